@@ -34,14 +34,15 @@
 //       <comment>text</comment>                           0 included, rows in shown order)
 //     </replist>
 //   The root start line is found as CheckIfValidReplist finds it (then the reading goes on
-//   from the next line). A reader collects the document and takes it over only at its end
-//   tag: counts beyond the store's limits (TStringArray::MaxXMLColumns columns,
-//   TStringArray::MaxXMLCells cells of (columns + 1) times rows), negative counts, indexes
-//   outside the declared size and check modes outside 0..2 give false, as does a document
-//   that ends early; the list is then unchanged. Texts are cut as the setters cut them
-//   (cells 255, names 50, formats 80 characters); cells are stored with their marks as read.
-//   The list taken over shows the document's rows in insertion order, unsorted, with attribute
-//   bytes 0; DataID becomes the document's id. Unescaped texts (older writers) read as well.
+//   after the root's start tag; a declaration of UTF-8 makes the document read as UTF-8). A reader
+//   collects the document and takes it over only at its end tag: counts beyond the store's limits
+//   (TStringArray::MaxXMLColumns columns, TStringArray::MaxXMLCells cells of (columns + 1) times
+//   rows), negative counts, indexes outside the declared size and check modes outside 0..2 give
+//   false, as does a document that ends early; the list is then unchanged. Texts are cut as the
+//   setters cut them (cells 255, names 50, formats 80 characters); cells are stored with their
+//   marks as read. The list taken over shows the document's rows in insertion order, unsorted, with
+//   attribute bytes 0; DataID becomes the document's id. Unescaped texts (older writers) read as
+//   well.
 // - CSV (ImportCSV, ExportCSV): RFC 4180 records, lines ending CR LF (read: CR LF, LF or CR
 //   alone, as pandas reads them); a field holding the
 //   delimiter, a double quote, CR or LF is written in double quotes with its quotes doubled.
@@ -69,6 +70,7 @@ namespace kyt {
 class TextFile;
 class TStream;
 class TXMLWriter;
+enum class TStreamText;
 class TForm;
 class TSpeedButton;
 
@@ -331,9 +333,10 @@ class TRLData : public TComponent {
                   const std::vector<std::size_t>& Widths) const;
   [[noreturn]] void RaiseHeapError() const;
   struct TXMLDocument;
-  // Reads a document from a text file or a stream (defined where the readers are).
+  // Reads a document from a text file or a stream whose bytes Coding reads (defined where the
+  // readers are).
   template <class Source>
-  Boolean ReadXMLFrom(Source& S, const String& DataID);
+  Boolean ReadXMLFrom(Source& S, const String& DataID, TStreamText Coding);
   void TakeOverXML(TXMLDocument& Doc);
   void WriteXML(TXMLWriter& W, Boolean CreateHeader, const String& DataID) const;
 

@@ -9,6 +9,7 @@
 #include "core/KYT_stringl.h"
 #include "core/KYT_stringl_detail.h"
 #include "core/KYT_xmlfile.h"
+#include "core/KYT_xmlfile_rootline.h"
 #include "platform/classes/streams.h"
 
 namespace kyt {
@@ -183,51 +184,53 @@ void TAssocArray::WriteToXMLStream(TStream& OutStream, Boolean CreateHeader, con
 }
 
 Boolean TAssocArray::ReadFromXMLStream(TStream& InStream, const String& DataID) {
-  TStreamText Coding = TStreamText::LowByte;
-  if (!FindXMLRootAndCoding(InStream, kRootTag, DataID, Coding)) return false;
-  // The entries go into a copy that takes this array's place only at the end tag, so that an
-  // element that ends early or holds a value its type cannot hold leaves the array as it was.
-  TAssocArray read;
-  read.SetIgnoreCase(FIgnoreCase);
-  read.SetGranularity(FGranularity);
-  read.Clear();
-  String attr, content;
-  for (;;) {
-    const Integer ix = ReadNextXMLTag(InStream, AssocTags(), attr, content, Coding);
-    switch (ix) {
-      case aatNumEntries: {
-        // The count is not needed (the storage grows with the entries), but it must be one.
-        const std::optional<Integer> n = XMLIntegerText(content);
-        if (!n || *n < 0) return false;
-        break;
+  return ReadSeekableXML(InStream, [&](TStream& S) -> Boolean {
+    TStreamText Coding = TStreamText::LowByte;
+    if (!FindXMLRootAndCoding(S, kRootTag, DataID, Coding)) return false;
+    // The entries go into a copy that takes this array's place only at the end tag, so that an
+    // element that ends early or holds a value its type cannot hold leaves the array as it was.
+    TAssocArray read;
+    read.SetIgnoreCase(FIgnoreCase);
+    read.SetGranularity(FGranularity);
+    read.Clear();
+    String attr, content;
+    for (;;) {
+      const Integer ix = ReadNextXMLTag(S, AssocTags(), attr, content, Coding);
+      switch (ix) {
+        case aatNumEntries: {
+          // The count is not needed (the storage grows with the entries), but it must be one.
+          const std::optional<Integer> n = XMLIntegerText(content);
+          if (!n || *n < 0) return false;
+          break;
+        }
+        case aatAssoc: {
+          String key = XMLAttrValue(attr, u"key");
+          const String keyhex = XMLAttrValue(attr, u"keyhex");
+          if (!keyhex.empty() && !FromHex(keyhex, key)) return false;
+          String text = content;
+          const String valhex = XMLAttrValue(attr, u"valhex");
+          if (!valhex.empty() && !FromHex(valhex, text)) return false;
+          const String typeText = XMLAttrValue(attr, u"type");
+          Integer type = varEmpty;
+          if (!typeText.empty() && !ParseNumber(typeText, type)) return false;
+          const std::optional<Variant> value = ValueFromText(static_cast<TVarType>(type), text);
+          if (!value) return false;
+          read.Add(key, *value);
+          break;
+        }
+        case aatEnd:
+          FNEntries = read.FNEntries;
+          FDataArray.swap(read.FDataArray);
+          FKeyArray.swap(read.FKeyArray);
+          return true;
+        default:
+          // unknown elements are passed over; the end of the stream inside the
+          // element means it is incomplete
+          if (S.Position() >= S.Size()) return false;
+          break;
       }
-      case aatAssoc: {
-        String key = XMLAttrValue(attr, u"key");
-        const String keyhex = XMLAttrValue(attr, u"keyhex");
-        if (!keyhex.empty() && !FromHex(keyhex, key)) return false;
-        String text = content;
-        const String valhex = XMLAttrValue(attr, u"valhex");
-        if (!valhex.empty() && !FromHex(valhex, text)) return false;
-        const String typeText = XMLAttrValue(attr, u"type");
-        Integer type = varEmpty;
-        if (!typeText.empty() && !ParseNumber(typeText, type)) return false;
-        const std::optional<Variant> value = ValueFromText(static_cast<TVarType>(type), text);
-        if (!value) return false;
-        read.Add(key, *value);
-        break;
-      }
-      case aatEnd:
-        FNEntries = read.FNEntries;
-        FDataArray.swap(read.FDataArray);
-        FKeyArray.swap(read.FKeyArray);
-        return true;
-      default:
-        // unknown elements are passed over; the end of the stream inside the
-        // element means it is incomplete
-        if (InStream.Position() >= InStream.Size()) return false;
-        break;
     }
-  }
+  });
 }
 
 Integer TAssocArray::AddXMLAttributes(const String& Attributes) {

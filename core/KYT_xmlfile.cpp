@@ -12,6 +12,7 @@
 #include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile_rootline.h"
+#include "platform/classes/stream_rest.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 
@@ -293,30 +294,43 @@ void TXMLWriter::WriteTextElement(StringView Indent, StringView Tag, StringView 
 // ---- reading ---------------------------------------------------------------------------------
 
 String XMLRootID(StringView Line) {
-  // The attribute must stand on its own (after a blank or a tab), so that a name that merely
-  // ends in "id" is not taken for it. Its value may stand in single quotes as well (XML tools
-  // and hand-written files).
-  const String low = LowerCase(Line);
+  // The attribute text of the first start tag on the line (a declaration, a comment or an end
+  // tag before it is passed over), up to its '>' outside quotes or the end of the line. Its
+  // id is read as every attribute is: in double or single quotes, with blanks around '=' as
+  // XML allows them. A value whose closing quote is missing is no value.
   std::size_t p = 0;
-  while ((p = low.find(u"id=", p)) != String::npos) {
-    if (p > 0 && (low[p - 1] == u' ' || low[p - 1] == u'\t') && p + 3 < low.size() &&
-        (low[p + 3] == u'"' || low[p + 3] == u'\''))
+  for (;; ++p) {
+    p = Line.find(u'<', p);
+    if (p == StringView::npos) return {};
+    if (p + 1 < Line.size() && Line[p + 1] != u'?' && Line[p + 1] != u'!' && Line[p + 1] != u'/')
       break;
-    ++p;
   }
-  if (p == String::npos) return {};
-  const std::size_t start = p + 4;
-  const std::size_t end = Line.find(Line[p + 3], start);
-  if (end == StringView::npos) return {};
-  return StripLTBlanks(XMLUnescape(Line.substr(start, end - start)));
+  std::size_t a = p + 1;
+  while (a < Line.size() && !IsXMLSpace(Line[a]) && Line[a] != u'>' && Line[a] != u'/') ++a;
+  std::size_t e = a, Opened = 0;
+  Char Quote = 0;
+  for (; e < Line.size(); ++e) {
+    if (Quote != 0) {
+      if (Line[e] == Quote) Quote = 0;
+    } else if (Line[e] == u'"' || Line[e] == u'\'') {
+      Quote = Line[e];
+      Opened = e;
+    } else if (Line[e] == u'>') {
+      break;
+    }
+  }
+  if (Quote != 0) e = Opened;
+  return StripLTBlanks(XMLAttrValue(Line.substr(a, e - a), u"id"));
 }
 
 bool IsXMLRootLine(StringView Line, StringView Tag, StringView DataID) {
   const String low = LowerCase(Line);
-  if (low.find(u"<" + LowerCase(Tag)) == String::npos) return false;
+  const std::size_t At = low.find(u"<" + LowerCase(Tag));
+  if (At == String::npos) return false;
   if (low.find(LowerCase(KYTXMLSignature)) == String::npos) return false;
   if (DataID.empty()) return true;
-  return LowerCase(XMLRootID(Line)) == LowerCase(StripLTBlanks(DataID));
+  // The id of the element's own start tag, whatever stands before it on the line.
+  return LowerCase(XMLRootID(Line.substr(At))) == LowerCase(StripLTBlanks(DataID));
 }
 
 namespace {
@@ -325,10 +339,12 @@ namespace {
 // default), false for the code pages the suite writes (Windows-1252, ISO-8859-1, ASCII),
 // nullopt for any other coding, which the readers do not know.
 std::optional<bool> DeclaresUtf8(StringView Line) {
-  const String Enc = LowerCase(StripLTBlanks(XMLAttrValue(Line.substr(5), u"encoding")));
+  // The name in lower case with '_' as '-' (Python writes latin_1 and latin-1 alike).
+  String Enc = LowerCase(StripLTBlanks(XMLAttrValue(Line.substr(5), u"encoding")));
+  std::replace(Enc.begin(), Enc.end(), u'_', u'-');
   if (Enc.empty() || Enc == u"utf-8" || Enc == u"utf8") return true;
-  for (const StringView CodePage :
-       {u"windows-1252", u"cp1252", u"iso-8859-1", u"latin1", u"iso_8859-1", u"us-ascii", u"ascii"})
+  for (const StringView CodePage : {u"windows-1252", u"cp1252", u"iso-8859-1", u"iso8859-1",
+                                    u"latin1", u"latin-1", u"l1", u"us-ascii", u"ascii"})
     if (Enc == CodePage) return false;
   return std::nullopt;
 }
@@ -385,6 +401,23 @@ bool FindXMLRoot(TextFile& F, StringView Tag, StringView DataID) {
   return FindXMLRootLine(F, Tag, DataID, RootLine);
 }
 
+bool DecodeXMLLine(std::string_view Bytes, bool& Utf8, String& Line) {
+  const auto Decoded = [Bytes](bool AsUtf8) {
+    return AsUtf8 ? Utf8OrAnsiToString(Bytes) : AnsiToString(Bytes);
+  };
+  const bool Before = Utf8;
+  Line = Decoded(Utf8);
+  if (!TakeXMLCoding(Line, Utf8)) return false;
+  // A declaration that changes the coding on its own line (a document without line breaks, or
+  // with CR line ends, holds its root there) has that line read in the declared coding.
+  if (Utf8 != Before) {
+    Line = Decoded(Utf8);
+    bool Again = Utf8;
+    (void)TakeXMLCoding(Line, Again);
+  }
+  return true;
+}
+
 bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& RootLine) {
   while (!F.Eof()) {
     // The next line as ReadLn gives it, looked at in the buffer: of the root's start line only
@@ -396,9 +429,9 @@ bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& Roo
     const std::string_view B = F.Buffered();
     std::string_view Bytes = B.substr(0, Lf);
     if (Lf != std::string_view::npos && Bytes.ends_with('\r')) Bytes.remove_suffix(1);
-    String Line = F.Utf8Input() ? Utf8OrAnsiToString(Bytes) : AnsiToString(Bytes);
+    String Line;
     bool Utf8 = F.Utf8Input();
-    if (!TakeXMLCoding(Line, Utf8)) return false;
+    if (!DecodeXMLLine(Bytes, Utf8, Line)) return false;
     F.SetUtf8Input(Utf8);
     if (IsXMLRootLine(Line, Tag, DataID)) {
       RootLine = Line;
@@ -450,8 +483,15 @@ bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText&
     String line = ReadLnStream(S, atEnd, 0, Coding);
     bool Utf8 = Coding == TStreamText::Utf8;
     if (!TakeXMLCoding(line, Utf8)) return false;
-    // A document that names a code page keeps the caller's coding (the suite's writers).
-    if (Utf8) Coding = TStreamText::Utf8;
+    // A document that names a code page keeps the caller's coding (the suite's writers). One
+    // that names UTF-8 on the line of its root (no line breaks, or CR line ends) has the line
+    // read again as UTF-8.
+    if (Utf8 && Coding != TStreamText::Utf8) {
+      Coding = TStreamText::Utf8;
+      S.Seek(LineStart, soBeginning);
+      line = ReadLnStream(S, atEnd, 0, Coding);
+      (void)TakeXMLCoding(line, Utf8);
+    }
     if (IsXMLRootLine(line, Tag, DataID)) {
       RootLine = line;
       // Of the root's line only the start tag is taken, so that elements after it on the same
@@ -466,6 +506,19 @@ bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText&
     }
   }
   return false;
+}
+
+std::unique_ptr<TStream> detail::XMLStreamCopy(TStream& S) {
+  try {
+    if (S.Position() < S.Size()) return nullptr;
+  } catch (const EStreamError&) {
+    // A pipe has neither position nor size.
+  }
+  auto Copy = std::make_unique<TMemoryStream>();
+  const std::vector<Byte> Bytes = ReadRestOfStream(S);
+  if (!Bytes.empty()) Copy->WriteBuffer(Bytes.data(), static_cast<Int64>(Bytes.size()));
+  Copy->SetPosition(0);
+  return Copy;
 }
 
 TXMLWriter XMLDocumentWriter(TextFile& F) {

@@ -179,7 +179,8 @@ Integer ForEachGroup(const String& Content, F&& Take) {
 // ---- the numbers of the elements ----
 // Every field of an element holds exactly one number, in one of the forms the writers write:
 // digits with an optional sign, decimal separator, fraction and (where allowed) exponent, or
-// "NAN", "INF" and "-INF" for the values that are not finite. Blanks may stand before a number
+// "NAN", "INF", "-INF" and "INFINITY" (any case, either sign) for the values that are not
+// finite, as other programs write them. Blanks may stand before a number
 // (and around a whole attribute value or element content); any other text in a field makes the
 // element damaged, so that no damaged number is taken for another one.
 
@@ -202,14 +203,11 @@ bool FieldDouble(const String& Field, bool AllowExp, Integer DecPChar, Double& V
   while (i < Field.size() && IsFieldBlank(Field[i])) ++i;
   const String body = LowerCase(Field.substr(i));
   const std::size_t s = !body.empty() && (body[0] == u'+' || body[0] == u'-') ? 1 : 0;
-  if (body.compare(s, String::npos, u"nan") == 0) {
-    Value = std::numeric_limits<Double>::quiet_NaN();
-    return true;
-  }
-  if (body.compare(s, String::npos, u"inf") == 0) {
-    Value = body[0] == u'-' ? -std::numeric_limits<Double>::infinity()
-                            : std::numeric_limits<Double>::infinity();
-    return true;
+  // The words of the values that are not finite (nan, inf, infinity, signed), as XML numbers.
+  if (s < body.size() && body[s] >= u'a' && body[s] <= u'z') {
+    const std::optional<Double> v = XMLNumberText(StringView(body));
+    if (v) Value = *v;
+    return v.has_value();
   }
   // Sign, digits, one separator, digits (at least one digit in all), then the exponent.
   std::size_t k = s;
@@ -258,11 +256,15 @@ String RootAttributes(const String& Line) {
   return attrs;
 }
 
+// Whether the attribute Name stands in Attributes, blanks allowed around its '=' as in XML.
 bool HasAttribute(const String& Attributes, const String& Name) {
   const String low = LowerCase(Attributes);
-  const String key = Name + u"=";
-  for (std::size_t p = low.find(key); p != String::npos; p = low.find(key, p + 1))
-    if (p == 0 || low[p - 1] == u' ' || low[p - 1] == u'\t') return true;
+  for (std::size_t p = low.find(Name); p != String::npos; p = low.find(Name, p + 1)) {
+    if (p > 0 && !IsFieldBlank(low[p - 1])) continue;
+    std::size_t e = p + Name.size();
+    while (e < low.size() && IsFieldBlank(low[e])) ++e;
+    if (e < low.size() && low[e] == u'=') return true;
+  }
   return false;
 }
 

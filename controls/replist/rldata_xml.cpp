@@ -8,6 +8,7 @@
 #include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile.h"
+#include "core/KYT_xmlfile_rootline.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 
@@ -41,20 +42,19 @@ String IndexedElement(StringView Tag, Integer Ix, StringView Text) {
 // one-byte texts come back unchanged from either.
 constexpr TStreamText kStreamText = TStreamText::CodePage;
 
-// Line and tag sources for the root search, the tags and the end test, for a text file and a
-// stream.
-String NextLine(TextFile& F, bool& AtEnd) {
-  AtEnd = F.Eof();
-  return AtEnd ? String() : F.ReadLn();
+// The root search and the tags, for a text file and a stream (whose bytes Coding reads: the
+// code page, or UTF-8 where the document declares it).
+bool FindRoot(TextFile& F, const String& DataID, String& RootLine, TStreamText&) {
+  return FindXMLRootLine(F, kRoot, DataID, RootLine);
 }
-String NextLine(TStream& S, bool& AtEnd) {
-  return ReadLnStream(S, AtEnd, 0, kStreamText);
+bool FindRoot(TStream& S, const String& DataID, String& RootLine, TStreamText& Coding) {
+  return FindXMLRootLine(S, kRoot, DataID, Coding, RootLine);
 }
-Integer NextTag(TextFile& F, String& Attributes, String& Content) {
+Integer NextTag(TextFile& F, String& Attributes, String& Content, TStreamText) {
   return ReadNextXMLTag(F, TagList(), Attributes, Content);
 }
-Integer NextTag(TStream& S, String& Attributes, String& Content) {
-  return ReadNextXMLTag(S, TagList(), Attributes, Content, kStreamText);
+Integer NextTag(TStream& S, String& Attributes, String& Content, TStreamText Coding) {
+  return ReadNextXMLTag(S, TagList(), Attributes, Content, Coding);
 }
 bool Exhausted(TextFile& F) {
   return F.Eof();
@@ -68,38 +68,36 @@ bool Exhausted(TStream& S) {
 namespace detail {
 
 bool IsRepListRootLine(StringView Line, StringView DataIDLower, String& Id) {
-  const String low = LowerCase(Line);
-  if (low.find(u"<replist") == String::npos || low.find(u"kytlibset") == String::npos) return false;
-  String id;
-  const std::size_t p = low.find(u"id=\"");
-  if (p != String::npos) {
-    const std::size_t q = low.find(u'"', p + 4);
-    if (q != String::npos) id = StripLTBlanks(XMLUnescape(Line.substr(p + 4, q - p - 4)));
-  }
-  if (!DataIDLower.empty() && LowerCase(id) != DataIDLower) return false;
-  Id = std::move(id);
+  if (!IsXMLRootLine(Line, kRoot, DataIDLower)) return false;
+  Id = XMLRootID(Line);
   return true;
 }
 
 }  // namespace detail
 
+// The file is searched as the readers search it, so that it qualifies when they read it.
 Boolean CheckIfValidReplist(const String& FName, const String& DataID) {
-  const String want = LowerCase(StripLTBlanks(DataID));
   TextFile f;
   f.AssignFile(FName);
   f.Reset();
-  String id;
-  while (!f.Eof())
-    if (detail::IsRepListRootLine(f.ReadLn(), want, id)) return true;
-  return false;
+  String line;
+  const bool found = FindXMLRootLine(f, kRoot, DataID, line);
+  f.CloseFile();
+  return found;
 }
 
+// Line by line (a pipe has no position to go back to), each line in the coding its document
+// declares, as the readers read it.
 Boolean CheckIfValidReplist(TStream& InStream, const String& DataID) {
   const String want = LowerCase(StripLTBlanks(DataID));
-  String id;
-  bool atEnd = false;
-  while (!atEnd)
-    if (detail::IsRepListRootLine(NextLine(InStream, atEnd), want, id)) return true;
+  String id, line;
+  bool atEnd = false, utf8 = false;
+  while (!atEnd) {
+    const String lowBytes = ReadLnStream(InStream, atEnd, 0, TStreamText::LowByte);
+    const std::string bytes(lowBytes.begin(), lowBytes.end());  // one byte a character
+    if (!DecodeXMLLine(bytes, utf8, line)) return false;
+    if (detail::IsRepListRootLine(line, want, id)) return true;
+  }
   return false;
 }
 
@@ -190,13 +188,11 @@ struct TRLData::TXMLDocument {
 };
 
 template <class Source>
-Boolean TRLData::ReadXMLFrom(Source& S, const String& DataID) {
-  const String want = LowerCase(StripLTBlanks(DataID));
+Boolean TRLData::ReadXMLFrom(Source& S, const String& DataID, TStreamText Coding) {
   TXMLDocument doc;
-  for (bool atEnd = false, found = false; !found;) {
-    found = detail::IsRepListRootLine(NextLine(S, atEnd), want, doc.Id);
-    if (atEnd && !found) return false;
-  }
+  String rootLine;
+  if (!FindRoot(S, DataID, rootLine, Coding)) return false;
+  doc.Id = XMLRootID(rootLine);
   String attr, content;
   auto index = [&attr](StringView Name) -> Int64 {
     const auto v = WholeNumber(XMLAttrValue(attr, Name));
@@ -208,7 +204,7 @@ Boolean TRLData::ReadXMLFrom(Source& S, const String& DataID) {
     return a;
   };
   for (;;) {
-    const Integer tag = NextTag(S, attr, content);
+    const Integer tag = NextTag(S, attr, content, Coding);
     switch (tag) {
       case xmlNumCols:
       case xmlNumRows: {
@@ -287,19 +283,20 @@ void TRLData::TakeOverXML(TXMLDocument& Doc) {
 }
 
 Boolean TRLData::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
-  return ReadXMLFrom(F, DataID);
+  return ReadXMLFrom(F, DataID, kStreamText);
 }
 
 Boolean TRLData::ReadFromXMLStream(TStream& InStream, const String& DataID) {
-  return ReadXMLFrom(InStream, DataID);
+  return ReadSeekableXML(InStream, [&](TStream& S) { return ReadXMLFrom(S, DataID, kStreamText); });
 }
 
 Boolean TRLData::ReadFromXMLString(const String& InString, const String& DataID) {
+  // The text's characters as UTF-8, read as such whatever coding the document declares.
   TMemoryStream s;
-  const AnsiString bytes = StringToAnsi(InString);
+  const std::string bytes = StringToUtf8(InString);
   if (!bytes.empty()) s.Write(bytes.data(), static_cast<Int64>(bytes.size()));
   s.Seek(0, soBeginning);
-  return ReadXMLFrom(s, DataID);
+  return ReadXMLFrom(s, DataID, TStreamText::Utf8);
 }
 
 Boolean TRLData::LoadFromXMLFile(const String& FName, const String& DataID) {

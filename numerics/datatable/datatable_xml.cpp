@@ -6,6 +6,7 @@
 #include "core/KYT_streams_detail.h"
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile.h"
+#include "core/KYT_xmlfile_rootline.h"
 #include "numerics/KYT_datatable.h"
 #include "numerics/datatable/datatable_detail.h"
 #include "numerics/matrix/matrix_io.h"
@@ -419,7 +420,7 @@ Boolean TDataTable::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
 }
 
 Boolean TDataTable::ReadFromXMLStream(TStream& InStream, const String& DataID) {
-  return ReadXml(InStream, DataID);
+  return ReadSeekableXML(InStream, [&](TStream& S) { return ReadXml(S, DataID); });
 }
 
 Boolean TDataTable::LoadFromXMLFile(const String& FName, const String& DataID) {

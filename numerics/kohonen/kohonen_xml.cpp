@@ -12,6 +12,7 @@
 #include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile.h"
+#include "core/KYT_xmlfile_rootline.h"
 #include "numerics/KYT_kohonen.h"
 #include "numerics/matrix/matrix_io.h"
 #include "platform/classes/streams.h"
@@ -270,9 +271,9 @@ Boolean TKohonen::ReadXML(Source& Src, const String& DataID) {
   S.MaxAlpha = FMaxAlpha;
   S.Cyclic = FCyclic;
   S.Comment = FComment;
-  // The tags one after the other as ReadNextXMLTag reads them. A cell without entities is read
-  // in place from the scanner's bytes (one byte a character; its indices and numbers are ASCII),
-  // every other tag through its texts.
+  // The tags one after the other as ReadNextXMLTag reads them. A cell without entities or CDATA
+  // sections is read in place from the scanner's bytes (one byte a character; its indices and
+  // numbers are ASCII), every other tag through its unescaped texts.
   TXMLTagScanner Scan = XMLDocumentScanner(Src, Coding);
   for (;;) {
     const Integer Ix = Scan.Next(TagList());
@@ -280,7 +281,7 @@ Boolean TKohonen::ReadXML(Source& Src, const String& DataID) {
         Ix >= 0 && Ix < xmlInvalid ? Ix : static_cast<Integer>(xmlInvalid));
     const std::string_view A = Scan.Attributes(), C = Scan.Content();
     Integer Step;
-    if (Tag == xmlCell && A.find('&') == A.npos && C.find('&') == C.npos) {
+    if (Tag == xmlCell && A.find('&') == A.npos && C.find_first_of("&<") == C.npos) {
       S.Bytes += static_cast<Int64>(A.size() + C.size()) + 2;
       Step = S.TakeCell(A, C);
     } else {
@@ -325,7 +326,7 @@ void TKohonen::TakeXml(detail::TKohonenXmlStage& S) {
 }
 
 Boolean TKohonen::ReadFromXMLStream(TStream& InStream, const String& DataID) {
-  return ReadXML(InStream, DataID);
+  return ReadSeekableXML(InStream, [&](TStream& S) { return ReadXML(S, DataID); });
 }
 
 Boolean TKohonen::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {

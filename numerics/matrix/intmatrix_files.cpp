@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/KYT_xmlfile_rootline.h"
 #include "numerics/KYT_matrix.h"
 #include "numerics/matrix/intmatrix_impl.h"
 #include "numerics/matrix/matrix_io.h"
@@ -59,7 +60,7 @@ void TIntMatrix::SaveAsXMLFile(const String& FName, const String& DataID) {
 }
 
 Boolean TIntMatrix::ReadFromXMLStream(TStream& InStream, const String& DataID) {
-  return ReadXML(InStream, DataID);
+  return ReadSeekableXML(InStream, [&](TStream& S) { return ReadXML(S, DataID); });
 }
 
 Boolean TIntMatrix::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "core/KYT_xmlfile_rootline.h"
 #include "numerics/KYT_matrix.h"
 #include "numerics/matrix/matrix_io.h"
 
@@ -53,7 +54,7 @@ void TMat3D::SaveAsXMLFile(const String& FName, const String& DataID) {
 }
 
 Boolean TMat3D::ReadFromXMLStream(TStream& InStream, const String& DataID) {
-  return ReadXML(InStream, DataID);
+  return ReadSeekableXML(InStream, [&](TStream& S) { return ReadXML(S, DataID); });
 }
 
 Boolean TMat3D::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {

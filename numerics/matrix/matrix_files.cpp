@@ -2,6 +2,7 @@
 // block file.
 #include <vector>
 
+#include "core/KYT_xmlfile_rootline.h"
 #include "numerics/KYT_matrix.h"
 #include "numerics/matrix/matrix_io.h"
 
@@ -36,7 +37,7 @@ void TMatrix::SaveAsXMLFile(const String& FName, const String& DataID) {
 }
 
 Boolean TMatrix::ReadFromXMLStream(TStream& InStream, const String& DataID) {
-  return ReadXML(InStream, DataID);
+  return ReadSeekableXML(InStream, [&](TStream& S) { return ReadXML(S, DataID); });
 }
 
 Boolean TMatrix::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {

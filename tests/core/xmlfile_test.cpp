@@ -334,6 +334,14 @@ TEST(XmlReader, RootLineTable) {
       {u"<thing sig=\"KYTLibSet\" id=\"a&amp;b\">", u"thing", u"A&B", true},  // escaped id
       {u"<thing sig=\"KYTLibSet\" gridid=\"L1\" id=\"L2\">", u"thing", u"L2", true},
       {u"<thing sig=\"KYTLibSet\" gridid=\"L1\" id=\"L2\">", u"thing", u"L1", false},
+      // Blanks around '=' as XML allows them (hand-edited files and other XML tools).
+      {u"<thing sig = 'KYTLibSet' id = 'L1'>", u"thing", u"L1", true},
+      {u"<thing sig=\"KYTLibSet\" id\t=\r\n\"L1\">", u"thing", u"L1", true},
+      // A whole document on one line: the id is the root's, not a child's.
+      {u"<?xml version='1.0'?><!-- id=\"L2\" --><thing sig=\"KYTLibSet\"><x id=\"L1\"/></thing>",
+       u"thing", u"L1", false},
+      {u"<thing sig=\"KYTLibSet\" id=\"L1\"><x id=\"L2\"/></thing>", u"thing", u"L1", true},
+      {u"<doc id=\"L2\"><thing sig=\"KYTLibSet\" id=\"L1\">", u"thing", u"L1", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.line));
@@ -342,6 +350,8 @@ TEST(XmlReader, RootLineTable) {
   EXPECT_EQ(XMLRootID(u"<t sig=\"KYTLibSet\" id=\"  Mixed Case \">"), u"Mixed Case");
   EXPECT_EQ(XMLRootID(u"<t sig=\"KYTLibSet\">"), u"");
   EXPECT_EQ(XMLRootID(u"<t sig=\"KYTLibSet\" id=\"   \">"), u"");  // blanks only
+  EXPECT_EQ(XMLRootID(u"<t sig=\"KYTLibSet\" id=\"open"), u"");    // no closing quote
+  EXPECT_EQ(XMLRootID(u"<t sig = 'KYTLibSet' id = 'x y' >"), u"x y");
   // Single quotes, as XML allows (a double quote inside is then part of the value).
   EXPECT_EQ(XMLRootID(u"<t sig='KYTLibSet' id='a\"b' x=\"y\">"), u"a\"b");
   EXPECT_TRUE(IsXMLRootLine(u"<t sig='KYTLibSet' id='K1'>", u"t", u"k1"));

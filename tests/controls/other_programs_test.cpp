@@ -1,0 +1,125 @@
+// Report lists as Python's ElementTree writes them (tests/data/make_pyfiles.py wrote them once
+// into tests/data/pyfiles), in the forms that script lists (UTF-8, US-ASCII and Latin-1
+// with the declaration, without one, pretty-printed by ET.indent, edited by hand with single-quoted
+// attributes, blanks around '=' and a CDATA text, behind a byte order mark, with CR LF and with CR
+// line ends, with the attributes of every tag in reverse order), each with a comment among the
+// elements. ElementTree writes a document on one line: the elements after the root's start tag on
+// that line belong to the list. Every form reads, from a file, a stream, a pipe and a String, with
+// the values the script put there.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "controls/KYT_replist.h"
+#include "platform/classes/streams.h"
+#include "platform/rtl/strings.h"
+#include "tests/controls/replist_view_util.h"
+#include "tests/support/controls_test_util.h"
+#include "tests/support/filled_pipe.h"
+#include "tests/support/public_headers.h"
+
+namespace kyt {
+namespace {
+
+// The list the script wrote, in a list store or a view.
+template <class T>
+void ExpectScriptList(const T& d) {
+  ASSERT_EQ(d.NrOfColumns(), 2);
+  ASSERT_EQ(d.NrOfRows(), 2);
+  EXPECT_EQ(d.DataID(), u"P\u00E9");
+  EXPECT_EQ(d.Header(1).Str(), "Name");
+  EXPECT_EQ(AnsiToString(d.Header(2).Str()), u"Gr\u00F6\u00DFe \u20AC");
+  EXPECT_EQ(d.ColumnFormat(1).Str(), "[s][120]");
+  EXPECT_EQ(d.ColumnFormat(2).Str(), "[s][80]");
+  EXPECT_EQ(d.CommonHeader(), u"Gr\u00FC\u00DFe & <co>");
+  EXPECT_EQ(d.Elem(0, 1), u"row1");
+  EXPECT_EQ(d.Elem(1, 1), u"a < b");
+  EXPECT_EQ(d.Elem(2, 1), u"");
+  EXPECT_EQ(d.Elem(2, 2), u"\u20AC 5");
+  EXPECT_EQ(d.Comment(), u"K\u00E4se");
+}
+
+TEST(OtherPrograms, ElementTreeReportListFilesRead) {
+  for (const char* Form :
+       {"utf8", "ascii", "bare", "pretty", "hand", "bom", "crlf", "cr", "reordered", "latin1"}) {
+    SCOPED_TRACE(Form);
+    const String Name =
+        Utf8ToString(std::string(KYT_TEST_DATA_DIR) + "/pyfiles/et_replist_" + Form + ".xml");
+    TRLData f(nullptr);
+    ASSERT_TRUE(f.LoadFromXMLFile(Name, u"P\u00E9"));
+    ExpectScriptList(f);
+    // The document the readers read qualifies as a report list (and one of another id not).
+    EXPECT_TRUE(CheckIfValidReplist(Name, u"P\u00E9"));
+    EXPECT_FALSE(CheckIfValidReplist(Name, u"P"));
+    TRLData s(nullptr);
+    TMemoryStream m;
+    m.LoadFromFile(Name);
+    EXPECT_TRUE(CheckIfValidReplist(m, u"P\u00E9"));
+    m.SetPosition(0);
+    ASSERT_TRUE(s.ReadFromXMLStream(m, u"P\u00E9"));
+    ExpectScriptList(s);
+    // A pipe has no position: the reader reads it to its end first.
+    const test::TFilledPipe Pipe(
+        std::string(reinterpret_cast<const char*>(m.Memory()), static_cast<std::size_t>(m.Size())));
+    TFileStream p(Pipe.Name(), fmOpenRead);
+    TRLData q(nullptr);
+    ASSERT_TRUE(q.ReadFromXMLStream(p, u"P\u00E9"));
+    ExpectScriptList(q);
+    // The text of the file as a String, as its declaration says (the forms without one are
+    // ASCII).
+    const std::string Bytes(reinterpret_cast<const char*>(m.Memory()),
+                            static_cast<std::size_t>(m.Size()));
+    TRLData t(nullptr);
+    ASSERT_TRUE(t.ReadFromXMLString(
+        std::string_view(Form) == "latin1" ? AnsiToString(Bytes) : Utf8ToString(Bytes),
+        u"P\u00E9"));
+    ExpectScriptList(t);
+  }
+}
+
+using OtherProgramsView = testing_util::ControlsTest;
+
+// A pipe has no position: every XML reader of a stream of the controls (the routines named
+// ReadFromXMLStream of their installed headers) reads one to its end first.
+TEST_F(OtherProgramsView, EveryXMLStreamReaderReadsAPipe) {
+  std::set<std::string> Tried;
+  const auto FromPipe = [&](const char* Reader, auto&& Read) {
+    SCOPED_TRACE(Reader);
+    Tried.insert(Reader);
+    TMemoryStream m;
+    m.LoadFromFile(Utf8ToString(std::string(KYT_TEST_DATA_DIR) + "/pyfiles/et_replist_utf8.xml"));
+    const test::TFilledPipe Pipe(
+        std::string(reinterpret_cast<const char*>(m.Memory()), static_cast<std::size_t>(m.Size())));
+    TFileStream p(Pipe.Name(), fmOpenRead);
+    Read(p);
+  };
+  FromPipe("TRLData::ReadFromXMLStream", [](TStream& p) {
+    TRLData d(nullptr);
+    ASSERT_TRUE(d.ReadFromXMLStream(p, u"P\u00E9"));
+    ExpectScriptList(d);
+  });
+  FromPipe("TReportListView::ReadFromXMLStream", [](TStream& p) {
+    auto v = testing_util::MakeViewOnForm(1, 1, 300, 200, false);
+    ASSERT_TRUE(v.View->ReadFromXMLStream(p, u"P\u00E9"));
+    ExpectScriptList(*v.View);
+  });
+  EXPECT_EQ(Tried, test::RoutinesNamed({"controls"}, std::regex("ReadFromXMLStream")));
+}
+
+// A common header and a comment that Python left empty, which ElementTree writes as empty
+// elements (<comment />): read as empty texts.
+TEST(OtherPrograms, ElementTreeEmptyElementsReadAsEmptyTexts) {
+  TRLData d(nullptr);
+  d.SetComment(u"old");
+  ASSERT_TRUE(d.LoadFromXMLFile(
+      Utf8ToString(std::string(KYT_TEST_DATA_DIR) + "/pyfiles/et_replist_empty.xml"), u"P\u00E9"));
+  EXPECT_EQ(d.CommonHeader(), u"");
+  EXPECT_EQ(d.Comment(), u"");
+  EXPECT_EQ(d.Elem(1, 1), u"a < b");
+}
+
+}  // namespace
+}  // namespace kyt
