@@ -80,7 +80,7 @@ const char* const kOpen =
     R"(^(FindNearestNeighbors|MovingAverageSmooth|MultiLinReg|PearsonCorrCoeffColsOfArray|)"
     R"(StdDevArray|TCurveFit::StdDevX|TDataTable::GeometricMeanOfNumCells|)"
     R"(TDataTable::MeanVarOfNumCells|TFastFourier::Transform|TKohonen::StandardizeData|)"
-    R"(TMat3D::MeanVar|TMatrix::CholeskyDecomp|TMatrix::MeanCenterColumns|TMatrix::MeanVar|)"
+    R"(TMat3D::MeanVar|TMatrix::MeanCenterColumns|TMatrix::MeanVar|)"
     R"(TMatrix::SkewKurt|TSLine::LineFrom2Points|TVector::MeanCenter|)"
     R"(TVectorBase::CalcVecLeng|TVectorBase::MeanVar|kMeansClustering)$)";
 
