@@ -274,21 +274,33 @@ TEST(RescaleArray, Modes) {
   EXPECT_EQ(p2, 7);
 }
 
-TEST(RescaleArray, QNormalizeOfCellsHoldingANaN) {
-  // numpy.percentile of data with a nan is nan: no median and no distance, so the cells stay
-  // (the rule for constants that are not finite). The median once came from the other cells
-  // (5 for the NaN last: 1, 2, 8, 5 sorted around it) and the cells were rescaled by it.
+TEST(RescaleArray, ModesOfCellsHoldingANaN) {
+  // numpy's mean, std, sum, max(abs), ptp and percentile of data with a nan are all nan: the
+  // constant Param2 is NaN, and so the cells stay (the rule for constants that are not finite).
+  // Param1 is NaN where it is a statistic of the cells (mean, minimum, median), else 0. The
+  // median once came from the other cells (5 for the NaN last: 1, 2, 8, 5 sorted around it),
+  // and the largest magnitude and the range from the cells beside the NaN (8 and 7), by which
+  // the cells were rescaled.
   const Double NaN = std::numeric_limits<Double>::quiet_NaN();
-  for (std::size_t Pos = 0; Pos < 5; Pos += 2) {
-    SCOPED_TRACE(Pos);
-    TDoubleArray d{1, 5, 2, 8, 3};
-    d[Pos] = NaN;
-    const TDoubleArray Before = d;
-    Double p1 = 25, p2 = -9;
-    EXPECT_EQ(RescaleArray(d, 0, 4, sctQNormalize, p1, p2), 0);
-    EXPECT_TRUE(std::isnan(p1) && std::isnan(p2)) << p1 << " " << p2;
-    for (std::size_t i = 0; i < d.size(); ++i)
-      EXPECT_TRUE(i == Pos ? std::isnan(d[i]) : d[i] == Before[i]) << i;
+  const struct {
+    TRescaleMode Mode;
+    bool P1IsNaN;
+  } Cases[] = {{sctStandardize, true}, {sctConstSum, false}, {sctConstSquaredSum, false},
+               {sctMaxAbs, false},     {sctRange, true},     {sctQNormalize, true}};
+  for (const auto& c : Cases) {
+    for (std::size_t Pos = 0; Pos < 5; Pos += 2) {
+      SCOPED_TRACE(testing::Message() << c.Mode << " " << Pos);
+      TDoubleArray d{1, 5, 2, 8, 3};
+      d[Pos] = NaN;
+      const TDoubleArray Before = d;
+      Double p1 = 25, p2 = -9;
+      EXPECT_EQ(RescaleArray(d, 0, 4, c.Mode, p1, p2), 0);
+      EXPECT_EQ(std::isnan(p1), c.P1IsNaN) << p1;
+      if (!c.P1IsNaN) EXPECT_EQ(p1, 0);
+      EXPECT_TRUE(std::isnan(p2)) << p2;
+      for (std::size_t i = 0; i < d.size(); ++i)
+        EXPECT_TRUE(i == Pos ? std::isnan(d[i]) : d[i] == Before[i]) << i;
+    }
   }
 }
 
