@@ -31,6 +31,34 @@ TEST(NormalizeColumnsRows, EdgeCases) {
   EXPECT_EQ(Ragged, (TDouble2DArray{{3, 4}, {1}}));
 }
 
+TEST(NormalizeColumnsRows, NonFiniteAndHugeLines) {
+  // A line holding a NaN or an infinity has no direction: it stays, reported by -1 as a line
+  // without length is (an infinity once left 0 beside NaN). The other line is divided by its
+  // length 5 (numpy: [3, 4] / 5).
+  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  const Double Inf = std::numeric_limits<Double>::infinity();
+  for (const Double Bad : {NaN, Inf, -Inf}) {
+    SCOPED_TRACE(Bad);
+    TDouble2DArray a{{1, Bad, 2}, {3, 4, 0}};
+    EXPECT_EQ(NormalizeColumns(a), -1);
+    EXPECT_EQ(a[0][0], 1);
+    EXPECT_EQ(a[0][2], 2);
+    EXPECT_EQ(a[1], (TDoubleArray{0.6, 0.8, 0}));
+    TDouble2DArray b{{1, 3}, {Bad, 4}, {2, 0}};
+    EXPECT_EQ(NormalizeRows(b), -1);
+    EXPECT_EQ(b[0][0], 1);
+    EXPECT_EQ(b[2][0], 2);
+    EXPECT_EQ(b[0][1], 0.6);
+    EXPECT_EQ(b[1][1], 0.8);
+  }
+  // Finite cells whose length 2E308 lies beyond the Doubles: (1.2E308, 1.6E308) / 2E308 =
+  // (0.6, 0.8) (they were 0).
+  TDouble2DArray h{{1.2e308, 1.6e308}};
+  EXPECT_EQ(NormalizeColumns(h), 0);
+  EXPECT_NEAR(h[0][0], 0.6, 1e-15);
+  EXPECT_NEAR(h[0][1], 0.8, 1e-15);
+}
+
 TEST(MeanCenter, ColumnsAndRows) {
   TDouble2DArray a{{1, 3}, {10, 20}};
   TDoubleArray Means{0};
