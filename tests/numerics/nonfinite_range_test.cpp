@@ -57,10 +57,52 @@ const TRule kSkips[] = {
      "pairs without finite values are left out"},
     {R"(^TMemBasedLearner::ApplyModel$)", kAll,
      "a model object at a NaN or infinite distance is never a neighbour"},
-    {R"(^FindNearestNeighbors$)", kInfOnly,
+    {R"(^FindNearestNeighbors$)",
+     kInfOnly,
      "CalcGaussKernel caps its exponent at 20: an infinite distance gives the floor exp(-20), "
      "as every distance beyond sqrt(20) widths does",
-     5},
+     0,
+     kAnywhere,
+     false,
+     {{24, 25}}},
+    {R"(^FindNearestNeighbors$)",
+     kAll,
+     "an object at a NaN distance never enters the neighbour list and one at an infinite "
+     "distance is the farthest: the neighbours, mean distances and estimates beside it are "
+     "those of the others",
+     0,
+     kAnywhere,
+     false,
+     {{2, 5}, {7, 21}}},
+    {R"(^FindNearestNeighbors$)",
+     kNaNOnly,
+     "the object with a NaN never enters kwmBiQuad's neighbours",
+     0,
+     kAnywhere,
+     false,
+     {{22, 22}}},
+    {R"(^FindNearestNeighbors$)",
+     kInfOnly,
+     "kwmBiQuad's fit to neighbours with an infinity fails: its documented 0",
+     0,
+     kAnywhere,
+     false,
+     {{22, 22}}},
+    {R"(^FindNearestNeighbors$)",
+     kAll,
+     "a query with a NaN finds no object (the documented 0 and uc_MaxReal); with an infinity "
+     "every object lies at an infinite distance, which the list shows",
+     3,
+     kAnywhere,
+     false,
+     {{0, 5}}},
+    {R"(^FindNearestNeighbors$)",
+     kInfOnly,
+     "kwmMedian: the median of the targets takes an infinity as the extreme it is",
+     4,
+     kAnywhere,
+     false,
+     {{18, 18}}},
     {R"(^TKohonen::StandardizeData$)", kNaNOnly,
      "ApplyIt of an object without a distance keeps the cell and gives the documented "
      "sentinel uc_MaxDouble, which callers compare with",
@@ -251,11 +293,9 @@ const char* const kNaNRefusals =
 // Rows not yet judged output by output: each finite output with success that the rule above
 // finds still awaits its verdict (a fault to mend, or the header's rule to name here). Their
 // refusals and propagation are checked as for every row; a finite output is not.
-//   FindNearestNeighbors: the neighbours, mean distances and estimates of the other objects
-//     beside an object with a NaN or an infinity, and the kernels' floor, await their rules.
 //   kMeansClustering: the centres, memberships and counts of the clusters beside an object
 //     with a NaN or an infinity (and the agglomeration's merges) await their rules.
-const char* const kOpen = R"(^(FindNearestNeighbors|kMeansClustering)$)";
+const char* const kOpen = R"(^(kMeansClustering)$)";
 
 bool Matches(const TRule& r, const std::string& Name, Double Value, int Set, int Where) {
   const unsigned Bit = std::isnan(Value) ? kNaNOnly : kInfOnly;
