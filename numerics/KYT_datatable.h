@@ -615,8 +615,9 @@ class TDataTable : public TComponent {
   // (modes 0 .. 4): their element is NaN. CovarMat's OnChange is raised per cell.
   Boolean CalcCovar(TMatrix* CovarMat, Integer LoC, Integer HiC, Integer LoR, Integer HiR,
                     Integer Mode) const;
-  // Every interval or ratio column with variance v > 0 (MeanVarOfNumCells: 1.0 below three
-  // numbers) has its numbers replaced by (x - m) / sqrt(v); Means[c] and StdDevs[c] receive m
+  // Every interval or ratio column with a finite variance v > 0 (MeanVarOfNumCells: 1.0 below
+  // three numbers; a column holding a NaN or an infinity is left as it is) has its numbers
+  // replaced by (x - m) / sqrt(v); Means[c] and StdDevs[c] receive m
   // and sqrt(v) when the vectors are given (null: not wanted). OnChange when a column changed.
   void StandardizeNumCellColumns(TVector* Means, TVector* StdDevs);
   // The same per row over all columns (the mean and variance from the interval and ratio

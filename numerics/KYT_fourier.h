@@ -133,8 +133,9 @@ class TFastFourier : public TComponent {
 
   // ---- extremes, cached until the samples change ----
   // Largest power over the lines 1 .. N div 2 - 1 and largest magnitude over the lines
-  // 1 .. N div 2 (0 when there are none); extremes of the real and imaginary parts over all
-  // samples, at every magnitude (NaN passed over; -+uc_MaxDouble where no sample is a number).
+  // 1 .. N div 2 (0 when there are none; NaN lines passed over, NaN where no line is a
+  // number); extremes of the real and imaginary parts over all samples, at every magnitude
+  // (NaN passed over; -+uc_MaxDouble where no sample is a number).
   Double PowerMax() const;
   Double MagniMax() const;
   Double RealMax() const;

@@ -265,7 +265,9 @@ Boolean RidgeReg(const TMatrix* X, const TVector* y, Double Lambda, TVector* Coe
 // the fitted values; VIF (may be null, n elements) the ridge variance inflation factors, the
 // diagonal of (R + Lambda I)^-1 R (R + Lambda I)^-1 (Marquardt 1970), which for Lambda = 0 are the
 // ordinary variance inflation factors. A constant column of X cannot be scaled: its coefficients
-// and its factor are 0; a constant y gives zero coefficients. The outputs are resized to their
+// and its factor are 0; a constant y gives zero coefficients. A column or y holding a NaN or an
+// infinity is no constant one: its NaN passes on to the coefficients (or the decomposition
+// fails). The outputs are resized to their
 // lengths. False, Failed true and the outputs untouched for a null X, y, Coeffs or StdCoeffs, fewer
 // than 2 observations, y not of m elements, Lambda negative or NaN, or a failed decomposition.
 Boolean RidgeRegStd(const TMatrix* X, const TVector* y, Double Lambda, TVector* Coeffs,

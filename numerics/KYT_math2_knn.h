@@ -64,7 +64,8 @@ void MeanDistanceKNN(const TMatrix& Data, Integer k, Integer FirstObj, Integer L
 //              neighbours by least squares through the singular value decomposition (the
 //              minimum-norm solution with fewer neighbours than terms), evaluated at Query;
 //              0 when the decomposition fails.
-// With k < 1 both Estimate and MeanDist are NaN.
+// With k < 1 both Estimate and MeanDist are NaN; a Query holding a NaN or an infinity (every
+// distance NaN or infinite) gives Estimate NaN.
 void EstimateByKNN(const TMatrix& Data, const TVector& Target, Integer k, TKnnWMode WMode,
                    Double Param, const TVector& Query, Double& Estimate, Double& MeanDist);
 

@@ -576,8 +576,9 @@ class TMatrix : public TComponent {
   // triangle is read. The off-diagonal elements of L are also stored in the matrix itself, in
   // the cells Elem(j, i) with j > i (no event). MatL is resized to n x n and receives L in its
   // cells with row >= column through SetVal (the others are not written). False, and nothing
-  // changes, when the matrix is not square or MatL is null; false when a diagonal value is
-  // not positive: the factorization stops there and MatL is not written.
+  // changes, when the matrix is not square or MatL is null; false when a pivot is not positive
+  // or not finite (a NaN or an infinity among the cells read): the factorization stops there
+  // and MatL is not written.
   Boolean CholeskyDecomp(TMatrix* MatL);
   // Inverts the matrix in place with the array routine InvertArray (Crout LU with row scaling
   // and partial pivoting, progress and abort hooks; singular is judged relative to the rows'

@@ -537,9 +537,11 @@ Integer VectorCrossProduct(const TIntArray& Data1, const TIntArray& Data2, TIntA
 // Data matrices: the variables are the columns, the observations (objects) the rows.
 
 // Every column (row) with a non-zero sum of squares is divided by the square root of that
-// sum (formed in units of a power of two where the squares would under- or overflow). 0; -1 when
-// some column (row) had a zero sum of squares and was left as it was, or, for NormalizeColumns,
-// when the columns have no rows. An empty Data gives 0; a ragged Data gives -2 and changes nothing.
+// sum (formed in units of a power of two where the squares would under- or overflow; finite
+// cells whose root lies beyond the Double range are divided in units as well). 0; -1 when
+// some column (row) had a zero sum of squares, or held a NaN or an infinity, and was left as
+// it was, or, for NormalizeColumns, when the columns have no rows. An empty Data gives 0; a
+// ragged Data gives -2 and changes nothing.
 Integer NormalizeColumns(TDouble2DArray& Data);
 Integer NormalizeRows(TDouble2DArray& Data);
 // Subtracts from every column (row) its mean, in the caller's cells: Data is taken by
@@ -620,10 +622,11 @@ Double MeanAbsDev(const TIntArray& Data, Integer NumData, Double& Mean);
 //   sctSquash           Param1 mean, Param2 standard deviation; x := Squash(x, mean,
 //                       1 / deviation, 1), a sigmoid through the mean saturating at -1 and 1
 //   sctUndefined        nothing changes; Param1 0, Param2 1
-// When Param2 comes out 0 (or not finite from cells that are not all finite) the cells stay as
-// they were. -3 when Param2 of finite cells lies beyond the largest Double (a standard
-// deviation, sum, root of the sum of squares, range or distance of percentiles). On a failure
-// status Param1, Param2 and Data are unchanged.
+// A NaN cell makes each constant that is a statistic of the cells NaN (the largest magnitude
+// and the range included). When Param2 comes out 0 (or not finite from cells that are not all
+// finite) the cells stay as they were. -3 when Param2 of finite cells lies beyond the largest
+// Double (a standard deviation, sum, root of the sum of squares, range or distance of percentiles).
+// On a failure status Param1, Param2 and Data are unchanged.
 Integer RescaleArray(TDoubleArray& Data, Integer LowElem, Integer HighElem, TRescaleMode Mode,
                      Double& Param1, Double& Param2);
 Integer RescaleArray(TDouble2DArray& Data, Integer LowCol, Integer LowRow, Integer HighCol,

@@ -46,6 +46,9 @@ void TSLine::SetParC(Double value) {
 
 Boolean TSLine::LineFrom2Points(Double P1X, Double P1Y, Double P2X, Double P2Y) {
   if (P1X == P2X && P1Y == P2Y) return false;
+  // A point with a NaN or an infinite coordinate fixes no line.
+  if (!std::isfinite(P1X) || !std::isfinite(P1Y) || !std::isfinite(P2X) || !std::isfinite(P2Y))
+    return false;
   // C is a product of coordinates: for points beyond 2^400 or all below 2^-400 in magnitude it
   // would leave the Double range (or lose its digits), so the three coefficients are then
   // divided by a power of two near the largest coordinate (the same line).

@@ -48,7 +48,7 @@ class TSLine : public TComponent {
   // the direction (B, -A) points from P1 to P2; for points beyond 2^400 or all below 2^-400 in
   // magnitude (whose C would leave the Double range or lose its digits) the three divided by a
   // power of two near the largest coordinate (the same line). False, and the line unchanged,
-  // when the points coincide.
+  // when the points coincide or a coordinate is NaN or infinite.
   Boolean LineFrom2Points(Double P1X, Double P1Y, Double P2X, Double P2Y);
   // Through (px, py) at angle (radians from the x axis): A = -sin, B = cos.
   void LineThroughPoint(Double px, Double py, Double angle);

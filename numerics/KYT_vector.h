@@ -403,8 +403,10 @@ class TVector : public TVectorBase<Double> {
   // Sum of Elem(i) * OtherVec.Elem(i - ElemShift) over the overlapping elements; 0 for a null
   // OtherVec or fewer than two overlapping elements.
   Double Correlate(const TVector* OtherVec, Integer ElemShift) const;
-  // Scales the vector to Euclidean length value (OnChange); a zero vector stays unchanged and
-  // raises nothing. SetLeng is the write side of the Leng property.
+  // Scales the vector to Euclidean length value (OnChange); finite elements whose length lies
+  // beyond the Double range are scaled as well. A zero vector, and one holding a NaN or an
+  // infinity (its length NaN or infinite), stays unchanged and raises nothing. SetLeng is the
+  // write side of the Leng property.
   void SetVecLeng(Double value);
   void SetLeng(Double value) { SetVecLeng(value); }
 

@@ -39,13 +39,17 @@ Double Correlation(const TPairs& p) {
 // they keep their digits (the sum of the magnitudes of the products lies between 2^-400 and
 // 2^400), else each variable in units of a power of two near its largest deviation
 // (FormScaledSums), the quotient scaled back (infinity where it lies beyond the Double range).
-Double ProductMean(const TPairs& p, Double a, Double b, Double Divisor) {
+// The mean of the products of the deviations, each side's deviations taken of its values
+// times h (1, or 1/2 for values of both signs near the largest Double, whose deviations lie
+// beyond it) and the result divided by the h of both sides.
+Double ScaledProductMean(const TPairs& p, Double a, Double b, Double Divisor, Double hx,
+                         Double hy) {
   Double Sum = 0, Abs = 0;
   const std::array<Double, 2> Unit = detail::FormScaledSums<2>(
       [&](const auto& U) {
         Sum = Abs = 0;
         for (std::size_t i = 0; i < p.x.size(); ++i) {
-          const Double t = U[0](p.x[i] - a) * U[1](p.y[i] - b);
+          const Double t = U[0](hx * p.x[i] - hx * a) * U[1](hy * p.y[i] - hy * b);
           Sum += t;
           Abs += std::fabs(t);
         }
@@ -54,12 +58,28 @@ Double ProductMean(const TPairs& p, Double a, Double b, Double Divisor) {
       [&] {
         Double BigX = 0, BigY = 0;
         for (std::size_t i = 0; i < p.x.size(); ++i) {
-          BigX = std::max(BigX, std::fabs(p.x[i] - a));
-          BigY = std::max(BigY, std::fabs(p.y[i] - b));
+          BigX = std::max(BigX, std::fabs(hx * p.x[i] - hx * a));
+          BigY = std::max(BigY, std::fabs(hy * p.y[i] - hy * b));
         }
         return std::array<Double, 2>{BigX, BigY};
       });
-  return Unit[0] * (Unit[1] * (Sum / Divisor));
+  return Unit[0] * (Unit[1] * (Sum / Divisor)) / hx / hy;
+}
+
+Double ProductMean(const TPairs& p, Double a, Double b, Double Divisor) {
+  const Double v = ScaledProductMean(p, a, b, Divisor, 1.0, 1.0);
+  if (std::isfinite(v)) return v;
+  // Not finite: a side whose largest magnitude reaches 2^1023 may have had deviations beyond
+  // the Double range; it is formed again of the halved values.
+  Double TopX = std::fabs(a), TopY = std::fabs(b);
+  for (std::size_t i = 0; i < p.x.size(); ++i) {
+    TopX = std::max(TopX, std::fabs(p.x[i]));
+    TopY = std::max(TopY, std::fabs(p.y[i]));
+  }
+  if (!std::isfinite(TopX) || !std::isfinite(TopY) || (TopX < 0x1p1023 && TopY < 0x1p1023))
+    return v;
+  return ScaledProductMean(p, a, b, Divisor, TopX >= 0x1p1023 ? 0.5 : 1.0,
+                           TopY >= 0x1p1023 ? 0.5 : 1.0);
 }
 
 // The measure Mode of one pair; mi, mj the column means (modes 1 .. 4). Cross products,

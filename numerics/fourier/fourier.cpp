@@ -363,11 +363,14 @@ const TFastFourier::TExtremes& TFastFourier::Extremes() const {
   e.MaxImag = Imag.Max(-Big);
   e.MinImag = Imag.Min(Big);
   const Integer Top = FNumData / 2;
-  Double MaxP = 0, MaxM = 0;
-  for (Integer k = 1; k < Top; ++k) MaxP = std::max(MaxP, PowerSpec(k));
-  for (Integer k = 1; k <= Top; ++k) MaxM = std::max(MaxM, LineMagnitude(k));
-  e.MaxPower = MaxP;
-  e.MaxMagni = MaxM / FNumData;
+  // NaN lines are passed over as for the parts; where there are lines but none is a number
+  // the maximum is NaN (not the 0 of a block without lines).
+  detail::TValueExtremes Power, Magni;
+  for (Integer k = 1; k < Top; ++k) Power.Take(PowerSpec(k));
+  for (Integer k = 1; k <= Top; ++k) Magni.Take(LineMagnitude(k));
+  const Double NoNumber = std::numeric_limits<Double>::quiet_NaN();
+  e.MaxPower = Top > 1 ? Power.Max(NoNumber) : 0.0;
+  e.MaxMagni = Top > 0 ? Magni.Max(NoNumber) / FNumData : 0.0;
   FExtremes = e;
   FMaxValuesValid = true;
   return FExtremes;

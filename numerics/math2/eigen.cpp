@@ -313,7 +313,7 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
   // the columns holding a NaN or an infinity and the magnitudes that the units below need.
   kernels::TWorkspace<Double> x(panels * nn * P);
   std::vector<Double> big(panels * P, 0.0);
-  std::vector<Bool> NonFinite(np, false);
+  std::vector<Bool> NonFinite(np, false), Halved(np, false);
   bool DataFinite = true;
   for (std::size_t q = 0; q < panels; ++q) {
     Double* const panel = x.data() + q * nn * P;
@@ -401,10 +401,20 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
         m[c] = t / cnt * u;
       }
       if (Mode == 1) {
+        // A finite column whose largest magnitude reaches 2^1023 may have deviations beyond
+        // the Double range (values of both signs near the largest Double): its deviations are
+        // taken of the halved values, and its elements doubled below.
+        Double h[P];
+        for (std::size_t c = 0; c < P; ++c) {
+          const std::size_t col = q * P + c;
+          const bool Halve = col < np && !NonFinite[col] && big[col] >= 0x1p1023;
+          h[c] = Halve ? 0.5 : 1.0;
+          if (Halve) Halved[col] = true;
+        }
         Double top[P] = {};
         for (std::size_t r = 0; r < nn; ++r)
           for (std::size_t c = 0; c < P; ++c) {
-            panel[r * P + c] = panel[r * P + c] - m[c];
+            panel[r * P + c] = h[c] * panel[r * P + c] - h[c] * m[c];
             top[c] = std::max(top[c], std::fabs(panel[r * P + c]));
           }
         std::copy(top, top + P, big.begin() + static_cast<std::ptrdiff_t>(q * P));
@@ -478,6 +488,13 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
         for (std::size_t i = 0; i < rows; ++i)
           for (std::size_t j = 0; j <= first + i; ++j)
             s[i * ld + j] = unit[first + i] * (unit[j] * s[i * ld + j]);
+      // Halved deviations (near 2^1023, so the units exist) count twice, after the units so
+      // that the factor 2 meets no intermediate overflow.
+      if (Mode == 1)
+        for (std::size_t i = 0; i < rows; ++i)
+          for (std::size_t j = 0; j <= first + i; ++j)
+            s[i * ld + j] =
+                s[i * ld + j] * (Halved[first + i] ? 2.0 : 1.0) * (Halved[j] ? 2.0 : 1.0);
       if (Mode == 3)
         for (std::size_t k = 0; k < rows * ld; ++k) s[k] = s[k] * s[k];
     }

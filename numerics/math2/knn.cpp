@@ -251,6 +251,13 @@ void EstimateByKNN(const TMatrix& Data, const TVector& Target, Integer k, TKnnWM
         for (std::size_t r = 0; r < Size; ++r) Take(Top.Distance(r));
       },
       kk);
+  // A query with a NaN or an infinity has no neighbours to speak of (every distance NaN or
+  // infinite): no estimate.
+  for (Integer i = 1; i <= Query.NrOfElem(); ++i)
+    if (!std::isfinite(Query.GetVal(i))) {
+      Estimate = std::numeric_limits<Double>::quiet_NaN();
+      return;
+    }
   const Double m = MeanDist == 0.0 ? 0.001 : MeanDist;
   // sum w y / sum w over the neighbours that Take(r) admits, the products summed again with
   // the targets in units of a power of two where that sum overflows.

@@ -226,25 +226,26 @@ Boolean RidgeRegStd(const TMatrix* X, const TVector* y, Double Lambda, TVector* 
     return false;
   const Integer m = X->NrOfRows();
   if (m < 2 || y->NrOfElem() != m) return false;
-  // Centre and scale to unit length; a constant column stays 0.
+  // Centre and scale to unit length; a constant column (length 0) stays 0. A NaN or infinite
+  // length is no constant column: its NaN passes on to the results.
   TDouble2DArray z = ColumnsOf(*X);
   const std::size_t n = z.size();
   TDoubleArray mean(n);
   TDoubleArray length(n);
   for (std::size_t j = 0; j < n; ++j) {
     length[j] = detail::ScaledRoot(CentreValues(z[j], mean[j]), 1);
-    for (Double& v : z[j]) v = length[j] > 0 ? v / length[j] : 0.0;
+    for (Double& v : z[j]) v = length[j] != 0 ? v / length[j] : 0.0;
   }
   TDoubleArray ys = ValuesOf(*y);
   Double yMean = 0;
   const Double yLength = detail::ScaledRoot(CentreValues(ys, yMean), 1);
-  for (Double& v : ys) v = yLength > 0 ? v / yLength : 0.0;
+  for (Double& v : ys) v = yLength != 0 ? v / yLength : 0.0;
   TRidgeSolution sol;
   if (!SolveRidge(z, m, ys, Lambda, sol)) return false;
   TDoubleArray b(n + 1, 0.0);
   Double constant = yMean;
   for (std::size_t j = 0; j < n; ++j) {
-    if (length[j] > 0) b[j] = sol.Coeffs[j] * (yLength / length[j]);
+    if (length[j] != 0) b[j] = sol.Coeffs[j] * (yLength / length[j]);
     constant -= b[j] * mean[j];
   }
   b[n] = constant;

@@ -86,8 +86,9 @@ Boolean TMatrix::CholeskyDecomp(TMatrix* MatL) {
       Double s = GetVal(i, j);
       for (Integer k = i - 1; k >= 1; --k) s -= GetVal(i, k) * GetVal(j, k);
       if (j == i) {
-        // Not positive definite: stop before dividing by a zero or imaginary pivot.
-        if (!(s > 0)) return false;
+        // Not positive definite: stop before dividing by a zero or imaginary pivot. An infinite
+        // (or NaN) pivot has no factor either: the cells below it would come out 0.
+        if (!(s > 0) || !std::isfinite(s)) return false;
         p[i] = std::sqrt(s);
       } else {
         Cell(j, i) = s / p[i];

@@ -42,6 +42,23 @@ Integer NormalizeLines(TDouble2DArray& Data, bool ByColumns) {
       Status = -1;
       continue;
     }
+    if (!std::isfinite(Root)) {
+      // A NaN or an infinity gives the line no direction (the infinity's cells would become 0
+      // beside a NaN): it stays, as a line without length does.
+      bool Finite = true;
+      for (std::size_t i = 0; i < Len; ++i) Finite = Finite && std::isfinite(Cell(l, i));
+      if (!Finite) {
+        Status = -1;
+        continue;
+      }
+      // Finite cells whose length lies beyond the Double range: the length of the cells times
+      // 2^-64, each cell divided by it and then by 2^64.
+      const Double Scaled = detail::EuclideanNorm([&](auto&& Take) {
+        for (std::size_t i = 0; i < Len; ++i) Take(Cell(l, i) * 0x1p-64);
+      });
+      for (std::size_t i = 0; i < Len; ++i) Cell(l, i) = Cell(l, i) / Scaled * 0x1p-64;
+      continue;
+    }
     for (std::size_t i = 0; i < Len; ++i) Cell(l, i) /= Root;
   }
   return Status;

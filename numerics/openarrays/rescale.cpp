@@ -129,8 +129,9 @@ Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, D
       break;
     }
     case sctMaxAbs:
+      // A NaN cell makes the largest magnitude NaN (std::max would pass over it), and it stays.
       P2 = 0.0;
-      Cells([&](Double x) { P2 = std::max(P2, std::fabs(x)); });
+      Cells([&](Double x) { P2 = std::fabs(x) > P2 || std::isnan(x) ? std::fabs(x) : P2; });
       break;
     case sctRange: {
       bool First = true;
@@ -140,8 +141,8 @@ Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, D
           Lo = Hi = x;
           First = false;
         }
-        if (x < Lo) Lo = x;
-        if (x > Hi) Hi = x;
+        if (x < Lo || std::isnan(x)) Lo = x;
+        if (x > Hi || std::isnan(x)) Hi = x;
       });
       P1 = Lo;
       P2 = Hi - Lo;

@@ -153,8 +153,22 @@ Double TVector::Correlate(const TVector* OtherVec, Integer ElemShift) const {
 }
 
 void TVector::SetVecLeng(Double value) {
-  const Double L = CalcVecLeng();
+  Double L = CalcVecLeng();
   if (!(L > 0.0)) return;
+  if (std::isinf(L)) {
+    // An infinite element gives no direction: the vector stays, as a zero vector or one with a
+    // NaN (length NaN) does; the length shows it.
+    if (!std::all_of(FVec.begin(), FVec.end(), [](Double x) { return std::isfinite(x); })) return;
+    // Finite elements whose length lies beyond the Double range: the length of the elements
+    // times 2^-64 (exact for all that count beside it), each element divided by it and then
+    // by 2^64.
+    const std::vector<Double> Was = FVec;
+    for (Double& x : FVec) x *= 0x1p-64;
+    L = CalcVecLeng();
+    for (std::size_t i = 0; i < FVec.size(); ++i) FVec[i] = value * (Was[i] / L * 0x1p-64);
+    Changed();
+    return;
+  }
   const Double Factor = value / L;
   if (std::fabs(Factor) >= 0x1p-900 && std::fabs(Factor) <= 0x1p900) {
     for (Double& x : FVec) x *= Factor;

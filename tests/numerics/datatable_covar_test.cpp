@@ -100,6 +100,21 @@ TEST(DataTableCovar, LargeOffsetKeepsPrecision) {
   EXPECT_NEAR(m.Elem(1, 3), 0.8315218406202999, 1e-12);
 }
 
+TEST(DataTableCovar, DeviationsBeyondTheDoublesKeepTheirCovariance) {
+  // x = (1.7E308, 1.7E308, 1.7E308, -1.7E308) has the mean 0.85E308 and the deviation
+  // -2.55E308 (beyond the Doubles); with y = (1, 2, 3, 4) the covariance is -1.7E308 and
+  // var(y) 5/3 (Python's fractions on the same Doubles); var(x) lies beyond the Doubles:
+  // infinity and the result false (the covariance was NaN).
+  auto t = MakeTable({{1.7e308, 1.7e308, 1.7e308, -1.7e308}, {1, 2, 3, 4}});
+  TMatrix m(nullptr);
+  m.Resize(2, 2);
+  EXPECT_FALSE(t->CalcCovar(&m, 1, 2, 1, 4, 1));
+  EXPECT_EQ(m.Elem(1, 1), std::numeric_limits<Double>::infinity());
+  EXPECT_NEAR(m.Elem(1, 2), -1.7e308, 1e-14 * 1.7e308);
+  EXPECT_NEAR(m.Elem(2, 1), -1.7e308, 1e-14 * 1.7e308);
+  EXPECT_NEAR(m.Elem(2, 2), 5.0 / 3, 1e-15);
+}
+
 TEST(DataTableCovar, CorrelationEdgeCasesAndPairwiseRows) {
   auto t = MakeTable({{1, 2, 3, 4}, {2, 4, 6, 8}, {8, 6, 4, 2}});
   TMatrix m(nullptr);

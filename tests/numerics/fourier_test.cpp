@@ -673,5 +673,14 @@ TEST(FastFourier, ExtremesFollowTheSamples) {
   EXPECT_EQ(g->ImagMin(), -1);
 }
 
+TEST(FastFourier, ExtremesOfLinesThatAreNoNumbers) {
+  // numpy.fft.fft of samples holding a nan is nan in every line: the largest power and
+  // magnitude are NaN, not the 0 of a block without lines.
+  auto f = MakeFFT({{1, 0}, {std::numeric_limits<Double>::quiet_NaN(), 0}, {3, 1}, {0, 2}});
+  f->Transform();
+  EXPECT_TRUE(std::isnan(f->PowerMax())) << f->PowerMax();
+  EXPECT_TRUE(std::isnan(f->MagniMax())) << f->MagniMax();
+}
+
 }  // namespace
 }  // namespace kyt

@@ -166,6 +166,20 @@ TEST(CalcCovar, TinyAndHugeDataKeepTheirCorrelation) {
   EXPECT_EQ(covar->Elem(2, 1), std::numeric_limits<Double>::infinity());
 }
 
+TEST(CalcCovar, DeviationsBeyondTheDoublesKeepTheirCovariance) {
+  // x = (1.7E308, 1.7E308, 1.7E308, -1.7E308) has the mean 0.85E308 and the deviation
+  // -2.55E308 (beyond the Doubles); with y = (1, 2, 3, 4) the covariance is -1.7E308 and
+  // var(y) 5/3 (Python's fractions on the same Doubles); var(x) lies beyond the Doubles:
+  // infinity and the result false (they were NaN).
+  auto data = FromRows({{1.7e308, 1}, {1.7e308, 2}, {1.7e308, 3}, {-1.7e308, 4}});
+  auto covar = Square(2, 7);
+  EXPECT_FALSE(CalcCovar(data.get(), covar.get(), 0, 0, 1, 4, 1));
+  EXPECT_EQ(covar->Elem(1, 1), std::numeric_limits<Double>::infinity());
+  EXPECT_NEAR(covar->Elem(2, 1), -1.7e308, 1e-14 * 1.7e308);
+  EXPECT_NEAR(covar->Elem(1, 2), -1.7e308, 1e-14 * 1.7e308);
+  EXPECT_NEAR(covar->Elem(2, 2), 5.0 / 3, 1e-15);
+}
+
 TEST(CalcCovar, FewerThanTwoObservations) {
   auto data = FromRows(kData);
   auto covar = Square(3, 0);

@@ -374,6 +374,27 @@ TEST(EstimateByKNN, DistancesAndTargetsNearTheLargestDouble) {
   }
 }
 
+TEST(EstimateByKNN, QueryHoldingANaNOrAnInfinityHasNoEstimate) {
+  // Every distance to such a query is NaN or infinite: the "nearest" objects are arbitrary and
+  // their targets no estimate (numpy: a weighted mean with weights exp(-(inf/inf)^2) is nan).
+  // The median and linear weightings once gave the targets of the first objects found.
+  TMatrix Data(nullptr);
+  LoadColumn(Data, {1, 2, 3, 4, 5, 6});
+  TVector Target(nullptr), Query(nullptr);
+  LoadVec(Target, {3, 3.2, 2.8, 3.1, 7, 7.4});
+  for (const Double Bad :
+       {std::numeric_limits<Double>::quiet_NaN(), std::numeric_limits<Double>::infinity(),
+        -std::numeric_limits<Double>::infinity()}) {
+    LoadVec(Query, {Bad});
+    for (const TKnnWMode Mode : {kwmGauss, kwmAverage, kwmMedian, kwmLinear, kwmBiQuad}) {
+      SCOPED_TRACE(testing::Message() << Bad << " mode " << static_cast<int>(Mode));
+      Double Estimate = 0, MeanDist = 0;
+      EstimateByKNN(Data, Target, 4, Mode, 1.5, Query, Estimate, MeanDist);
+      EXPECT_TRUE(std::isnan(Estimate)) << Estimate;
+    }
+  }
+}
+
 TEST(EstimateByKNN, ZeroMeanDistanceWeighsWithAThousandth) {
   TMatrix Data;
   LoadColumn(Data, {2, 2, 2, 9});

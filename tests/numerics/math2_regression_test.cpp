@@ -296,6 +296,32 @@ TEST(RidgeRegStd, AgainstCorrelationForm) {
   }
 }
 
+TEST(RidgeRegStd, NonFiniteResponse) {
+  // numpy.linalg.lstsq of a response holding a nan or an infinity gives no finite solution:
+  // such a y is no constant one, and its coefficients are refused or not finite (they were 0,
+  // as for a constant y, with success).
+  for (const Double Bad :
+       {std::numeric_limits<Double>::quiet_NaN(), std::numeric_limits<Double>::infinity()}) {
+    for (const std::size_t Pos : {0u, 3u, 6u}) {
+      SCOPED_TRACE(testing::Message() << Bad << " at " << Pos);
+      std::vector<Double> yv(kY.begin(), kY.end());
+      yv[Pos] = Bad;
+      test::Rows rows;  // the two columns that are not constant
+      for (const auto& r : kDesign) rows.push_back({r[0], r[1]});
+      auto x = test::FromRows(rows);
+      auto y = test::MakeVector(yv);
+      auto coeffs = test::MakeVector({0});
+      auto stdCoeffs = test::MakeVector({0});
+      Boolean failed = false;
+      if (!RidgeRegStd(x.get(), y.get(), 0.1, coeffs.get(), stdCoeffs.get(), nullptr, nullptr,
+                       failed))
+        continue;
+      for (const Double b : test::Elements(*stdCoeffs)) EXPECT_FALSE(std::isfinite(b)) << b;
+      for (const Double b : test::Elements(*coeffs)) EXPECT_FALSE(std::isfinite(b)) << b;
+    }
+  }
+}
+
 TEST(RidgeRegStd, OffsetDataAndDegenerateColumns) {
   // Adding 1E9 to x2 changes only the constant term (by -1E9 b2): the centring keeps the
   // precision. Reference: the lambda = 0.1 case above.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -154,6 +155,12 @@ TEST(MatrixLinalg, CholeskyDecompFailures) {
   EXPECT_FALSE(wide->CholeskyDecomp(l.get()));
   EXPECT_EQ(test::Cells(*wide), test::Cells(*FromRows({{1, 2, 3}, {4, 5, 6}})));
   EXPECT_FALSE(FromRows({{4}})->CholeskyDecomp(nullptr));
+  // An infinite pivot would give the cells below it 1 / inf = 0 and the pivots after it finite
+  // values; L L^T then holds inf * 0 = NaN where A holds 1: no factor exists, so it is refused.
+  const Double Inf = std::numeric_limits<Double>::infinity();
+  EXPECT_FALSE(FromRows({{Inf, 1, 0.5}, {1, 3, -0.5}, {0.5, -0.5, 2}})->CholeskyDecomp(l.get()));
+  EXPECT_FALSE(FromRows({{4, 1, 0.5}, {1, Inf, -0.5}, {0.5, -0.5, 2}})->CholeskyDecomp(l.get()));
+  EXPECT_EQ(test::Cells(*l), (TDouble2DArray{{7}}));
 }
 
 TEST(MatrixLinalg, Invert) {

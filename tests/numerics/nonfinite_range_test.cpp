@@ -18,6 +18,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scale_range.h"
@@ -38,7 +39,9 @@ struct TRule {
   int Set = 0;  // the data set of the row it concerns (counted from 1), 0: every one
   unsigned Where = kAnywhere;
   bool LeftOut = false;  // the value is left out: the outputs equal those without it
-  int Output = -1;       // the output of the row it concerns (counted from 0), -1: every one
+  // The ranges of outputs of the row it concerns (first and last, counted from 0); none: every
+  // one.
+  std::vector<std::pair<int, int>> Outputs = {};
 };
 
 // Rows whose finite result with success is the documented rule.
@@ -54,16 +57,230 @@ const TRule kSkips[] = {
      "pairs without finite values are left out"},
     {R"(^TMemBasedLearner::ApplyModel$)", kAll,
      "a model object at a NaN or infinite distance is never a neighbour"},
-    {R"(^FindNearestNeighbors$)", kInfOnly,
+    {R"(^FindNearestNeighbors$)",
+     kInfOnly,
      "CalcGaussKernel caps its exponent at 20: an infinite distance gives the floor exp(-20), "
      "as every distance beyond sqrt(20) widths does",
-     5},
+     0,
+     kAnywhere,
+     false,
+     {{24, 25}}},
+    {R"(^FindNearestNeighbors$)",
+     kAll,
+     "an object at a NaN distance never enters the neighbour list and one at an infinite "
+     "distance is the farthest: the neighbours, mean distances and estimates beside it are "
+     "those of the others",
+     0,
+     kAnywhere,
+     false,
+     {{2, 5}, {7, 21}}},
+    {R"(^FindNearestNeighbors$)",
+     kNaNOnly,
+     "the object with a NaN never enters kwmBiQuad's neighbours",
+     0,
+     kAnywhere,
+     false,
+     {{22, 22}}},
+    {R"(^FindNearestNeighbors$)",
+     kInfOnly,
+     "kwmBiQuad's fit to neighbours with an infinity fails: its documented 0",
+     0,
+     kAnywhere,
+     false,
+     {{22, 22}}},
+    {R"(^FindNearestNeighbors$)",
+     kAll,
+     "a query with a NaN finds no object (the documented 0 and uc_MaxReal); with an infinity "
+     "every object lies at an infinite distance, which the list shows",
+     3,
+     kAnywhere,
+     false,
+     {{0, 5}}},
+    {R"(^FindNearestNeighbors$)",
+     kInfOnly,
+     "kwmMedian: the median of the targets takes an infinity as the extreme it is",
+     4,
+     kAnywhere,
+     false,
+     {{18, 18}}},
     {R"(^TKohonen::StandardizeData$)", kNaNOnly,
      "ApplyIt of an object without a distance keeps the cell and gives the documented "
      "sentinel uc_MaxDouble, which callers compare with",
      3},
     {R"(^TMatrix::CholeskyDecomp$)", kAll, "only the lower triangle is read", 2, kFirst},
     {R"(^TMatrix::CholeskyDecomp$)", kAll, "only the lower triangle is read", 3, kFirst | kMiddle},
+    // Order statistics by their headers: a NaN ranks above every number (Percentile,
+    // PercentileArray, the rank correlations, the moving median), an infinity is the extreme it
+    // is (percentiles, quartiles, medians, minima), and the harmonic mean takes 1/inf = 0
+    // (scipy.stats.hmean does the same).
+    {R"(^StdDevArray$)",
+     kAll,
+     "percentile: a NaN ranks above every number",
+     0,
+     kAnywhere,
+     false,
+     {{5, 5}}},
+    {R"(^TMatrix::SkewKurt$)",
+     kAll,
+     "percentile: a NaN ranks above every number",
+     0,
+     kAnywhere,
+     false,
+     {{9, 9}}},
+    {R"(^TCurveFit::StdDevX$)",
+     kAll,
+     "percentile and rank correlations: a NaN ranks above every number",
+     0,
+     kAnywhere,
+     false,
+     {{19, 19}, {21, 24}}},
+    {R"(^MovingAverageSmooth$)",
+     kAll,
+     "moving median: a NaN ranks above every number",
+     0,
+     kAnywhere,
+     false,
+     {{32, 63}}},
+    {R"(^TMatrix::MeanCenterColumns$)",
+     kAll,
+     "QNormalizeColumns and QNormalizeRows: medians and percentiles rank a NaN above every "
+     "number, and a line whose distance is NaN or infinite is left as it is",
+     0,
+     kAnywhere,
+     false,
+     {{32, 77}}},
+    {R"(^StdDevArray$)",
+     kInfOnly,
+     "RescaleArray's minimum (range) and median and percentile (quantile normalization)",
+     0,
+     kAnywhere,
+     false,
+     {{46, 46}, {54, 61}}},
+    {R"(^TCurveFit::StdDevX$)", kInfOnly, "quartiles", 0, kAnywhere, false, {{25, 27}}},
+    {R"(^TDataTable::GeometricMeanOfNumCells$)",
+     kInfOnly,
+     "harmonic mean, percentiles and quartiles",
+     0,
+     kAnywhere,
+     false,
+     {{1, 1}, {6, 13}}},
+    {R"(^TMat3D::MeanVar$)", kInfOnly, "percentiles", 0, kAnywhere, false, {{2, 2}, {5, 5}}},
+    {R"(^TMatrix::SkewKurt$)",
+     kInfOnly,
+     "harmonic mean and quartiles",
+     0,
+     kAnywhere,
+     false,
+     {{5, 8}}},
+    {R"(^TVectorBase::MeanVar$)",
+     kInfOnly,
+     "harmonic mean, quartiles and percentile",
+     0,
+     kAnywhere,
+     false,
+     {{8, 12}}},
+    {R"(^TVector::MeanCenter$)",
+     kInfOnly,
+     "QNormalize: median and percentile, and the elements rescaled by them",
+     2,
+     kAnywhere,
+     false,
+     {{7, 14}}},
+    // Rescaling in place leaves the values as they were where the constant it divides by is
+    // not finite (each header says so), and that constant, an output of the row, shows it.
+    {R"(^StdDevArray$)",
+     kAll,
+     "RescaleArray: the cells stay where Param2 is not finite",
+     0,
+     kAnywhere,
+     false,
+     {{16, 21}, {24, 29}, {32, 37}, {40, 45}, {48, 53}, {56, 61}}},
+    {R"(^(TMatrix::MeanVar)$)",
+     kAll,
+     "StandardizeColumns and StandardizeRows: a line whose deviation is NaN or infinite is left "
+     "as it is",
+     0,
+     kAnywhere,
+     false,
+     {{4, 15}, {22, 39}}},
+    {R"(^TVectorBase::MeanVar$)",
+     kAll,
+     "TVector::Standardize: the elements stay unless the deviation is positive and finite",
+     0,
+     kAnywhere,
+     false,
+     {{14, 19}}},
+    {R"(^TVector::MeanCenter$)",
+     kNaNOnly,
+     "QNormalize: the elements stay unless the distance is positive",
+     2,
+     kAnywhere,
+     false,
+     {{9, 14}}},
+    {R"(^TVectorBase::CalcVecLeng$)",
+     kAll,
+     "TVector::SetVecLeng: a vector whose length is not finite stays as it was",
+     0,
+     kAnywhere,
+     false,
+     {{6, 11}}},
+    {R"(^TDataTable::MeanVarOfNumCells$)",
+     kAll,
+     "StandardizeNumCellColumns and StandardizeNumCellRows: a line whose variance is not "
+     "finite is left as it was",
+     0,
+     kAnywhere,
+     false,
+     {{6, 11}, {18, 23}}},
+    {R"(^PearsonCorrCoeffColsOfArray$)",
+     kAll,
+     "NormalizeColumns and NormalizeRows: a line holding a NaN or an infinity is left as it "
+     "was, with the status -1",
+     0,
+     kAnywhere,
+     false,
+     {{12, 35}}},
+    // Documented sentinels and limits.
+    {R"(^TKohonen::StandardizeData$)",
+     kAll,
+     "ApplyIt on a map trained with a NaN or an infinity (no distance a number: BestIx, BestIy "
+     "kept and the sentinel uc_MaxDouble), or of an infinite object (every distance infinite: "
+     "the first cell, Distance infinity)",
+     0,
+     kAnywhere,
+     false,
+     {{8, 10}}},
+    {R"(^TFastFourier::Transform$)",
+     kAll,
+     "the extremes of the parts pass a NaN over and give -+uc_MaxDouble where no part is a "
+     "number",
+     0,
+     kAnywhere,
+     false,
+     {{89, 92}}},
+    {R"(^TFastFourier::Transform$)",
+     kInfOnly,
+     "the phase of a line with an infinite real and a finite imaginary part is atan2's limit, "
+     "0 or pi",
+     0,
+     kAnywhere,
+     false,
+     {{7, 7},
+      {12, 12},
+      {17, 17},
+      {22, 22},
+      {27, 27},
+      {32, 32},
+      {37, 37},
+      {42, 42},
+      {47, 47},
+      {52, 52},
+      {57, 57},
+      {62, 62},
+      {67, 67},
+      {72, 72},
+      {77, 77},
+      {82, 82}}},
 };
 
 // Rows whose first output NaN is the documented refusal (the tests of means and variances: "a
@@ -76,13 +293,9 @@ const char* const kNaNRefusals =
 // Rows not yet judged output by output: each finite output with success that the rule above
 // finds still awaits its verdict (a fault to mend, or the header's rule to name here). Their
 // refusals and propagation are checked as for every row; a finite output is not.
-const char* const kOpen =
-    R"(^(FindNearestNeighbors|MovingAverageSmooth|MultiLinReg|PearsonCorrCoeffColsOfArray|)"
-    R"(StdDevArray|TCurveFit::StdDevX|TDataTable::GeometricMeanOfNumCells|)"
-    R"(TDataTable::MeanVarOfNumCells|TFastFourier::Transform|TKohonen::StandardizeData|)"
-    R"(TMat3D::MeanVar|TMatrix::CholeskyDecomp|TMatrix::MeanCenterColumns|TMatrix::MeanVar|)"
-    R"(TMatrix::SkewKurt|TSLine::LineFrom2Points|TVector::MeanCenter|)"
-    R"(TVectorBase::CalcVecLeng|TVectorBase::MeanVar|kMeansClustering)$)";
+//   kMeansClustering: the centres, memberships and counts of the clusters beside an object
+//     with a NaN or an infinity (and the agglomeration's merges) await their rules.
+const char* const kOpen = R"(^(kMeansClustering)$)";
 
 bool Matches(const TRule& r, const std::string& Name, Double Value, int Set, int Where) {
   const unsigned Bit = std::isnan(Value) ? kNaNOnly : kInfOnly;
@@ -145,10 +358,13 @@ TEST(NonFiniteData, EveryRoutineSkipsPropagatesOrRefuses) {
           }
           const bool Open = std::regex_search(Name, std::regex(kOpen));
           const auto SkipOf = [&](std::size_t Output) -> const TRule* {
-            for (const TRule& s : kSkips)
-              if ((s.Output < 0 || static_cast<std::size_t>(s.Output) == Output) &&
-                  Matches(s, Name, v, Target + 1, w))
-                return &s;
+            for (const TRule& s : kSkips) {
+              bool Concerns = s.Outputs.empty();
+              for (const auto& [First, Last] : s.Outputs)
+                Concerns = Concerns ||
+                           (static_cast<int>(Output) >= First && static_cast<int>(Output) <= Last);
+              if (Concerns && Matches(s, Name, v, Target + 1, w)) return &s;
+            }
             return nullptr;
           };
           TOuts Without;

@@ -31,6 +31,34 @@ TEST(NormalizeColumnsRows, EdgeCases) {
   EXPECT_EQ(Ragged, (TDouble2DArray{{3, 4}, {1}}));
 }
 
+TEST(NormalizeColumnsRows, NonFiniteAndHugeLines) {
+  // A line holding a NaN or an infinity has no direction: it stays, reported by -1 as a line
+  // without length is (an infinity once left 0 beside NaN). The other line is divided by its
+  // length 5 (numpy: [3, 4] / 5).
+  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  const Double Inf = std::numeric_limits<Double>::infinity();
+  for (const Double Bad : {NaN, Inf, -Inf}) {
+    SCOPED_TRACE(Bad);
+    TDouble2DArray a{{1, Bad, 2}, {3, 4, 0}};
+    EXPECT_EQ(NormalizeColumns(a), -1);
+    EXPECT_EQ(a[0][0], 1);
+    EXPECT_EQ(a[0][2], 2);
+    EXPECT_EQ(a[1], (TDoubleArray{0.6, 0.8, 0}));
+    TDouble2DArray b{{1, 3}, {Bad, 4}, {2, 0}};
+    EXPECT_EQ(NormalizeRows(b), -1);
+    EXPECT_EQ(b[0][0], 1);
+    EXPECT_EQ(b[2][0], 2);
+    EXPECT_EQ(b[0][1], 0.6);
+    EXPECT_EQ(b[1][1], 0.8);
+  }
+  // Finite cells whose length 2E308 lies beyond the Doubles: (1.2E308, 1.6E308) / 2E308 =
+  // (0.6, 0.8) (they were 0).
+  TDouble2DArray h{{1.2e308, 1.6e308}};
+  EXPECT_EQ(NormalizeColumns(h), 0);
+  EXPECT_NEAR(h[0][0], 0.6, 1e-15);
+  EXPECT_NEAR(h[0][1], 0.8, 1e-15);
+}
+
 TEST(MeanCenter, ColumnsAndRows) {
   TDouble2DArray a{{1, 3}, {10, 20}};
   TDoubleArray Means{0};
@@ -274,21 +302,33 @@ TEST(RescaleArray, Modes) {
   EXPECT_EQ(p2, 7);
 }
 
-TEST(RescaleArray, QNormalizeOfCellsHoldingANaN) {
-  // numpy.percentile of data with a nan is nan: no median and no distance, so the cells stay
-  // (the rule for constants that are not finite). The median once came from the other cells
-  // (5 for the NaN last: 1, 2, 8, 5 sorted around it) and the cells were rescaled by it.
+TEST(RescaleArray, ModesOfCellsHoldingANaN) {
+  // numpy's mean, std, sum, max(abs), ptp and percentile of data with a nan are all nan: the
+  // constant Param2 is NaN, and so the cells stay (the rule for constants that are not finite).
+  // Param1 is NaN where it is a statistic of the cells (mean, minimum, median), else 0. The
+  // median once came from the other cells (5 for the NaN last: 1, 2, 8, 5 sorted around it),
+  // and the largest magnitude and the range from the cells beside the NaN (8 and 7), by which
+  // the cells were rescaled.
   const Double NaN = std::numeric_limits<Double>::quiet_NaN();
-  for (std::size_t Pos = 0; Pos < 5; Pos += 2) {
-    SCOPED_TRACE(Pos);
-    TDoubleArray d{1, 5, 2, 8, 3};
-    d[Pos] = NaN;
-    const TDoubleArray Before = d;
-    Double p1 = 25, p2 = -9;
-    EXPECT_EQ(RescaleArray(d, 0, 4, sctQNormalize, p1, p2), 0);
-    EXPECT_TRUE(std::isnan(p1) && std::isnan(p2)) << p1 << " " << p2;
-    for (std::size_t i = 0; i < d.size(); ++i)
-      EXPECT_TRUE(i == Pos ? std::isnan(d[i]) : d[i] == Before[i]) << i;
+  const struct {
+    TRescaleMode Mode;
+    bool P1IsNaN;
+  } Cases[] = {{sctStandardize, true}, {sctConstSum, false}, {sctConstSquaredSum, false},
+               {sctMaxAbs, false},     {sctRange, true},     {sctQNormalize, true}};
+  for (const auto& c : Cases) {
+    for (std::size_t Pos = 0; Pos < 5; Pos += 2) {
+      SCOPED_TRACE(testing::Message() << c.Mode << " " << Pos);
+      TDoubleArray d{1, 5, 2, 8, 3};
+      d[Pos] = NaN;
+      const TDoubleArray Before = d;
+      Double p1 = 25, p2 = -9;
+      EXPECT_EQ(RescaleArray(d, 0, 4, c.Mode, p1, p2), 0);
+      EXPECT_EQ(std::isnan(p1), c.P1IsNaN) << p1;
+      if (!c.P1IsNaN) EXPECT_EQ(p1, 0);
+      EXPECT_TRUE(std::isnan(p2)) << p2;
+      for (std::size_t i = 0; i < d.size(); ++i)
+        EXPECT_TRUE(i == Pos ? std::isnan(d[i]) : d[i] == Before[i]) << i;
+    }
   }
 }
 

@@ -416,8 +416,10 @@ struct TTopExclusion {
 const TTopExclusion kTopExclusions[] = {
     {"^TFastFourier::Transform$",
      "the transform is stored unscaled in its samples (no status, no unit): at the top of the "
-     "range its lines beyond the Doubles are infinities of their sign, so the spectra divided "
-     "by N, the phases and the inverse formed from them cannot be the exact values"},
+     "range its lines beyond the Doubles are infinities of their sign, never NaN (see "
+     "FastFourier.SamplesNearTheLargestDouble), so the spectra divided by N are infinite and "
+     "the inverse formed from those infinities is NaN; exact values there would need a scale "
+     "kept beside the samples"},
     {"^TCurveFit::Calc(Log|Power|Hoerl)Fit$",
      "the constant k0 lies beyond the Double range there (about s ln s for the logarithmic "
      "models, s^(1 - k1) and s^(1 - k2) for the power and Hoerl models) and the fits rightly "

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -103,6 +104,24 @@ TEST(SLine, CoincidingPointsKeepTheLine) {
   ExpectLine(L, {2, -1, 3});
   EXPECT_TRUE(L.LineFrom2Points(2, 3, 2, 4));
   ExpectLine(L, {-1, 0, 2});  // A = 3 - 4, B = 0, C = 2*4 - 3*2
+}
+
+TEST(SLine, PointsThatAreNoNumbersKeepTheLine) {
+  // A point with a NaN or an infinite coordinate fixes no line (its slope to a finite point
+  // is 0 / inf or NaN): refused, the line kept (the coefficients once came out finite).
+  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  const Double Inf = std::numeric_limits<Double>::infinity();
+  for (const Double Bad : {NaN, Inf, -Inf}) {
+    for (int Pos = 0; Pos < 4; ++Pos) {
+      SCOPED_TRACE(testing::Message() << Bad << " at " << Pos);
+      Double p[4] = {1, 2, 4, 3};
+      p[Pos] = Bad;
+      TSLine L;
+      L.LineFromSlopeIcpt(2, 3);
+      EXPECT_FALSE(L.LineFrom2Points(p[0], p[1], p[2], p[3]));
+      ExpectLine(L, {2, -1, 3});
+    }
+  }
 }
 
 TEST(SLine, NormalAndParallelLines) {

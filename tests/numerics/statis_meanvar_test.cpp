@@ -66,15 +66,23 @@ TEST(BartlettTest, Errors) {
 }
 
 TEST(LeveneTest, MatchesScipyAndIgnoresOffset) {
-  // scipy.stats.levene(g1, g2, g3, center='mean') -> 1.3104220659578965, 0.29423517498698176
-  for (const Double offset : {0.0, 1e9}) {
-    SCOPED_TRACE(offset);
+  // scipy.stats.levene(g1, g2, g3, center='mean') -> 1.3104220659578965, 0.29423517498698176.
+  // The shifted values are other Doubles (g + offset rounded): their F from Python's fractions
+  // on those Doubles (exact group means, so that the means' rounding, which moves scipy's own
+  // F by 1E-7 at 1E9 and 1E-4 at 1E12, is out), p = scipy.stats.f.sf(F, 2, 18).
+  const struct {
+    Double Offset, F, P;
+  } Cases[] = {{0.0, 1.3104220659578965, 0.29423517498698176},
+               {1e9, 1.3104217368360163, 0.2942352595182686},
+               {1e12, 1.3107591238779932, 0.2941486195790744}};
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Offset);
     TVector data;
     TIntVector ids;
-    Layout({kG1, kG2, kG3}, {7, 3, 5}, offset, data, ids);
+    Layout({kG1, kG2, kG3}, {7, 3, 5}, c.Offset, data, ids);
     Double f = -1;
-    ExpectRel(LeveneTest(data, ids, f), 0.29423517498698176, offset == 0 ? 1e-12 : 1e-6);
-    ExpectRel(f, 1.3104220659578965, offset == 0 ? 1e-12 : 1e-6);
+    ExpectRel(LeveneTest(data, ids, f), c.P, 1e-12);
+    ExpectRel(f, c.F, 1e-12);
   }
 }
 

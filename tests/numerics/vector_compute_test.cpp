@@ -165,6 +165,31 @@ TEST(VectorCompute, SetVecLeng) {
   EXPECT_TRUE(RecZero.Events().empty());
 }
 
+TEST(VectorCompute, SetVecLengOfNonFiniteAndHugeElements) {
+  // An element NaN or infinite gives no direction: the vector stays as it was, as a zero
+  // vector does (the infinity once left NaN beside zeros).
+  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  const Double Inf = std::numeric_limits<Double>::infinity();
+  for (const Double Bad : {NaN, Inf, -Inf}) {
+    auto v = MakeVector({1, Bad, 3});
+    v->SetVecLeng(2);
+    const auto e = Elements(*v);
+    EXPECT_EQ(e[0], 1);
+    EXPECT_TRUE(std::isnan(Bad) ? std::isnan(e[1]) : e[1] == Bad);
+    EXPECT_EQ(e[2], 3);
+  }
+  // Three elements 1.5E308 (length 2.6E308, beyond the Doubles) scaled to length 3: each
+  // becomes 3 / sqrt(3) = sqrt(3) = 1.7320508075688772 (they were 0).
+  auto h = MakeVector({1.5e308, 1.5e308, 1.5e308});
+  h->SetVecLeng(3);
+  for (const Double x : Elements(*h)) EXPECT_NEAR(x, 1.7320508075688772, 1e-15);
+  auto g = MakeVector({1.5e308, 1e308, 1e308});
+  g->SetVecLeng(13);
+  // 13 (1.5, 1, 1) / sqrt(4.25) by mpmath: 9.4588893764169860, 6.3059262509446573.
+  EXPECT_NEAR(Elements(*g)[0], 9.4588893764169860, 1e-14);
+  EXPECT_NEAR(Elements(*g)[1], 6.3059262509446573, 1e-14);
+}
+
 TEST(VectorCompute, FillsSetTheEmptyFlagAndNotifyOnce) {
   TVector v(nullptr);
   v.Resize(4);
