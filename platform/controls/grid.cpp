@@ -285,13 +285,7 @@ void TCustomGrid::ClampInView(TGridCoord Cell) {
     if (C < A.Fixed) return A.First;
     if (C < A.First) return C;
     if (C <= A.LastFullVisible()) return A.First;
-    TAxis b = A;
-    Integer f = A.First;
-    while (f < C) {
-      b.First = ++f;
-      if (C <= b.LastFullVisible()) break;
-    }
-    return f;
+    return A.FirstShowingWhole(C);
   };
   Integer left = first(Horz(), Cell.X), top = first(Vert(), Cell.Y);
   if (FOptions.Contains(goRowSelect)) left = FTopLeft.X;
@@ -441,10 +435,13 @@ void TCustomGrid::InvalidateGrid() {
 // ---- moving columns and rows --------------------------------------------------------------
 
 namespace {
+// Only the entries between the two places move.
 void MoveEntry(std::vector<Integer>& V, Integer From, Integer To) {
-  const Integer v = V[static_cast<std::size_t>(From)];
-  V.erase(V.begin() + From);
-  V.insert(V.begin() + To, v);
+  const auto b = V.begin();
+  if (From < To)
+    std::rotate(b + From, b + From + 1, b + To + 1);
+  else
+    std::rotate(b + To, b + From, b + From + 1);
 }
 }  // namespace
 

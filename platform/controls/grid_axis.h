@@ -76,6 +76,23 @@ struct detail::TGridAxis {
     }
     return last;
   }
+  // The largest First after the current one from which cell C (>= First) is shown whole, as
+  // LastFullVisible counts it; C itself when C does not fit whole. Walks back from C over the
+  // cells that fit, so that a cell far from the view costs no more than one near it.
+  Integer FirstShowingWhole(Integer C) const {
+    const Integer room = Extent - FixedBoundary();
+    // Reach: the largest end (before its line) of a cell f .. C, counted from f's start.
+    Integer f = C;
+    Integer reach = Step(C) - (Size(C) < 0 ? 0 : Line);
+    while (f - 1 > First) {
+      const Integer step = Step(f - 1);
+      const Integer r = std::max(reach + step, step - (Size(f - 1) < 0 ? 0 : Line));
+      if (r > room) break;
+      reach = r;
+      --f;
+    }
+    return f;
+  }
   // The largest First that still fills the extent: the rest from it fits (its last line may
   // be cut off).
   Integer MaxFirst() const {

@@ -454,6 +454,61 @@ TEST_F(Grids, TheScrollBarsFollowTheView) {
   EXPECT_EQ(s.G->ClientWidth(), 346);
 }
 
+struct ScrollIntoViewCase {
+  const char* Name;
+  bool Columns;                                    // SetCol and LeftCol, else SetRow and TopRow
+  std::vector<std::pair<Integer, Integer>> Sizes;  // sizes of the scrollable cells set first
+  std::vector<std::pair<Integer, Integer>> Moves;  // cell made current -> first cell shown
+};
+
+TEST_F(Grids, ACellMadeCurrentFarAwayScrollsTheLeastThatShowsItWhole) {
+  // A plain grid of 150 x 100 pixels and 1001 columns and rows; the fixed column 20 pixels
+  // wide, the fixed row 20 high, lines of 1 pixel: the scrollable cells start at 21 and a cell
+  // is shown whole while its end (before its line) is at most 150 (100). Worked by hand:
+  // - rows of 24 (25 with the line): 21 + 25 k - 1 <= 100 gives k = 3 rows whole, so row 1000
+  //   shows from 998; a row above the view (500, 3) becomes the first one shown.
+  // - rows 995 .. 1000 of 24, hidden, 10, 10, 10, 24: from 996 the rows take
+  //   0 + 11 + 11 + 11 + 25 = 58 pixels (end 78); from 995 25 more (end 103): row 1000 shows
+  //   from the hidden row 996. Row 999 from 995 (25 + 0 + 11 + 11 + 11: end 78; from 994 end
+  //   103).
+  // - row 1000 of 200 pixels: taller than the view, it becomes the first one shown.
+  // - columns of 64 (65 with the line): 21 + 65 k - 1 <= 150 gives k = 2, so column 1000
+  //   shows from 999.
+  const ScrollIntoViewCase cases[] = {
+      {"rows of one height", false, {}, {{1000, 998}, {500, 500}, {3, 3}, {1000, 998}}},
+      {"a hidden row and small rows before the last",
+       false,
+       {{996, -1}, {997, 10}, {998, 10}, {999, 10}},
+       {{1000, 996}, {1, 1}, {999, 995}}},
+      {"a last row taller than the view", false, {{1000, 200}}, {{1000, 1000}, {999, 999}}},
+      {"columns", true, {}, {{1000, 999}, {2, 2}, {700, 699}}},
+  };
+  for (const ScrollIntoViewCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    auto g = PlainGrid();
+    g->SetBounds(0, 0, 150, 100);
+    g->SetColCount(1001);
+    g->SetRowCount(1001);
+    g->SetColWidths(0, 20);
+    g->SetRowHeights(0, 20);
+    for (const auto& [i, size] : k.Sizes) {
+      if (k.Columns)
+        g->SetColWidths(i, size);
+      else
+        g->SetRowHeights(i, size);
+    }
+    for (const auto& [cell, first] : k.Moves) {
+      if (k.Columns)
+        g->SetCol(cell);
+      else
+        g->SetRow(cell);
+      EXPECT_EQ(k.Columns ? g->Col() : g->Row(), cell);
+      EXPECT_EQ(k.Columns ? g->LeftCol() : g->TopRow(), first) << "made current: " << cell;
+      EXPECT_EQ(k.Columns ? g->TopRow() : g->LeftCol(), 1) << "the other axis stays";
+    }
+  }
+}
+
 // ---- editing ------------------------------------------------------------------------------------
 
 struct EditEnd {
