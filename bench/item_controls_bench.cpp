@@ -361,9 +361,12 @@ const bool kRegistered = [] {
                             .c_str(),
                         BM_GridSetSize, a, w)
           ->Apply(Sizes);
-      RegisterBenchmark((grid + "select the " + where + " " + item + " and the first/ours").c_str(),
-                        BM_GridSelect, a, w)
-          ->Apply(Sizes);
+      // Selecting the first item and going back to it moves nothing.
+      if (w != wStart)
+        RegisterBenchmark(
+            (grid + "select the " + where + " " + item + " and the first/ours").c_str(),
+            BM_GridSelect, a, w)
+            ->Apply(Sizes);
       RegisterBenchmark(
           (table + "insert and remove a " + item + " at the " + where + "/ours").c_str(),
           BM_TableInsertRemove, across, w)
@@ -371,10 +374,11 @@ const bool kRegistered = [] {
       RegisterBenchmark((table + "set a cell of the " + where + " " + item + "/ours").c_str(),
                         BM_TableSetElem, across, w)
           ->Apply(Sizes);
-      RegisterBenchmark(
-          (table + "select the " + where + " " + item + " and the first/ours").c_str(),
-          BM_TableSelect, across, w)
-          ->Apply(Sizes);
+      if (w != wStart)
+        RegisterBenchmark(
+            (table + "select the " + where + " " + item + " and the first/ours").c_str(),
+            BM_TableSelect, across, w)
+            ->Apply(Sizes);
     }
     RegisterBenchmark((grid + item + "s: Ctrl+End and Ctrl+Home/ours").c_str(), BM_GridCtrlEndHome,
                       a)

@@ -12,14 +12,14 @@
 namespace kyt {
 
 struct detail::TGridAxis {
-  const std::vector<Integer>* Sizes = nullptr;
+  const TGridSizes* Sizes = nullptr;
   Integer Fixed = 0;   // fixed cells at the start
   Integer First = 0;   // the first scrollable cell shown (LeftCol / TopRow)
   Integer Line = 0;    // the line after each cell (0 when no line option of the axis is set)
   Integer Extent = 0;  // the client area's extent along the axis
 
-  Integer Count() const { return static_cast<Integer>(Sizes->size()); }
-  Integer Size(Integer I) const { return (*Sizes)[static_cast<std::size_t>(I)]; }
+  Integer Count() const { return Sizes->Count(); }
+  Integer Size(Integer I) const { return (*Sizes)[I]; }
   // A cell of negative size is hidden, with its line.
   Integer Step(Integer I) const { return Size(I) < 0 ? 0 : Size(I) + Line; }
   Integer FixedBoundary() const {

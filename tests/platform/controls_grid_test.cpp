@@ -509,6 +509,83 @@ TEST_F(Grids, ACellMadeCurrentFarAwayScrollsTheLeastThatShowsItWhole) {
   }
 }
 
+struct SizeStep {
+  const char* What;
+  std::function<void(TDrawGrid&)> Do;
+  std::vector<Integer> Sizes;  // every row's height (column's width) afterwards
+};
+
+TEST_F(Grids, MovesAndCountsKeepEveryCellsSize) {
+  // Eight cells 20, 24, 30, 24, hidden (-1), 24, 40, 24 with 24 the default size of both
+  // columns and rows; worked by hand:
+  // moving 2 to 6 takes the 30 out and puts it before the last 24; moving 6 back to 1 puts it
+  // second; fewer cells drop the last ones, more cells arrive at the default size; a default
+  // size set then gives every cell that size, and a move of a cell of that size changes none
+  // but the ones between.
+  for (const bool columns : {false, true}) {
+    SCOPED_TRACE(columns ? "columns" : "rows");
+    auto size = [columns](TDrawGrid& g, Integer I) {
+      return columns ? g.ColWidths(I) : g.RowHeights(I);
+    };
+    auto setSize = [columns](TDrawGrid& g, Integer I, Integer V) {
+      if (columns)
+        g.SetColWidths(I, V);
+      else
+        g.SetRowHeights(I, V);
+    };
+    auto move = [columns](TDrawGrid& g, Integer From, Integer To) {
+      if (columns)
+        g.MoveColumn(From, To);
+      else
+        g.MoveRow(From, To);
+    };
+    auto count = [columns](TDrawGrid& g, Integer N) {
+      if (columns)
+        g.SetColCount(N);
+      else
+        g.SetRowCount(N);
+    };
+    const SizeStep steps[] = {
+        {"move 2 to 6", [&](TDrawGrid& g) { move(g, 2, 6); }, {20, 24, 24, -1, 24, 40, 30, 24}},
+        {"move 6 to 1", [&](TDrawGrid& g) { move(g, 6, 1); }, {20, 30, 24, 24, -1, 24, 40, 24}},
+        {"move 4 to 7", [&](TDrawGrid& g) { move(g, 4, 7); }, {20, 30, 24, 24, 24, 40, 24, -1}},
+        {"count 5", [&](TDrawGrid& g) { count(g, 5); }, {20, 30, 24, 24, 24}},
+        {"count 7", [&](TDrawGrid& g) { count(g, 7); }, {20, 30, 24, 24, 24, 24, 24}},
+        {"move 0 to 6", [&](TDrawGrid& g) { move(g, 0, 6); }, {30, 24, 24, 24, 24, 24, 20}},
+        {"default 10",
+         [&](TDrawGrid& g) {
+           if (columns)
+             g.SetDefaultColWidth(10);
+           else
+             g.SetDefaultRowHeight(10);
+         },
+         {10, 10, 10, 10, 10, 10, 10}},
+        {"size 3 then move 1 to 5",
+         [&](TDrawGrid& g) {
+           setSize(g, 3, 24);
+           move(g, 1, 5);
+         },
+         {10, 10, 24, 10, 10, 10, 10}},
+        {"move 6 to 0", [&](TDrawGrid& g) { move(g, 6, 0); }, {10, 10, 10, 24, 10, 10, 10}},
+        {"move 5 to 6", [&](TDrawGrid& g) { move(g, 5, 6); }, {10, 10, 10, 24, 10, 10, 10}},
+        {"move 3 to 6", [&](TDrawGrid& g) { move(g, 3, 6); }, {10, 10, 10, 10, 10, 10, 24}},
+    };
+    auto g = PlainGrid();
+    g->SetDefaultColWidth(24);  // the default row height already
+    count(*g, 8);
+    const Integer start[] = {20, 24, 30, 24, -1, 24, 40, 24};
+    for (Integer i = 0; i < 8; ++i) setSize(*g, i, start[i]);
+    for (const SizeStep& st : steps) {
+      SCOPED_TRACE(st.What);
+      st.Do(*g);
+      std::vector<Integer> got;
+      for (Integer i = 0; i < (columns ? g->ColCount() : g->RowCount()); ++i)
+        got.push_back(size(*g, i));
+      EXPECT_EQ(got, st.Sizes);
+    }
+  }
+}
+
 // ---- editing ------------------------------------------------------------------------------------
 
 struct EditEnd {
