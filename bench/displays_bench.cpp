@@ -7,6 +7,8 @@
 // - sevenseg_paint: a caption change (one Paint) of a shown display of 4000 x 3000 pixels (cells
 //   of 994 x 2984), beside a plain loop that writes the same 12 million pixels once into a
 //   32-bit buffer: the ratio is what the control adds to filling its area.
+// - sevenseg_paint 8000x8000 on 640x480: the same on a display far larger than its form,
+//   beside a plain fill of the form's pixels: a paint costs what shows of the display.
 // - sevenseg_resize: a resize of that display between 4000 and 3999 pixels wide, which rebuilds
 //   the cache of 21 cells of 994 x 2984 (62 million pixels) and paints, beside a plain loop
 //   writing 62 million pixels.
@@ -155,6 +157,33 @@ void BM_SevenSegResizePeer(benchmark::State& state) {
 }
 BENCHMARK(BM_SevenSegResizePeer)
     ->Name("sevenseg_resize/4000x3000/peer:fill")
+    ->Unit(benchmark::kMillisecond);
+
+// A display of 8000 x 8000 pixels on a shown form of 640 x 480: each caption change repaints
+// what shows of it, beside a plain fill of those 640 x 480 pixels.
+void BM_SevenSegPaintOversized(benchmark::State& state) {
+  TForm form;
+  form.SetBounds(0, 0, 640, 480);
+  auto* display = new TSevenSeg(&form);
+  display->SetParent(&form);
+  display->SetBounds(0, 0, 8000, 8000);
+  form.Show();
+  Application().ProcessMessages();
+  bool odd = false;
+  for (auto _ : state) {
+    display->SetCaption((odd = !odd) ? u"12.34" : u"-8:8.");
+    Application().ProcessMessages();
+  }
+}
+BENCHMARK(BM_SevenSegPaintOversized)
+    ->Name("sevenseg_paint/8000x8000 on 640x480/ours")
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SevenSegPaintOversizedPeer(benchmark::State& state) {
+  FillPeer(state, 640 * 480);
+}
+BENCHMARK(BM_SevenSegPaintOversizedPeer)
+    ->Name("sevenseg_paint/8000x8000 on 640x480/peer:fill")
     ->Unit(benchmark::kMillisecond);
 
 // 98 glyphs of 32 x 32 lit dots: 100352 dots.

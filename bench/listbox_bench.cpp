@@ -15,6 +15,7 @@
 //   in the open list.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/shown_control.h"
 #include "platform/controls/backend.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/stdctrls.h"
@@ -29,28 +30,11 @@ String ItemText(Integer I) {
   return u"item " + String(7 - digits.size(), u'0') + digits;
 }
 
-void PerItem(benchmark::State& state) {
-  state.SetComplexityN(state.range(0));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.counters["per_item"] = benchmark::Counter(
-      static_cast<double>(state.range(0)),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
+using bench::PerItem;
 
-// A control of Width x Height on a shown form, focused.
 template <class T>
-struct TShown {
-  TForm Form;
-  T* Control;
-  TShown(Integer Width, Integer Height) {
-    Form.SetBounds(0, 0, 340, 340);
-    Control = new T(&Form);
-    Control->SetBounds(0, 0, Width, Height);
-    Control->SetParent(&Form);
-    Form.Show();
-    Control->SetFocus();
-    Application().ProcessMessages();
-  }
+struct TShown : bench::TShown<T> {
+  TShown(Integer Width, Integer Height) : bench::TShown<T>(Width, Height, 340, 340) {}
 };
 
 // Items of their own heights (lbOwnerDrawVariable): 14 to 18 pixels by the item's last digit.

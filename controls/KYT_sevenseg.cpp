@@ -200,6 +200,8 @@ void TSevenSeg::SetColorScheme(TColorScheme Value) {
 
 void TSevenSeg::ColorizeSegments(TColor Color) {
   if (Color == clWhite) Color = 0xFEFEFE;
+  // Shapes of that colour already: the fills would change no pixel.
+  if (FSegmentsColored && Color == FSegmentsColor) return;
   struct Fill {
     TBitmap* Picture;
     TPoint At;
@@ -216,6 +218,8 @@ void TSevenSeg::ColorizeSegments(TColor Color) {
     c.Brush().SetColor(Color);
     c.FloodFill(f.At.X, f.At.Y, c.Pixels(f.At.X, f.At.Y), fsSurface);
   }
+  FSegmentsColored = true;
+  FSegmentsColor = Color;
 }
 
 void TSevenSeg::CreateDigit(Char ch, bool DecimalPoint) {
@@ -251,6 +255,7 @@ void TSevenSeg::DrawCell(TCanvas& Dest, const TRect& Cell, Integer k) {
 void TSevenSeg::CreateImageCache() {
   const Integer cw = SevenSegCellWidth(Width(), FMargin, FNumDigits, FInterDigDist);
   const Integer ch = Height() - 2 * FMargin;
+  FCellsBuilt = 0;
   if (cw <= 0 || ch <= 0) {
     ImgCache->SetSize(0, 0);
     return;
@@ -262,10 +267,24 @@ void TSevenSeg::CreateImageCache() {
     ImgCache->SetSize(0, 0);
     return;
   }
-  // Every cell is drawn whole below (the master digit stretched over it): the cache need not be
-  // filled with the background first.
+  // A cell is drawn whole (the master digit stretched over it) when it is first needed, by a
+  // paint or by ImageCache: the cache need not be filled with the background first, and a
+  // resize costs the cells the caption shows, not all 21.
   ImgCache->SetSize(21 * cw, ch);
-  for (Integer k = 1; k <= 21; ++k) DrawCell(ImgCache->Canvas(), {(k - 1) * cw, 0, k * cw, ch}, k);
+}
+
+void TSevenSeg::BuildCell(Integer k) const {
+  const std::uint32_t bit = std::uint32_t{1} << (k - 1);
+  if (ImgCache->Empty() || (FCellsBuilt & bit) != 0) return;
+  const Integer cw = ImgCache->Width() / 21, ch = ImgCache->Height();
+  // The master digit is a scratch image: building a cell changes no setting of the display.
+  const_cast<TSevenSeg*>(this)->DrawCell(ImgCache->Canvas(), {(k - 1) * cw, 0, k * cw, ch}, k);
+  FCellsBuilt |= bit;
+}
+
+const TBitmap& TSevenSeg::ImageCache() const {
+  for (Integer k = 1; k <= 21; ++k) BuildCell(k);
+  return *ImgCache;
 }
 
 void TSevenSeg::ProcessResize(TObject*) {
@@ -300,17 +319,25 @@ void TSevenSeg::Paint() {
       const TRect point{L + (5 * cw) / 6, (5 * Hc) / 6 + FMargin, L + cw, H - FMargin};
       if (cached) {
         TCanvas& cache = ImgCache->Canvas();
-        if (d.Cell > 0) c.CopyRect(digit, cache, {(d.Cell - 1) * cw, 0, d.Cell * cw, Hc});
-        if (d.Point) c.CopyRect(point, cache, {20 * cw + (5 * cw) / 6, (5 * Hc) / 6, 21 * cw, Hc});
+        if (d.Cell > 0) {
+          BuildCell(d.Cell);
+          c.CopyRect(digit, cache, {(d.Cell - 1) * cw, 0, d.Cell * cw, Hc});
+        }
+        if (d.Point) {
+          BuildCell(21);
+          c.CopyRect(point, cache, {20 * cw + (5 * cw) / 6, (5 * Hc) / 6, 21 * cw, Hc});
+        }
         continue;
       }
       // A large display draws its cells straight into the visible part of the picture: the
-      // digit's cell, then the point's corner of the "." cell (the cell drawn under a clip).
-      if (digit.Right <= visible.Left || digit.Left >= visible.Right ||
-          digit.Bottom <= visible.Top || digit.Top >= visible.Bottom)
-        continue;
-      if (d.Cell > 0) DrawCell(c, digit, d.Cell);
-      if (d.Point) {
+      // digit's cell, then the point's corner of the "." cell (the cell drawn under a clip),
+      // each only where it shows.
+      const auto shows = [&visible](const TRect& R) {
+        return R.Right > visible.Left && R.Left < visible.Right && R.Bottom > visible.Top &&
+               R.Top < visible.Bottom;
+      };
+      if (d.Cell > 0 && shows(digit)) DrawCell(c, digit, d.Cell);
+      if (d.Point && shows(point)) {
         c.SetClipRect(point);
         DrawCell(c, digit, 21);
         c.ResetClipRect();
@@ -345,7 +372,10 @@ void TSevenSeg::Assign(TPersistent* Source) {
   SegPlus->Assign(s->SegPlus.get());
   SegColon->Assign(s->SegColon.get());
   SegDeg->Assign(s->SegDeg.get());
+  FSegmentsColored = s->FSegmentsColored;
+  FSegmentsColor = s->FSegmentsColor;
   ImgCache->Assign(s->ImgCache.get());
+  FCellsBuilt = s->FCellsBuilt;
   Invalidate();
 }
 

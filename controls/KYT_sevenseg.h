@@ -6,7 +6,9 @@
 // assembled into a 312 x 432 master digit per character, and reduced once (HALFTONE, an area
 // average) into an image cache holding the 21 characters of SevenSegCharList side by side.
 // A paint only copies cells of the cache, so a Caption change is cheap; the cache is rebuilt
-// when the size, Margin, NumDigits, InterDigDist, ColorText or ColorBackGnd change.
+// when the size, Margin, NumDigits, InterDigDist, ColorText or ColorBackGnd change. A cell is
+// drawn when first needed (by a paint, or all of them by ImageCache), so that a rebuild costs
+// the cells the caption shows.
 //
 // Geometry: the cell width is cw = (Width - 2 Margin) div NumDigits - InterDigDist, the cell
 // height Height - 2 Margin; digit j (0-based) lies at x = j (InterDigDist + cw) + Margin,
@@ -22,6 +24,7 @@
 // size.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -79,13 +82,15 @@ class TSevenSeg : public TGraphicControl {
   void ColorizeSegments(TColor Color);
   // Draws character ch (and a decimal point when asked) into the master digit image.
   void CreateDigit(Char ch, bool DecimalPoint);
-  // Rebuilds the image cache for the current size, margins, digit count and colours.
+  // Rebuilds the image cache for the current size, margins, digit count and colours (its cells
+  // drawn when first needed, with the segment pictures as they are then).
   virtual void CreateImageCache();
   // The resize handler the constructor puts into OnResize.
   void ProcessResize(TObject* Sender);
   // The master digit image (312 x 432) and the image cache (21 cells).
   const TBitmap& DigitImage() const { return *DigImg; }
-  const TBitmap& ImageCache() const { return *ImgCache; }
+  // The cache with all its cells drawn.
+  const TBitmap& ImageCache() const;
 
   // Copies the settings and the contents of the bitmaps of another TSevenSeg; invalidates.
   void Assign(TPersistent* Source) override;
@@ -96,6 +101,8 @@ class TSevenSeg : public TGraphicControl {
   void Rebuild();
   // Draws cell k (1..21) of the image cache into Cell of Dest.
   void DrawCell(TCanvas& Dest, const TRect& Cell, Integer k);
+  // Draws cell k (1..21) into the image cache unless it is there already.
+  void BuildCell(Integer k) const;
 
   TColor FColorBakG = 0x333333;
   TColor FColorTxt = clRed;
@@ -107,7 +114,10 @@ class TSevenSeg : public TGraphicControl {
   Integer FInterDigDist = 2;
   Integer FWidth = 0, FHeight = 0;
   std::unique_ptr<TBitmap> SegHorz, SegVert, SegDot, SegPlus, SegColon, SegDeg;
+  bool FSegmentsColored = false;  // the shapes of the six pictures have FSegmentsColor
+  TColor FSegmentsColor = clBlack;
   std::unique_ptr<TBitmap> ImgCache;
+  mutable std::uint32_t FCellsBuilt = 0;  // bit k - 1: cell k of ImgCache is drawn
   std::unique_ptr<TBitmap> FPaintBuffer;  // the picture Paint draws, kept for the next paint
   TColor FColBlackLine = clBlack, FColGrayLine = clGray, FColWhiteLine = clWhite;
   TColorScheme FColorScheme = csBWG;

@@ -181,34 +181,26 @@ void TDataTable::ResizeTable(Integer NrCols, Integer NrRows, TResizeHandler Hand
   const Integer OldRows = FNrOfRows;
   const auto nc = static_cast<std::size_t>(NrCols);
   const auto nr = static_cast<std::size_t>(NrRows);
-  // The new arrays are built beside the old ones and the matrix resized before anything is
-  // committed, so that a lack of memory leaves table and matrix at their old, equal sizes.
-  std::vector<TBytes> CState;
-  std::vector<TDTNameStr> ColName, RowName;
-  TIntArray ColAtt, RowAtt;
-  std::vector<TVTypeSpec> VType;
+  // Everything that allocates runs first, while the table is unchanged: room for the arrays
+  // that grow (by half again, so that a table grown a row or a column at a time does not copy
+  // itself each time), the new columns' states and the new default names. Then the matrix; then
+  // the arrays take their sizes within the room obtained, which allocates nothing, so that a
+  // lack of memory leaves table and matrix at their old, equal sizes.
+  const std::size_t Kept = std::min(FCState.size(), nc);
+  std::vector<TBytes> AddedStates;
+  std::vector<TDTNameStr> AddedColNames, AddedRowNames;
   try {
-    CState.reserve(nc);
-    for (std::size_t c = 0; c < nc; ++c) {
-      TBytes Column(nr, 0);
-      if (c < FCState.size()) {
-        const TBytes& Old = FCState[c];
-        std::copy_n(Old.begin(), std::min(Old.size(), nr), Column.begin());
-      }
-      CState.push_back(std::move(Column));
-    }
-    ColName = FColName;
-    ColName.resize(nc);
-    for (Integer c = OldCols + 1; c <= NrCols; ++c) ColName[Ix(c)] = DefaultName("C-", c);
-    RowName = FRowName;
-    RowName.resize(nr);
-    for (Integer r = OldRows + 1; r <= NrRows; ++r) RowName[Ix(r)] = DefaultName("R-", r);
-    ColAtt = FColAtt;
-    ColAtt.resize(nc, 0);
-    RowAtt = FRowAtt;
-    RowAtt.resize(nr, 0);
-    VType = FVType;
-    VType.resize(nc, detail::IntervalSpec());
+    for (std::size_t c = 0; c < Kept; ++c) detail::ReserveGrowth(FCState[c], nr);
+    AddedStates.reserve(nc - Kept);
+    for (std::size_t c = Kept; c < nc; ++c) AddedStates.emplace_back(nr, Byte{0});
+    detail::ReserveGrowth(FCState, nc);
+    detail::ReserveGrowth(FColName, nc);
+    detail::ReserveGrowth(FColAtt, nc);
+    detail::ReserveGrowth(FVType, nc);
+    detail::ReserveGrowth(FRowName, nr);
+    detail::ReserveGrowth(FRowAtt, nr);
+    for (Integer c = OldCols + 1; c <= NrCols; ++c) AddedColNames.push_back(DefaultName("C-", c));
+    for (Integer r = OldRows + 1; r <= NrRows; ++r) AddedRowNames.push_back(DefaultName("R-", r));
   } catch (const std::bad_alloc&) {
     RaiseHeapError();
   } catch (const std::length_error&) {
@@ -230,12 +222,27 @@ void TDataTable::ResizeTable(Integer NrCols, Integer NrRows, TResizeHandler Hand
       FMat->OnChange = Before;
     }
   }
-  FCState = std::move(CState);
-  FColName = std::move(ColName);
-  FRowName = std::move(RowName);
-  FColAtt = std::move(ColAtt);
-  FRowAtt = std::move(RowAtt);
-  FVType = std::move(VType);
+  FCState.resize(Kept);
+  for (TBytes& Column : FCState) {
+    Column.resize(nr, 0);
+    detail::GiveBackRoom(Column);
+  }
+  for (TBytes& Column : AddedStates) FCState.push_back(std::move(Column));
+  const auto Place = [](auto& Names, std::size_t n, std::vector<TDTNameStr>& Added) {
+    const std::size_t Old = std::min(Names.size(), n);
+    Names.resize(n);
+    std::copy(Added.begin(), Added.end(), Names.begin() + static_cast<std::ptrdiff_t>(Old));
+  };
+  Place(FColName, nc, AddedColNames);
+  Place(FRowName, nr, AddedRowNames);
+  FColAtt.resize(nc, 0);
+  FRowAtt.resize(nr, 0);
+  FVType.resize(nc, detail::IntervalSpec());
+  detail::GiveBackRoom(FColName);
+  detail::GiveBackRoom(FRowName);
+  detail::GiveBackRoom(FColAtt);
+  detail::GiveBackRoom(FRowAtt);
+  detail::GiveBackRoom(FVType);
   FNrOfCols = NrCols;
   FNrOfRows = NrRows;
   if (OnResize) OnResize(this, OldCols, OldRows, NrCols, NrRows);

@@ -136,6 +136,21 @@ class TByteLaneCRC {
   std::array<Integer, sizeof(T)> FReg;
 };
 
+// Room for N elements in V, by half again of what it has when it must grow, so that a container
+// grown an element at a time copies each element a bounded number of times. Changes no element.
+template <class V>
+void ReserveGrowth(V& Container, std::size_t N) {
+  if (N > Container.capacity())
+    Container.reserve(std::max(N, Container.capacity() + Container.capacity() / 2));
+}
+
+// Gives memory back when V holds less than half of its room (a request the library may ignore,
+// which never throws).
+template <class V>
+void GiveBackRoom(V& Container) {
+  if (Container.capacity() > 2 * Container.size()) Container.shrink_to_fit();
+}
+
 // Reshapes Cells to Nc columns of Nr rows in place: the overlap keeps its values, every new cell
 // is T{}. Everything that allocates runs first, while Cells is unchanged (a failure leaves it as
 // it was); the rest moves data within storage already obtained. Columns that keep their length
@@ -145,15 +160,15 @@ void ResizeColumns(std::vector<std::vector<T>>& Cells, Integer Nc, Integer Nr) {
   const auto nc = static_cast<std::size_t>(Nc);
   const auto nr = static_cast<std::size_t>(Nr);
   const std::size_t Kept = std::min(Cells.size(), nc);
-  for (std::size_t c = 0; c < Kept; ++c) Cells[c].reserve(nr);
+  for (std::size_t c = 0; c < Kept; ++c) ReserveGrowth(Cells[c], nr);
   std::vector<std::vector<T>> Added;
   Added.reserve(nc - Kept);
   for (std::size_t c = Kept; c < nc; ++c) Added.emplace_back(nr, T{});
-  Cells.reserve(nc);
+  ReserveGrowth(Cells, nc);
   Cells.resize(Kept);
   for (std::size_t c = 0; c < Kept; ++c) {
     Cells[c].resize(nr, T{});
-    if (Cells[c].capacity() > 2 * nr) Cells[c].shrink_to_fit();  // gives memory back if it can
+    GiveBackRoom(Cells[c]);
   }
   for (auto& Column : Added) Cells.push_back(std::move(Column));
 }

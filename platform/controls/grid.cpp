@@ -13,8 +13,10 @@ namespace {
 }  // namespace
 
 TCustomGrid::TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner) {
-  FColWidths.assign(5, FDefaultColWidth);
-  FRowHeights.assign(5, FDefaultRowHeight);
+  FColWidths.Fill(FDefaultColWidth);
+  FColWidths.SetCount(5);
+  FRowHeights.Fill(FDefaultRowHeight);
+  FRowHeights.SetCount(5);
   SetBounds(0, 0, 320, 120);
   SetParentColor(false);
   SetColor(clWindow);
@@ -48,8 +50,8 @@ void TCustomGrid::ChangeSize(Integer NewColCount, Integer NewRowCount) {
   const Integer oldCols = ColCount(), oldRows = RowCount();
   if (NewColCount == oldCols && NewRowCount == oldRows) return;
   HideEdit();
-  FColWidths.resize(static_cast<std::size_t>(NewColCount), FDefaultColWidth);
-  FRowHeights.resize(static_cast<std::size_t>(NewRowCount), FDefaultRowHeight);
+  FColWidths.SetCount(NewColCount);
+  FRowHeights.SetCount(NewRowCount);
   // The current cell, the anchor and the view stay inside the grid.
   auto clamp = [&](TGridCoord& C, Integer MinX, Integer MinY) {
     C.X = std::clamp(C.X, MinX, NewColCount - 1);
@@ -100,42 +102,38 @@ void TCustomGrid::SetFixedRows(Integer Value) {
 
 void TCustomGrid::SetDefaultColWidth(Integer Value) {
   FDefaultColWidth = Value;
-  std::fill(FColWidths.begin(), FColWidths.end(), Value);
+  FColWidths.Fill(Value);
   LayoutChanged();
   ColWidthsChanged();
 }
 
 void TCustomGrid::SetDefaultRowHeight(Integer Value) {
   FDefaultRowHeight = Value;
-  std::fill(FRowHeights.begin(), FRowHeights.end(), Value);
+  FRowHeights.Fill(Value);
   LayoutChanged();
   RowHeightsChanged();
 }
 
 Integer TCustomGrid::ColWidths(Integer Index) const {
-  return Index >= 0 && Index < ColCount() ? FColWidths[static_cast<std::size_t>(Index)]
-                                          : FDefaultColWidth;
+  return Index >= 0 && Index < ColCount() ? FColWidths[Index] : FDefaultColWidth;
 }
 
 void TCustomGrid::SetColWidths(Integer Index, Integer Value) {
   if (Index < 0 || Index >= ColCount()) OutOfRange();
-  Integer& w = FColWidths[static_cast<std::size_t>(Index)];
-  if (w == Value) return;
-  w = Value;
+  if (FColWidths[Index] == Value) return;
+  FColWidths.Set(Index, Value);
   LayoutChanged();
   ColWidthsChanged();
 }
 
 Integer TCustomGrid::RowHeights(Integer Index) const {
-  return Index >= 0 && Index < RowCount() ? FRowHeights[static_cast<std::size_t>(Index)]
-                                          : FDefaultRowHeight;
+  return Index >= 0 && Index < RowCount() ? FRowHeights[Index] : FDefaultRowHeight;
 }
 
 void TCustomGrid::SetRowHeights(Integer Index, Integer Value) {
   if (Index < 0 || Index >= RowCount()) OutOfRange();
-  Integer& h = FRowHeights[static_cast<std::size_t>(Index)];
-  if (h == Value) return;
-  h = Value;
+  if (FRowHeights[Index] == Value) return;
+  FRowHeights.Set(Index, Value);
   LayoutChanged();
   RowHeightsChanged();
 }
@@ -285,13 +283,7 @@ void TCustomGrid::ClampInView(TGridCoord Cell) {
     if (C < A.Fixed) return A.First;
     if (C < A.First) return C;
     if (C <= A.LastFullVisible()) return A.First;
-    TAxis b = A;
-    Integer f = A.First;
-    while (f < C) {
-      b.First = ++f;
-      if (C <= b.LastFullVisible()) break;
-    }
-    return f;
+    return A.FirstShowingWhole(C);
   };
   Integer left = first(Horz(), Cell.X), top = first(Vert(), Cell.Y);
   if (FOptions.Contains(goRowSelect)) left = FTopLeft.X;
@@ -440,20 +432,52 @@ void TCustomGrid::InvalidateGrid() {
 
 // ---- moving columns and rows --------------------------------------------------------------
 
-namespace {
-void MoveEntry(std::vector<Integer>& V, Integer From, Integer To) {
-  const Integer v = V[static_cast<std::size_t>(From)];
-  V.erase(V.begin() + From);
-  V.insert(V.begin() + To, v);
+void detail::TGridSizes::Set(Integer I, Integer Value) {
+  if (I >= HeadCount()) {
+    if (Value == FCommon) return;
+    FHead.resize(static_cast<std::size_t>(I) + 1, FCommon);
+  }
+  // The stored part is not cut back here: a size set back and forth would store and drop the
+  // cells before it each time.
+  FHead[static_cast<std::size_t>(I)] = Value;
 }
-}  // namespace
+
+void detail::TGridSizes::SetCount(Integer N) {
+  if (N < HeadCount()) FHead.resize(static_cast<std::size_t>(N));
+  FCount = N;
+}
+
+void detail::TGridSizes::TrimCommonTail() {
+  while (!FHead.empty() && FHead.back() == FCommon) FHead.pop_back();
+}
+
+void detail::TGridSizes::Move(Integer From, Integer To) {
+  const Integer moved = (*this)[From];
+  const auto at = [this](Integer I) { return FHead.begin() + I; };
+  if (From < To) {
+    if (From >= HeadCount()) return;  // common sizes only
+    if (moved == FCommon && To >= HeadCount() - 1) {
+      FHead.erase(at(From));  // the common size comes in at the end of the stored part
+    } else {
+      if (To >= HeadCount()) FHead.resize(static_cast<std::size_t>(To) + 1, FCommon);
+      std::rotate(at(From), at(From + 1), at(To + 1));
+    }
+  } else {
+    if (To >= HeadCount()) return;
+    if (From >= HeadCount())
+      FHead.insert(at(To), moved);  // a cell of the common size
+    else
+      std::rotate(at(To), at(From), at(From + 1));
+  }
+  TrimCommonTail();
+}
 
 void TCustomGrid::MoveColumn(Integer FromIndex, Integer ToIndex) {
   if (FromIndex < 0 || ToIndex < 0 || FromIndex >= ColCount() || ToIndex >= ColCount())
     OutOfRange();
   if (FromIndex == ToIndex) return;
   HideEdit();
-  MoveEntry(FColWidths, FromIndex, ToIndex);
+  FColWidths.Move(FromIndex, ToIndex);
   ColumnMoved(FromIndex, ToIndex);
   LayoutChanged();
 }
@@ -463,7 +487,7 @@ void TCustomGrid::MoveRow(Integer FromIndex, Integer ToIndex) {
     OutOfRange();
   if (FromIndex == ToIndex) return;
   HideEdit();
-  MoveEntry(FRowHeights, FromIndex, ToIndex);
+  FRowHeights.Move(FromIndex, ToIndex);
   RowMoved(FromIndex, ToIndex);
   LayoutChanged();
 }

@@ -12,14 +12,14 @@
 namespace kyt {
 
 struct detail::TGridAxis {
-  const std::vector<Integer>* Sizes = nullptr;
+  const TGridSizes* Sizes = nullptr;
   Integer Fixed = 0;   // fixed cells at the start
   Integer First = 0;   // the first scrollable cell shown (LeftCol / TopRow)
   Integer Line = 0;    // the line after each cell (0 when no line option of the axis is set)
   Integer Extent = 0;  // the client area's extent along the axis
 
-  Integer Count() const { return static_cast<Integer>(Sizes->size()); }
-  Integer Size(Integer I) const { return (*Sizes)[static_cast<std::size_t>(I)]; }
+  Integer Count() const { return Sizes->Count(); }
+  Integer Size(Integer I) const { return (*Sizes)[I]; }
   // A cell of negative size is hidden, with its line.
   Integer Step(Integer I) const { return Size(I) < 0 ? 0 : Size(I) + Line; }
   Integer FixedBoundary() const {
@@ -75,6 +75,23 @@ struct detail::TGridAxis {
       last = i;
     }
     return last;
+  }
+  // The largest First after the current one from which cell C (>= First) is shown whole, as
+  // LastFullVisible counts it; C itself when C does not fit whole. Walks back from C over the
+  // cells that fit, so that a cell far from the view costs no more than one near it.
+  Integer FirstShowingWhole(Integer C) const {
+    const Integer room = Extent - FixedBoundary();
+    // Reach: the largest end (before its line) of a cell f .. C, counted from f's start.
+    Integer f = C;
+    Integer reach = Step(C) - (Size(C) < 0 ? 0 : Line);
+    while (f - 1 > First) {
+      const Integer step = Step(f - 1);
+      const Integer r = std::max(reach + step, step - (Size(f - 1) < 0 ? 0 : Line));
+      if (r > room) break;
+      reach = r;
+      --f;
+    }
+    return f;
   }
   // The largest First that still fills the extent: the rest from it fits (its last line may
   // be cut off).

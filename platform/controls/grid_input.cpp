@@ -313,13 +313,13 @@ void TCustomGrid::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     }
     case gsColSizing:
       if (FSizingIndex >= 0 && FSizingIndex < ColCount()) {
-        FColWidths[static_cast<std::size_t>(FSizingIndex)] = std::max(X - FSizingOrigin, 0);
+        FColWidths.Set(FSizingIndex, std::max(X - FSizingOrigin, 0));
         LayoutChanged();
       }
       break;
     case gsRowSizing:
       if (FSizingIndex >= 0 && FSizingIndex < RowCount()) {
-        FRowHeights[static_cast<std::size_t>(FSizingIndex)] = std::max(Y - FSizingOrigin, 0);
+        FRowHeights.Set(FSizingIndex, std::max(Y - FSizingOrigin, 0));
         LayoutChanged();
       }
       break;

@@ -82,7 +82,36 @@ KYT_DECLARE_EXCEPTION(EInvalidGridOperation, Exception);
 
 namespace detail {
 struct TGridAxis;
-}
+
+// The sizes of a grid's columns or rows: the cells up to the last one whose size differs from
+// the common size are stored, those after it all have the common size. A count in the millions
+// then costs no memory of its own, and a cell moved within the common part (a row added at the
+// end and moved to the top, say) moves no stored size.
+class TGridSizes {
+ public:
+  Integer Count() const { return FCount; }
+  Integer operator[](Integer I) const {
+    return I < HeadCount() ? FHead[static_cast<std::size_t>(I)] : FCommon;
+  }
+  void Set(Integer I, Integer Value);
+  // Cells beyond N go; new cells take the common size.
+  void SetCount(Integer N);
+  // Every cell takes Value.
+  void Fill(Integer Value) {
+    FCommon = Value;
+    FHead.clear();
+  }
+  // Cell From goes to place To; the cells between close up.
+  void Move(Integer From, Integer To);
+
+ private:
+  Integer HeadCount() const { return static_cast<Integer>(FHead.size()); }
+  void TrimCommonTail();
+  Integer FCount = 0;
+  Integer FCommon = 0;
+  std::vector<Integer> FHead;  // cells 0 .. HeadCount() - 1
+};
+}  // namespace detail
 
 struct TGridCoord {
   Integer X = 0;
@@ -285,9 +314,9 @@ class TCustomGrid : public TCustomControl {
 
   // ---- size ----
   // Counts of at least 1; a count at or below the fixed count lowers the fixed count.
-  Integer ColCount() const { return static_cast<Integer>(FColWidths.size()); }
+  Integer ColCount() const { return FColWidths.Count(); }
   void SetColCount(Integer Value);
-  Integer RowCount() const { return static_cast<Integer>(FRowHeights.size()); }
+  Integer RowCount() const { return FRowHeights.Count(); }
   void SetRowCount(Integer Value);
   // EInvalidGridOperation "Fixed column count must be less than column count" (likewise rows)
   // at or above the count, "Grid index out of range" below 0.
@@ -450,8 +479,8 @@ class TCustomGrid : public TCustomControl {
   // Passes a character typed into the shown editor's text.
   void TypeIntoEditor(Char Key);
 
-  std::vector<Integer> FColWidths;
-  std::vector<Integer> FRowHeights;
+  detail::TGridSizes FColWidths;
+  detail::TGridSizes FRowHeights;
   Integer FFixedCols = 1;
   Integer FFixedRows = 1;
   Integer FDefaultColWidth = 64;

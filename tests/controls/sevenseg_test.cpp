@@ -1,5 +1,7 @@
 // TSevenSeg: caption layout, cell geometry, segment colours, the image cache and its rebuilds.
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,32 +89,55 @@ TEST_F(SevenSeg, WhiteSegmentsAreDrawnAsFEFEFE) {
 // produced once with
 //   convert sevenseg_digit8_master.png -filter Box -resize 78x108 PNG24:sevenseg_digit8_box4.png
 // (ImageMagick 6.9.11 Q16), to within one step per channel (rounding of the averages).
+std::unique_ptr<TBitmap> ControlsFixture(const char* Name) {
+  TPngImage png;
+  png.LoadFromFile(Utf8ToString(std::string(KYT_TEST_DATA_DIR) + "/controls/" + Name));
+  auto b = std::make_unique<TBitmap>();
+  b->Assign(&png);
+  return b;
+}
+
+// The largest difference of a channel between the 78 x 108 pixels of Picture from (X, Y) on and
+// the box-filter reduction of the master "8".
+Integer StepsFromTheBoxReducedEight(const TBitmap& Picture, Integer X, Integer Y) {
+  const auto e = ControlsFixture("sevenseg_digit8_box4.png");
+  Integer worst = 0;
+  for (Integer y = 0; y < 108; ++y)
+    for (Integer x = 0; x < 78; ++x) {
+      const TColor a = Picture.GetPixel(X + x, Y + y), b = e->GetPixel(x, y);
+      worst =
+          std::max({worst, std::abs(GetRValue(a) - GetRValue(b)),
+                    std::abs(GetGValue(a) - GetGValue(b)), std::abs(GetBValue(a) - GetBValue(b))});
+    }
+  return worst;
+}
+
 TEST_F(SevenSeg, HalftoneCellMatchesABoxFilterReduction) {
-  const std::string dir = std::string(KYT_TEST_DATA_DIR) + "/controls/";
-  TPngImage master, expected;
-  master.LoadFromFile(Utf8ToString(dir + "sevenseg_digit8_master.png"));
-  expected.LoadFromFile(Utf8ToString(dir + "sevenseg_digit8_box4.png"));
-  TBitmap m, e;
-  m.Assign(&master);
-  e.Assign(&expected);
+  const auto m = ControlsFixture("sevenseg_digit8_master.png");
   TSevenSeg s;
   s.SetBounds(0, 0, 336, 124);
   s.CreateDigit(u'8', false);
   Integer masterDiff = 0;
   for (Integer y = 0; y < 432; ++y)
     for (Integer x = 0; x < 312; ++x)
-      masterDiff += s.DigitImage().GetPixel(x, y) != m.GetPixel(x, y);
+      masterDiff += s.DigitImage().GetPixel(x, y) != m->GetPixel(x, y);
   ASSERT_EQ(masterDiff, 0) << "the master digit changed: produce both fixtures again";
   ASSERT_EQ(s.ImageCache().Height(), 108);
-  Integer worst = 0;
-  for (Integer y = 0; y < 108; ++y)
-    for (Integer x = 0; x < 78; ++x) {
-      const TColor a = s.ImageCache().GetPixel(8 * 78 + x, y), b = e.GetPixel(x, y);
-      worst =
-          std::max({worst, std::abs(GetRValue(a) - GetRValue(b)),
-                    std::abs(GetGValue(a) - GetGValue(b)), std::abs(GetBValue(a) - GetBValue(b))});
-    }
-  EXPECT_LE(worst, 1);
+  EXPECT_LE(StepsFromTheBoxReducedEight(s.ImageCache(), 8 * 78, 0), 1);
+}
+
+// A resize rebuilds the cache; the paint that follows draws the cells it shows: the first digit
+// of the display above shows the same reduction, and so after a change of colour and back.
+TEST_F(SevenSeg, APaintAfterARebuildShowsTheReducedDigit) {
+  TSevenSeg s;
+  s.SetCaption(u"8");
+  s.SetBounds(0, 0, 336, 124);
+  EXPECT_LE(StepsFromTheBoxReducedEight(HeadlessBackend().SurfaceOf(s), 8, 8), 1);
+  s.SetColorText(clLime);
+  s.SetCaption(u"88");
+  s.SetColorText(clRed);
+  EXPECT_LE(StepsFromTheBoxReducedEight(HeadlessBackend().SurfaceOf(s), 8, 8), 1);
+  EXPECT_LE(StepsFromTheBoxReducedEight(HeadlessBackend().SurfaceOf(s), 8 + 78 + 2, 8), 1);
 }
 
 // Counts the cache rebuilds.

@@ -63,6 +63,33 @@ TEST(DataTableCore, ResizeGivesDefaultsAndRaisesOnlyOnResize) {
   EXPECT_EQ(t.NumericData()->NrOfRows(), 2);
 }
 
+TEST(DataTableCore, ARowOrColumnAtATimeKeepsEveryCell) {
+  // Columns (1, 2) and (3, 4), cell (2, 1) in state 64, row 2 named "b" with attribute 7; then
+  // rows added one by one up to 5, columns up to 4, rows cut to 3 and one added again. Kept
+  // cells keep their values, states, names and attributes; every new one is 0 with its default
+  // name ("R-4" for the row added last, not the name the cut row had).
+  auto t = MakeTable({{1, 2}, {3, 4}});
+  t->SetCellState(2, 1, 64);
+  t->SetRowName(2, "b");
+  t->SetRowAttrib(2, 7);
+  for (Integer r = 3; r <= 5; ++r) t->SetNrRows(r);
+  for (Integer c = 3; c <= 4; ++c) t->SetNrCols(c);
+  t->SetRowName(4, "d");
+  t->SetNrRows(3);
+  t->SetNrRows(4);
+  EXPECT_EQ(StoredColumn(*t, 1), (std::vector<Double>{1, 2, 0, 0}));
+  EXPECT_EQ(StoredColumn(*t, 2), (std::vector<Double>{3, 4, 0, 0}));
+  EXPECT_EQ(StoredColumn(*t, 4), (std::vector<Double>{0, 0, 0, 0}));
+  EXPECT_EQ(StateColumn(*t, 2), (std::vector<Byte>{64, 0, 0, 0}));
+  EXPECT_EQ(StateColumn(*t, 3), (std::vector<Byte>{0, 0, 0, 0}));
+  EXPECT_EQ(RowNames(*t), (std::vector<std::string>{"R-1", "b", "R-3", "R-4"}));
+  EXPECT_EQ(ColNames(*t), (std::vector<std::string>{"C-1", "C-2", "C-3", "C-4"}));
+  EXPECT_EQ(t->RowAttrib(2), 7);
+  EXPECT_EQ(t->RowAttrib(4), 0);
+  EXPECT_EQ(t->NumericData()->NrOfColumns(), 4);
+  EXPECT_EQ(t->NumericData()->NrOfRows(), 4);
+}
+
 TEST(DataTableCore, ShrinkAndGrowBackGivesDefaults) {
   auto t = MakeTable({{1, 2}, {3, 4}, {5, 6}});
   t->SetColName(2, "temp");

@@ -454,6 +454,138 @@ TEST_F(Grids, TheScrollBarsFollowTheView) {
   EXPECT_EQ(s.G->ClientWidth(), 346);
 }
 
+struct ScrollIntoViewCase {
+  const char* Name;
+  bool Columns;                                    // SetCol and LeftCol, else SetRow and TopRow
+  std::vector<std::pair<Integer, Integer>> Sizes;  // sizes of the scrollable cells set first
+  std::vector<std::pair<Integer, Integer>> Moves;  // cell made current -> first cell shown
+};
+
+TEST_F(Grids, ACellMadeCurrentFarAwayScrollsTheLeastThatShowsItWhole) {
+  // A plain grid of 150 x 100 pixels and 1001 columns and rows; the fixed column 20 pixels
+  // wide, the fixed row 20 high, lines of 1 pixel: the scrollable cells start at 21 and a cell
+  // is shown whole while its end (before its line) is at most 150 (100). Worked by hand:
+  // - rows of 24 (25 with the line): 21 + 25 k - 1 <= 100 gives k = 3 rows whole, so row 1000
+  //   shows from 998; a row above the view (500, 3) becomes the first one shown.
+  // - rows 995 .. 1000 of 24, hidden, 10, 10, 10, 24: from 996 the rows take
+  //   0 + 11 + 11 + 11 + 25 = 58 pixels (end 78); from 995 25 more (end 103): row 1000 shows
+  //   from the hidden row 996. Row 999 from 995 (25 + 0 + 11 + 11 + 11: end 78; from 994 end
+  //   103).
+  // - row 1000 of 200 pixels: taller than the view, it becomes the first one shown.
+  // - columns of 64 (65 with the line): 21 + 65 k - 1 <= 150 gives k = 2, so column 1000
+  //   shows from 999.
+  const ScrollIntoViewCase cases[] = {
+      {"rows of one height", false, {}, {{1000, 998}, {500, 500}, {3, 3}, {1000, 998}}},
+      {"a hidden row and small rows before the last",
+       false,
+       {{996, -1}, {997, 10}, {998, 10}, {999, 10}},
+       {{1000, 996}, {1, 1}, {999, 995}}},
+      {"a last row taller than the view", false, {{1000, 200}}, {{1000, 1000}, {999, 999}}},
+      {"columns", true, {}, {{1000, 999}, {2, 2}, {700, 699}}},
+  };
+  for (const ScrollIntoViewCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    auto g = PlainGrid();
+    g->SetBounds(0, 0, 150, 100);
+    g->SetColCount(1001);
+    g->SetRowCount(1001);
+    g->SetColWidths(0, 20);
+    g->SetRowHeights(0, 20);
+    for (const auto& [i, size] : k.Sizes) {
+      if (k.Columns)
+        g->SetColWidths(i, size);
+      else
+        g->SetRowHeights(i, size);
+    }
+    for (const auto& [cell, first] : k.Moves) {
+      if (k.Columns)
+        g->SetCol(cell);
+      else
+        g->SetRow(cell);
+      EXPECT_EQ(k.Columns ? g->Col() : g->Row(), cell);
+      EXPECT_EQ(k.Columns ? g->LeftCol() : g->TopRow(), first) << "made current: " << cell;
+      EXPECT_EQ(k.Columns ? g->TopRow() : g->LeftCol(), 1) << "the other axis stays";
+    }
+  }
+}
+
+struct SizeStep {
+  const char* What;
+  std::function<void(TDrawGrid&)> Do;
+  std::vector<Integer> Sizes;  // every row's height (column's width) afterwards
+};
+
+TEST_F(Grids, MovesAndCountsKeepEveryCellsSize) {
+  // Eight cells 20, 24, 30, 24, hidden (-1), 24, 40, 24 with 24 the default size of both
+  // columns and rows; worked by hand:
+  // moving 2 to 6 takes the 30 out and puts it before the last 24; moving 6 back to 1 puts it
+  // second; fewer cells drop the last ones, more cells arrive at the default size; a default
+  // size set then gives every cell that size, and a move of a cell of that size changes none
+  // but the ones between.
+  for (const bool columns : {false, true}) {
+    SCOPED_TRACE(columns ? "columns" : "rows");
+    auto size = [columns](TDrawGrid& g, Integer I) {
+      return columns ? g.ColWidths(I) : g.RowHeights(I);
+    };
+    auto setSize = [columns](TDrawGrid& g, Integer I, Integer V) {
+      if (columns)
+        g.SetColWidths(I, V);
+      else
+        g.SetRowHeights(I, V);
+    };
+    auto move = [columns](TDrawGrid& g, Integer From, Integer To) {
+      if (columns)
+        g.MoveColumn(From, To);
+      else
+        g.MoveRow(From, To);
+    };
+    auto count = [columns](TDrawGrid& g, Integer N) {
+      if (columns)
+        g.SetColCount(N);
+      else
+        g.SetRowCount(N);
+    };
+    const SizeStep steps[] = {
+        {"move 2 to 6", [&](TDrawGrid& g) { move(g, 2, 6); }, {20, 24, 24, -1, 24, 40, 30, 24}},
+        {"move 6 to 1", [&](TDrawGrid& g) { move(g, 6, 1); }, {20, 30, 24, 24, -1, 24, 40, 24}},
+        {"move 4 to 7", [&](TDrawGrid& g) { move(g, 4, 7); }, {20, 30, 24, 24, 24, 40, 24, -1}},
+        {"count 5", [&](TDrawGrid& g) { count(g, 5); }, {20, 30, 24, 24, 24}},
+        {"count 7", [&](TDrawGrid& g) { count(g, 7); }, {20, 30, 24, 24, 24, 24, 24}},
+        {"move 0 to 6", [&](TDrawGrid& g) { move(g, 0, 6); }, {30, 24, 24, 24, 24, 24, 20}},
+        {"default 10",
+         [&](TDrawGrid& g) {
+           if (columns)
+             g.SetDefaultColWidth(10);
+           else
+             g.SetDefaultRowHeight(10);
+         },
+         {10, 10, 10, 10, 10, 10, 10}},
+        {"size 3 then move 1 to 5",
+         [&](TDrawGrid& g) {
+           setSize(g, 3, 24);
+           move(g, 1, 5);
+         },
+         {10, 10, 24, 10, 10, 10, 10}},
+        {"move 6 to 0", [&](TDrawGrid& g) { move(g, 6, 0); }, {10, 10, 10, 24, 10, 10, 10}},
+        {"move 5 to 6", [&](TDrawGrid& g) { move(g, 5, 6); }, {10, 10, 10, 24, 10, 10, 10}},
+        {"move 3 to 6", [&](TDrawGrid& g) { move(g, 3, 6); }, {10, 10, 10, 10, 10, 10, 24}},
+    };
+    auto g = PlainGrid();
+    g->SetDefaultColWidth(24);  // the default row height already
+    count(*g, 8);
+    const Integer start[] = {20, 24, 30, 24, -1, 24, 40, 24};
+    for (Integer i = 0; i < 8; ++i) setSize(*g, i, start[i]);
+    for (const SizeStep& st : steps) {
+      SCOPED_TRACE(st.What);
+      st.Do(*g);
+      std::vector<Integer> got;
+      for (Integer i = 0; i < (columns ? g->ColCount() : g->RowCount()); ++i)
+        got.push_back(size(*g, i));
+      EXPECT_EQ(got, st.Sizes);
+    }
+  }
+}
+
 // ---- editing ------------------------------------------------------------------------------------
 
 struct EditEnd {
