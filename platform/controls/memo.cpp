@@ -1,6 +1,8 @@
 // TCustomMemo: several lines of text, laid out in rows, with Lines kept in step.
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/controls/measure.h"
 #include "platform/controls/stdctrls.h"
@@ -50,12 +52,27 @@ struct TFlagScope {
   TFlagScope& operator=(const TFlagScope&) = delete;
 };
 
+// Whether Pos ends a line of T (the text's end or a line break).
+bool IsLineEnd(const String& T, Integer Pos) {
+  return Pos >= Length(T) || T[static_cast<std::size_t>(Pos)] == u'\r' ||
+         T[static_cast<std::size_t>(Pos)] == u'\n';
+}
+
 // Whether Pos starts a line of T (the text's start or just after a break).
 bool IsLineStart(const String& T, Integer Pos) {
   return Pos == 0 || T[static_cast<std::size_t>(Pos - 1)] == u'\r' ||
          T[static_cast<std::size_t>(Pos - 1)] == u'\n';
 }
 }  // namespace
+
+// A character's advance, and the tab stops' distance, as TextWidthOf measures them: a width is
+// the sum of its characters' advances, a TAB going on to the next tab stop.
+struct TCustomMemo::TAdvances {
+  std::array<Integer, 256> Low;                // code units below 256 (-1: not measured yet)
+  std::unordered_map<char32_t, Integer> High;  // the others by code point (a lone half by itself)
+  Integer Tab = -1;
+  TAdvances() { Low.fill(-1); }
+};
 
 TCustomMemo::TCustomMemo(TComponent* AOwner)
     : TCustomEdit(AOwner), FLines(std::make_unique<TStringList>()) {
@@ -187,6 +204,47 @@ Integer TCustomMemo::TextWidthOf(Integer Start, Integer End) const {
   return detail::TabbedTextWidth(detail::MeasureCanvas(Font()), s, tabs);
 }
 
+Integer TCustomMemo::FitEnd(Integer Row, Integer Width) const {
+  if (!FAdvances) FAdvances = std::make_unique<TAdvances>();
+  TAdvances& a = *FAdvances;
+  const String& t = Text();
+  // The width of the piece up to the boundary Q after the character at P, the piece up to P
+  // being X wide.
+  auto widthTo = [&](Int64 X, Integer P, Integer Q) -> Int64 {
+    const Char c = t[static_cast<std::size_t>(P)];
+    if (c == u'\t') {
+      if (a.Tab < 0) a.Tab = detail::TabStopWidth(Font());
+      return (X / a.Tab + 1) * a.Tab;
+    }
+    auto measure = [&] {
+      return detail::MeasureCanvas(Font()).TextWidth(
+          t.substr(static_cast<std::size_t>(P), static_cast<std::size_t>(Q - P)));
+    };
+    if (c < 256) {
+      Integer& w = a.Low[c];
+      if (w < 0) w = measure();
+      return X + w;
+    }
+    const char32_t code = Q - P == 2 ? 0x10000 + ((char32_t{c} - 0xD800) << 10) +
+                                           (t[static_cast<std::size_t>(P + 1)] - 0xDC00)
+                                     : char32_t{c};
+    const auto [it, fresh] = a.High.try_emplace(code, 0);
+    if (fresh) it->second = measure();
+    return X + it->second;
+  };
+  if (IsLineEnd(t, Row)) return Row;
+  Integer p = NextCharBoundary(t, Row);
+  Int64 x = widthTo(0, Row, p);
+  while (!IsLineEnd(t, p)) {
+    const Integer q = NextCharBoundary(t, p);
+    const Int64 next = widthTo(x, p, q);
+    if (next > Width) return p;
+    p = q;
+    x = next;
+  }
+  return p;
+}
+
 namespace {
 // The first row of Rows starting at or after Pos.
 auto FirstRowFrom(auto& Rows, Integer Pos) {
@@ -222,6 +280,7 @@ const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
   } else {
     FRows.clear();
     FRowsText.clear();
+    FAdvances.reset();
     Reflow(0, 0);
   }
   FRowsText = t;
@@ -288,19 +347,16 @@ void TCustomMemo::Reflow(Integer P, Integer Q) const {
   };
   while (true) {
     if (reuseTail(start)) return;
-    Integer end = start;
-    while (end < n && t[static_cast<std::size_t>(end)] != u'\r' &&
-           t[static_cast<std::size_t>(end)] != u'\n')
-      ++end;
-    // Wraps the line [start, end) into rows of at most the client width.
-    Integer row = start;
-    while (FWordWrap && row < end) {
-      // The longest piece that fits (at least one character); the rest of the line when it
-      // fits whole.
-      const Integer fit =
-          detail::LastBoundaryWhere(t, NextCharBoundary(t, row), end,
-                                    [&](Integer p) { return TextWidthOf(row, p) <= width; });
-      if (fit == end) break;
+    // Wraps the line from start into rows of at most the client width; the line's end is found
+    // by the row that reaches it (a row measures only its own characters).
+    Integer row = start, end = -1;
+    while (FWordWrap) {
+      // The longest piece that fits (at least one character), or the rest of the line.
+      const Integer fit = FitEnd(row, width);
+      if (IsLineEnd(t, fit)) {
+        end = fit;
+        break;
+      }
       Integer cut = fit;
       for (Integer i = fit; i > row; --i) {
         if (IsBlank(t[static_cast<std::size_t>(i - 1)])) {
@@ -311,6 +367,10 @@ void TCustomMemo::Reflow(Integer P, Integer Q) const {
       fresh.push_back({row, cut, cut});
       row = cut;
       if (reuseTail(row)) return;
+    }
+    if (end < 0) {
+      end = start;
+      while (!IsLineEnd(t, end)) ++end;
     }
     const Integer brk = BreakAt(end, false);
     fresh.push_back({row, end, end + brk});

@@ -261,6 +261,9 @@ class TCustomMemo : public TCustomEdit {
   Integer PosInRowAt(Integer Row, Integer X) const;
   Integer VisibleRows() const;
   Integer TextWidthOf(Integer Start, Integer End) const;
+  // The end of the longest piece of the line from Row that fits in Width pixels, at least one
+  // character, or the line's end: what TextWidthOf would find, in one pass over the piece.
+  Integer FitEnd(Integer Row, Integer Width) const;
   void UpdateScrollBars();
   void ScrollRowsTo(Integer Row);
   void LinesChanged();
@@ -284,6 +287,10 @@ class TCustomMemo : public TCustomEdit {
   mutable Integer FRowsWidth = -1;
   mutable std::uint64_t FRowsVersion = 0;  // the version of the text the rows belong to
   bool FJoined = true;  // the text is the lines joined by CR LF (a change of one is local)
+  // The advances of the characters measured so far in the font (emptied when the layout
+  // starts afresh).
+  struct TAdvances;
+  mutable std::unique_ptr<TAdvances> FAdvances;
 };
 
 class TMemo : public TCustomMemo {
