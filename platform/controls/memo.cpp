@@ -19,28 +19,10 @@ bool IsBlank(Char C) {
   return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n';
 }
 
-// The number of equal code units of A and B, at most M, from their starts forward (Dir 1) or
-// from their ends backward (Dir -1; A and B point at the last unit): blocks compared with
-// memcmp first, which is what makes a change to a long text cheap.
-std::size_t CommonRun(const Char* A, const Char* B, std::size_t M, int Dir) {
-  constexpr std::size_t kBlock = 256;
-  std::size_t i = 0;
-  while (i + kBlock <= M) {
-    const Char* a = Dir > 0 ? A + i : A - (i + kBlock - 1);
-    const Char* b = Dir > 0 ? B + i : B - (i + kBlock - 1);
-    if (std::memcmp(a, b, kBlock * sizeof(Char)) != 0) break;
-    i += kBlock;
-  }
-  const std::ptrdiff_t d = Dir;
-  while (i < M && A[d * static_cast<std::ptrdiff_t>(i)] == B[d * static_cast<std::ptrdiff_t>(i)])
-    ++i;
-  return i;
-}
-
 // A == B, compared in blocks (String's own comparison goes a code unit at a time, and the
 // rows are checked against the text at every caret move and paint).
 bool Equal(const String& A, const String& B) {
-  return A.size() == B.size() && CommonRun(A.data(), B.data(), A.size(), 1) == A.size();
+  return A.size() == B.size() && detail::CommonRun(A.data(), B.data(), A.size(), 1) == A.size();
 }
 
 // Sets a flag for its lifetime.
@@ -155,16 +137,10 @@ void TCustomMemo::LinesChanged() {
 
 void TCustomMemo::LinesEdited(Integer Start, Integer Count, const String& Value) {
   if (Count == 0 && Value.empty()) return;
-  const bool rowsCurrent =
-      FRowsValid && FRowsWidth == RowsWidth() && FRowsVersion == Line().Version();
   const Integer caret = Line().SelStart();
+  // One edit of the text: the rows follow it when they are next used.
   Line().ReplaceRange(Start, Count, Value);
   Line().SetSelStart(caret);
-  if (rowsCurrent) {
-    Reflow(Start, Length(FRowsText) - Start - Count);
-    FRowsText.replace(static_cast<std::size_t>(Start), static_cast<std::size_t>(Count), Value);
-    FRowsVersion = Line().Version();
-  }
   // As SetText: not modified, the view and OnChange told.
   const TFlagScope scope(FFromLines);
   SetModified(false);
@@ -208,41 +184,44 @@ Integer TCustomMemo::FitEnd(Integer Row, Integer Width) const {
   if (!FAdvances) FAdvances = std::make_unique<TAdvances>();
   TAdvances& a = *FAdvances;
   const String& t = Text();
-  // The width of the piece up to the boundary Q after the character at P, the piece up to P
-  // being X wide.
-  auto widthTo = [&](Int64 X, Integer P, Integer Q) -> Int64 {
-    const Char c = t[static_cast<std::size_t>(P)];
-    if (c == u'\t') {
-      if (a.Tab < 0) a.Tab = detail::TabStopWidth(Font());
-      return (X / a.Tab + 1) * a.Tab;
-    }
-    auto measure = [&] {
-      return detail::MeasureCanvas(Font()).TextWidth(
-          t.substr(static_cast<std::size_t>(P), static_cast<std::size_t>(Q - P)));
-    };
+  const std::size_t n = t.size();
+  auto measure = [&](std::size_t P, std::size_t Count) {
+    return detail::MeasureCanvas(Font()).TextWidth(t.substr(P, Count));
+  };
+  // The width of the piece up to the character at P and that character, the piece before it
+  // being X wide; Next becomes the boundary after the character (a pair taken whole).
+  auto widthTo = [&](Int64 X, std::size_t P, std::size_t& Next) -> Int64 {
+    const Char c = t[P];
+    Next = P + 1;
     if (c < 256) {
+      if (c == u'\t') {
+        if (a.Tab < 0) a.Tab = detail::TabStopWidth(Font());
+        return (X / a.Tab + 1) * a.Tab;
+      }
       Integer& w = a.Low[c];
-      if (w < 0) w = measure();
+      if (w < 0) w = measure(P, 1);
       return X + w;
     }
-    const char32_t code = Q - P == 2 ? 0x10000 + ((char32_t{c} - 0xD800) << 10) +
-                                           (t[static_cast<std::size_t>(P + 1)] - 0xDC00)
-                                     : char32_t{c};
+    char32_t code = c;
+    if (IsHighSurrogate(c) && P + 1 < n && IsLowSurrogate(t[P + 1])) {
+      code = 0x10000 + ((char32_t{c} - 0xD800) << 10) + (t[P + 1] - 0xDC00);
+      Next = P + 2;
+    }
     const auto [it, fresh] = a.High.try_emplace(code, 0);
-    if (fresh) it->second = measure();
+    if (fresh) it->second = measure(P, Next - P);
     return X + it->second;
   };
+  auto p = static_cast<std::size_t>(Row);
   if (IsLineEnd(t, Row)) return Row;
-  Integer p = NextCharBoundary(t, Row);
-  Int64 x = widthTo(0, Row, p);
-  while (!IsLineEnd(t, p)) {
-    const Integer q = NextCharBoundary(t, p);
+  Int64 x = widthTo(0, p, p);
+  while (p < n && t[p] != u'\r' && t[p] != u'\n') {
+    std::size_t q = 0;
     const Int64 next = widthTo(x, p, q);
-    if (next > Width) return p;
+    if (next > Width) break;
     p = q;
     x = next;
   }
-  return p;
+  return static_cast<Integer>(p);
 }
 
 namespace {
@@ -255,35 +234,18 @@ auto FirstRowFrom(auto& Rows, Integer Pos) {
 
 const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
   const Integer width = RowsWidth();
-  const String& t = Text();
   const bool sameLayout = FRowsValid && FRowsWidth == width;
   if (sameLayout && FRowsVersion == Line().Version()) return FRows;
   const TEditLine::TEdit& edit = Line().LastEdit();
   if (sameLayout && edit.From == FRowsVersion && Line().Version() == edit.From + 1) {
-    // One edit since the layout (a key typed, say): the rows follow it, and their copy of the
-    // text takes the same edit in place.
-    Reflow(edit.Start, Length(FRowsText) - edit.Start - edit.Removed);
-    FRowsText.replace(static_cast<std::size_t>(edit.Start), static_cast<std::size_t>(edit.Removed),
-                      t, static_cast<std::size_t>(edit.Start),
-                      static_cast<std::size_t>(edit.Inserted));
-    FRowsVersion = Line().Version();
-    return FRows;
-  }
-  if (sameLayout) {
-    const String& old = FRowsText;
-    const auto m = std::min(t.size(), old.size());
-    // The common start and the common end (not overlapping it).
-    const std::size_t p = CommonRun(old.data(), t.data(), m, 1);
-    const std::size_t q =
-        CommonRun(old.data() + old.size() - 1, t.data() + t.size() - 1, m - p, -1);
-    Reflow(static_cast<Integer>(p), static_cast<Integer>(q));
+    // One edit since the layout (a key typed, a line of Lines changed, a text set that differs
+    // in one place): the rows follow it.
+    Reflow(edit.Start, edit.Removed, edit.Inserted);
   } else {
     FRows.clear();
-    FRowsText.clear();
     FAdvances.reset();
-    Reflow(0, 0);
+    Reflow(0, 0, Length(Text()));
   }
-  FRowsText = t;
   FRowsWidth = width;
   FRowsValid = true;
   FRowsVersion = Line().Version();
@@ -294,11 +256,11 @@ Integer TCustomMemo::RowsWidth() const {
   return std::max(ClientWidth() - 2 * kMarginX, 1);
 }
 
-void TCustomMemo::Reflow(Integer P, Integer Q) const {
+void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted) const {
   const Integer width = RowsWidth();
   const String& t = Text();
-  const String& old = FRowsText;
-  const Integer n = Length(t);
+  // The text before the edit was the same up to P and from P + Removed on (in its positions).
+  const Integer shift = Inserted - Removed;
   // After an edit only the lines it touched are laid out again: the rows of the lines before
   // it are kept, and those after it are kept and moved as soon as the new layout meets one of
   // them (so typing into a long text, or adding a line to it, measures only what changed).
@@ -309,24 +271,30 @@ void TCustomMemo::Reflow(Integer P, Integer Q) const {
     // same line (a shorter word may now fit at the end of the row before); a break belongs to
     // the line it ends: its kind may change, a CR becoming CR LF.
     auto ls = static_cast<std::size_t>(P - 1);
-    if (old[ls] == u'\n' && ls > 0 && old[ls - 1] == u'\r') --ls;
+    if (t[ls] == u'\n' && ls > 0 && t[ls - 1] == u'\r') --ls;
     auto row = std::upper_bound(FRows.begin(), FRows.end(), static_cast<Integer>(ls),
                                 [](Integer pos, const TRow& r) { return pos < r.Start; });
     if (row != FRows.begin()) --row;
-    for (int back = 0; back < 2 && row != FRows.begin() && !IsLineStart(old, row->Start); ++back)
+    for (int back = 0; back < 2 && row != FRows.begin() && !IsLineStart(t, row->Start); ++back)
       --row;
     start = row->Start;
   }
   const auto startRow = FirstRowFrom(FRows, start) - FRows.begin();
-  // The old rows of the unchanged end, and how far that text moved.
-  const auto tailRow = FirstRowFrom(FRows, Length(old) - Q) - FRows.begin();
-  const Integer shift = n - Length(old);
+  // The old rows of the unchanged end.
+  const auto tailRow = FirstRowFrom(FRows, P + Removed) - FRows.begin();
   std::vector<TRow> fresh;  // the rows laid out again
   // Puts the fresh rows in place of the old rows from startRow up to (not including) Known.
   auto splice = [&](std::ptrdiff_t Known) {
-    const auto at = FRows.erase(FRows.begin() + startRow, FRows.begin() + Known);
-    const auto moved =
-        FRows.insert(at, fresh.begin(), fresh.end()) + static_cast<std::ptrdiff_t>(fresh.size());
+    // The rows replaced in place, the rest of the vector moved only when their number changed.
+    const auto freshCount = static_cast<std::ptrdiff_t>(fresh.size());
+    const std::ptrdiff_t common = std::min(Known - startRow, freshCount);
+    const auto from = FRows.begin() + startRow;
+    std::copy(fresh.begin(), fresh.begin() + common, from);
+    auto moved = from + common;
+    if (Known - startRow > common)
+      moved = FRows.erase(moved, FRows.begin() + Known);
+    else
+      moved = FRows.insert(moved, fresh.begin() + common, fresh.end()) + (freshCount - common);
     if (shift != 0)
       for (auto it = moved; it != FRows.end(); ++it) {
         it->Start += shift;
@@ -340,8 +308,11 @@ void TCustomMemo::Reflow(Integer P, Integer Q) const {
     const Integer was = Pos - shift;
     const auto known = std::lower_bound(FRows.begin() + tailRow, FRows.end(), was,
                                         [](const TRow& r, Integer pos) { return r.Start < pos; });
-    if (known == FRows.end() || known->Start != was || IsLineStart(old, was) != IsLineStart(t, Pos))
-      return false;
+    if (known == FRows.end() || known->Start != was) return false;
+    // Whether the old row started a line: the row before it ended at a line break.
+    const bool lineStart =
+        known == FRows.begin() || std::prev(known)->Next != std::prev(known)->End;
+    if (lineStart != IsLineStart(t, Pos)) return false;
     splice(known - FRows.begin());
     return true;
   };

@@ -249,12 +249,12 @@ class TCustomMemo : public TCustomEdit {
   const std::vector<TRow>& Rows() const;
   // The width rows are laid out in.
   Integer RowsWidth() const;
-  // Lays out again the rows of the text changed from FRowsText between its first P and its
-  // last Q code units (the same in both texts), keeping the rows of the text around it.
-  void Reflow(Integer P, Integer Q) const;
+  // Lays out again the rows of the text after an edit that replaced Removed code units from P
+  // by Inserted ones, keeping the rows of the text around it.
+  void Reflow(Integer P, Integer Removed, Integer Inserted) const;
   void Relayout() { FRowsValid = false; }
   // Replaces Count code units from Start by Value as a change of Lines does (a program's
-  // SetText that changes only there), the rows updated in place when they were up to date.
+  // SetText that changes only there).
   void LinesEdited(Integer Start, Integer Count, const String& Value);
   Integer RowOf(Integer Pos) const;
   Integer XOfPos(Integer Pos) const;  // client x
@@ -283,8 +283,7 @@ class TCustomMemo : public TCustomEdit {
   bool FFromLines = false;  // Lines are being copied into the text
   mutable std::vector<TRow> FRows;
   mutable bool FRowsValid = false;
-  mutable String FRowsText;  // the text and width the rows were laid out for
-  mutable Integer FRowsWidth = -1;
+  mutable Integer FRowsWidth = -1;         // the width the rows were laid out for
   mutable std::uint64_t FRowsVersion = 0;  // the version of the text the rows belong to
   bool FJoined = true;  // the text is the lines joined by CR LF (a change of one is local)
   // The advances of the characters measured so far in the font (emptied when the layout
