@@ -296,18 +296,20 @@ void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted) const {
     else
       moved = FRows.insert(moved, fresh.begin() + common, fresh.end()) + (freshCount - common);
     if (shift != 0)
-      for (auto it = moved; it != FRows.end(); ++it) {
-        it->Start += shift;
-        it->End += shift;
-        it->Next += shift;
+      for (auto it = moved, last = FRows.end(); it != last; ++it) {
+        const Integer by = shift;
+        it->Start += by;
+        it->End += by;
+        it->Next += by;
       }
   };
   // A row start that an old row start of the same kind (a line start or a wrap) in the
   // unchanged end moved to: the rows from there on are known.
+  // The positions asked grow, and so does the old row looked at.
+  auto known = FRows.begin() + tailRow;
   auto reuseTail = [&](Integer Pos) {
     const Integer was = Pos - shift;
-    const auto known = std::lower_bound(FRows.begin() + tailRow, FRows.end(), was,
-                                        [](const TRow& r, Integer pos) { return r.Start < pos; });
+    while (known != FRows.end() && known->Start < was) ++known;
     if (known == FRows.end() || known->Start != was) return false;
     // Whether the old row started a line: the row before it ended at a line break.
     const bool lineStart =
