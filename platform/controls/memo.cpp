@@ -90,7 +90,8 @@ void TCustomMemo::LinesChanged() {
   if (FToLines) return;
   // One line added, deleted or replaced in lines the text joins: the text changes there only
   // (adding lines one by one, or deleting them from the top, costs per line what that line
-  // costs; in the middle, a sum of the line lengths on the shorter side finds the place).
+  // costs; in the middle, a sum of the line lengths finds the place, from the line changed last
+  // when that is nearer than either end).
   const TStringList::TChange& c = FLines->LastChange();
   const Integer count = FLines->Count(), n = Length(Text());
   static const String kBreak = u"\r\n";
@@ -104,26 +105,31 @@ void TCustomMemo::LinesChanged() {
   // text's length less Rest (what the text held from line I up to the line now at After) and
   // the lines from After on (the last without a break).
   auto start = [&](Integer I, Integer Rest, Integer After) {
+    // The lines before I are those of the text.
+    if (FLineAtVersion == Line().Version() && FLineAt <= I && I - FLineAt <= std::min(I, count - I))
+      return FLineAtStart + span(FLineAt, I);
     return I <= count / 2 ? span(0, I) : n - Rest - span(After, count) + 2;
   };
   if (FJoined && c.Kind == TStringList::TChange::lcInserted) {
     const String& s = FLines->Strings(c.Index);
     if (count == 1) return LinesEdited(0, 0, s);
     if (c.Index == count - 1) return LinesEdited(n, 0, kBreak + s);
-    return LinesEdited(start(c.Index, 0, c.Index + 1), 0, s + kBreak);
+    return LinesEdited(start(c.Index, 0, c.Index + 1), 0, s + kBreak, c.Index);
   }
   if (FJoined && c.Kind == TStringList::TChange::lcDeleted) {
     const Integer gone = Length(c.Deleted) + 2;
     if (count == 0) return LinesEdited(0, n, String());
     if (c.Index == count) return LinesEdited(n - gone, gone, String());
-    return LinesEdited(start(c.Index, gone, c.Index), gone, String());
+    return LinesEdited(start(c.Index, gone, c.Index), gone, String(), c.Index);
   }
   if (FJoined && c.Kind == TStringList::TChange::lcReplaced) {
     const String& s = FLines->Strings(c.Index);
     if (s == c.Deleted) return;
     const Integer old = Length(c.Deleted);
-    return LinesEdited(start(c.Index, old + 2, c.Index + 1), old, s);
+    return LinesEdited(start(c.Index, old + 2, c.Index + 1), old, s, c.Index);
   }
+  // Lines changed otherwise (in an update, say): their places in the text are not known.
+  FLineAtVersion = TEditLine::TEdit::kNone;
   String t;
   for (Integer i = 0; i < count; ++i) {
     if (i > 0) t += kBreak;
@@ -135,11 +141,16 @@ void TCustomMemo::LinesChanged() {
   SetText(t);
 }
 
-void TCustomMemo::LinesEdited(Integer Start, Integer Count, const String& Value) {
+void TCustomMemo::LinesEdited(Integer Start, Integer Count, const String& Value, Integer Index) {
   if (Count == 0 && Value.empty()) return;
   const Integer caret = Line().SelStart();
   // One edit of the text: the rows follow it when they are next used.
   Line().ReplaceRange(Start, Count, Value);
+  if (Index >= 0) {
+    FLineAt = Index;
+    FLineAtStart = Start;
+    FLineAtVersion = Line().Version();
+  }
   Line().SetSelStart(caret);
   // As SetText: not modified, the view and OnChange told.
   const TFlagScope scope(FFromLines);

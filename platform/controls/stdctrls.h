@@ -254,8 +254,9 @@ class TCustomMemo : public TCustomEdit {
   void Reflow(Integer P, Integer Removed, Integer Inserted) const;
   void Relayout() { FRowsValid = false; }
   // Replaces Count code units from Start by Value as a change of Lines does (a program's
-  // SetText that changes only there).
-  void LinesEdited(Integer Start, Integer Count, const String& Value);
+  // SetText that changes only there); Index: the line of Lines that starts at Start after it
+  // (-1: not known).
+  void LinesEdited(Integer Start, Integer Count, const String& Value, Integer Index = -1);
   Integer RowOf(Integer Pos) const;
   Integer XOfPos(Integer Pos) const;  // client x
   Integer PosInRowAt(Integer Row, Integer X) const;
@@ -286,6 +287,9 @@ class TCustomMemo : public TCustomEdit {
   mutable Integer FRowsWidth = -1;         // the width the rows were laid out for
   mutable std::uint64_t FRowsVersion = 0;  // the version of the text the rows belong to
   bool FJoined = true;  // the text is the lines joined by CR LF (a change of one is local)
+  // The line FLineAt of Lines starts at FLineAtStart in the text of version FLineAtVersion.
+  Integer FLineAt = 0, FLineAtStart = 0;
+  std::uint64_t FLineAtVersion = TEditLine::TEdit::kNone;
   // The advances of the characters measured so far in the font (emptied when the layout
   // starts afresh).
   struct TAdvances;

@@ -146,6 +146,66 @@ TEST_F(MemoControl, ALineChangedAnywhereChangesTheTextThere) {
   EXPECT_EQ(s.Changes, 0);
 }
 
+// Lines changed one after another near each other (the memo finds a line's place from the
+// one changed before), with typing, a text set and a change inside an update between them
+// (the last one joining two lines into one that holds a line break: the same text, other
+// lines): the text stays Lines joined with CR LF.
+TEST_F(MemoControl, LinesChangedOneAfterAnotherKeepTheText) {
+  MemoScene s;
+  TStringList& lines = s.M->Lines();
+  auto joined = [&] {
+    String t;
+    for (Integer i = 0; i < lines.Count(); ++i) t += (i > 0 ? u"\r\n" : u"") + lines[i];
+    return t;
+  };
+  lines.BeginUpdate();
+  for (int i = 0; i < 40; ++i) lines.Add(String(static_cast<std::size_t>(i % 7), u'a' + i % 26));
+  lines.EndUpdate();
+  std::uint32_t seed = 7;
+  auto next = [&seed](Integer N) {  // a small linear congruential generator
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<Integer>((seed >> 8) % static_cast<std::uint32_t>(N));
+  };
+  Integer at = 20;
+  for (int step = 0; step < 400; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    const Integer count = lines.Count();
+    at = std::clamp(at + next(7) - 3, 0, count - 1);
+    switch (step % 10 == 9 ? 3 + step / 10 % 3 : next(3)) {
+      case 0:
+        lines.Insert(at, String(static_cast<std::size_t>(next(9)), u'i'));
+        break;
+      case 1:
+        if (count > 5) lines.Delete(at);
+        break;
+      case 2:
+        lines.SetStrings(at, String(static_cast<std::size_t>(next(9)), u'r'));
+        break;
+      case 3: {  // typed anywhere but between CR and LF
+        const String& t = s.M->Text();
+        Integer pos = next(Length(t) + 1);
+        if (pos > 0 && t[static_cast<std::size_t>(pos - 1)] == u'\r') --pos;
+        s.M->SetSelStart(pos);
+        Desk().TypeText(u"t");
+        break;
+      }
+      case 4:
+        s.M->SetText(joined() + u"\r\nset");
+        break;
+      default:
+        if (at + 1 < count) {
+          lines.BeginUpdate();
+          const String two = lines[at] + u"\r\n" + lines[at + 1];
+          lines.Delete(at + 1);
+          lines.SetStrings(at, two);
+          lines.EndUpdate();
+        }
+        break;
+    }
+    ASSERT_EQ(s.M->Text(), joined());
+  }
+}
+
 TEST_F(MemoControl, KeysMoveAcrossRowsKeepingTheColumn) {
   MemoScene s;
   s.M->SetWordWrap(false);
