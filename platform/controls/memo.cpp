@@ -1,7 +1,6 @@
 // TCustomMemo: several lines of text, laid out in rows, with Lines kept in step.
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <unordered_map>
 
 #include "platform/controls/measure.h"
