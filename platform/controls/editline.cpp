@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/graphics/clipboard.h"
 #include "platform/rtl/strings.h"
@@ -22,10 +23,19 @@ Integer TEditLine::Boundary(Integer Pos, bool Forward) const {
 }
 
 bool TEditLine::SetText(const String& Value) {
-  const bool changed = Value != FText;
-  FText = Value;
-  if (changed) ++FVersion;
-  FLastEdit = {};
+  const std::size_t m = std::min(Value.size(), FText.size());
+  const std::size_t p = detail::CommonRun(FText.data(), Value.data(), m, 1);
+  const bool changed = p < m || Value.size() != FText.size();
+  if (changed) {
+    // The common end, not overlapping the common start.
+    const std::size_t q = m == p ? 0
+                                 : detail::CommonRun(FText.data() + FText.size() - 1,
+                                                     Value.data() + Value.size() - 1, m - p, -1);
+    FLastEdit = {FVersion, static_cast<Integer>(p), static_cast<Integer>(FText.size() - p - q),
+                 static_cast<Integer>(Value.size() - p - q)};
+    ++FVersion;
+    FText = Value;
+  }
   FAnchor = FCaret = Length(FText);
   FHighHalf = 0;
   return changed;
@@ -229,6 +239,22 @@ Integer TEditLine::PosAtX(Integer X, const std::function<Integer(StringView)>& W
     const Integer prev = width(PrevCharBoundary(text, End)), w = width(End);
     return X >= (prev + w) / 2 + ((prev + w) % 2);
   });
+}
+
+std::size_t detail::CommonRun(const Char* A, const Char* B, std::size_t M, int Dir) {
+  // Blocks compared with memcmp first, which is what makes a change to a long text cheap.
+  constexpr std::size_t kBlock = 256;
+  std::size_t i = 0;
+  while (i + kBlock <= M) {
+    const Char* a = Dir > 0 ? A + i : A - (i + kBlock - 1);
+    const Char* b = Dir > 0 ? B + i : B - (i + kBlock - 1);
+    if (std::memcmp(a, b, kBlock * sizeof(Char)) != 0) break;
+    i += kBlock;
+  }
+  const std::ptrdiff_t d = Dir;
+  while (i < M && A[d * static_cast<std::ptrdiff_t>(i)] == B[d * static_cast<std::ptrdiff_t>(i)])
+    ++i;
+  return i;
 }
 
 Integer detail::LastBoundaryWhere(StringView Text, Integer Lo, Integer Hi,

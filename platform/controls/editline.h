@@ -37,6 +37,9 @@ namespace detail {
 // times however long the text is.
 Integer LastBoundaryWhere(StringView Text, Integer Lo, Integer Hi,
                           const std::function<bool(Integer)>& Holds);
+// The number of equal code units of A and B, at most M, from their starts forward (Dir 1) or
+// from their ends backward (Dir -1; A and B point at the last unit), compared in blocks.
+std::size_t CommonRun(const Char* A, const Char* B, std::size_t M, int Dir);
 }  // namespace detail
 
 class TEditLine {
@@ -52,7 +55,8 @@ class TEditLine {
   std::uint64_t Version() const { return FVersion; }
   // The last change of the text as one replacement: Removed code units from Start replaced by
   // Inserted ones, turning version From into From + 1 (a view whose copy is at version From
-  // can follow it without comparing the texts). After SetText, From matches no version.
+  // can follow it without comparing the texts). SetText gives it as the replacement of what
+  // lies between the two texts' common start and common end.
   struct TEdit {
     static constexpr std::uint64_t kNone = ~std::uint64_t{0};
     std::uint64_t From = kNone;

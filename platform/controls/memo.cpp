@@ -1,6 +1,7 @@
 // TCustomMemo: several lines of text, laid out in rows, with Lines kept in step.
 #include <algorithm>
-#include <cstring>
+#include <array>
+#include <unordered_map>
 
 #include "platform/controls/measure.h"
 #include "platform/controls/stdctrls.h"
@@ -17,28 +18,10 @@ bool IsBlank(Char C) {
   return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n';
 }
 
-// The number of equal code units of A and B, at most M, from their starts forward (Dir 1) or
-// from their ends backward (Dir -1; A and B point at the last unit): blocks compared with
-// memcmp first, which is what makes a change to a long text cheap.
-std::size_t CommonRun(const Char* A, const Char* B, std::size_t M, int Dir) {
-  constexpr std::size_t kBlock = 256;
-  std::size_t i = 0;
-  while (i + kBlock <= M) {
-    const Char* a = Dir > 0 ? A + i : A - (i + kBlock - 1);
-    const Char* b = Dir > 0 ? B + i : B - (i + kBlock - 1);
-    if (std::memcmp(a, b, kBlock * sizeof(Char)) != 0) break;
-    i += kBlock;
-  }
-  const std::ptrdiff_t d = Dir;
-  while (i < M && A[d * static_cast<std::ptrdiff_t>(i)] == B[d * static_cast<std::ptrdiff_t>(i)])
-    ++i;
-  return i;
-}
-
 // A == B, compared in blocks (String's own comparison goes a code unit at a time, and the
 // rows are checked against the text at every caret move and paint).
 bool Equal(const String& A, const String& B) {
-  return A.size() == B.size() && CommonRun(A.data(), B.data(), A.size(), 1) == A.size();
+  return A.size() == B.size() && detail::CommonRun(A.data(), B.data(), A.size(), 1) == A.size();
 }
 
 // Sets a flag for its lifetime.
@@ -50,12 +33,27 @@ struct TFlagScope {
   TFlagScope& operator=(const TFlagScope&) = delete;
 };
 
+// Whether Pos ends a line of T (the text's end or a line break).
+bool IsLineEnd(const String& T, Integer Pos) {
+  return Pos >= Length(T) || T[static_cast<std::size_t>(Pos)] == u'\r' ||
+         T[static_cast<std::size_t>(Pos)] == u'\n';
+}
+
 // Whether Pos starts a line of T (the text's start or just after a break).
 bool IsLineStart(const String& T, Integer Pos) {
   return Pos == 0 || T[static_cast<std::size_t>(Pos - 1)] == u'\r' ||
          T[static_cast<std::size_t>(Pos - 1)] == u'\n';
 }
 }  // namespace
+
+// A character's advance, and the tab stops' distance, as TextWidthOf measures them: a width is
+// the sum of its characters' advances, a TAB going on to the next tab stop.
+struct TCustomMemo::TAdvances {
+  std::array<Integer, 256> Low;                // code units below 256 (-1: not measured yet)
+  std::unordered_map<char32_t, Integer> High;  // the others by code point (a lone half by itself)
+  Integer Tab = -1;
+  TAdvances() { Low.fill(-1); }
+};
 
 TCustomMemo::TCustomMemo(TComponent* AOwner)
     : TCustomEdit(AOwner), FLines(std::make_unique<TStringList>()) {
@@ -91,7 +89,8 @@ void TCustomMemo::LinesChanged() {
   if (FToLines) return;
   // One line added, deleted or replaced in lines the text joins: the text changes there only
   // (adding lines one by one, or deleting them from the top, costs per line what that line
-  // costs; in the middle, a sum of the line lengths on the shorter side finds the place).
+  // costs; in the middle, a sum of the line lengths finds the place, from the line changed last
+  // when that is nearer than either end).
   const TStringList::TChange& c = FLines->LastChange();
   const Integer count = FLines->Count(), n = Length(Text());
   static const String kBreak = u"\r\n";
@@ -105,26 +104,31 @@ void TCustomMemo::LinesChanged() {
   // text's length less Rest (what the text held from line I up to the line now at After) and
   // the lines from After on (the last without a break).
   auto start = [&](Integer I, Integer Rest, Integer After) {
+    // The lines before I are those of the text.
+    if (FLineAtVersion == Line().Version() && FLineAt <= I && I - FLineAt <= std::min(I, count - I))
+      return FLineAtStart + span(FLineAt, I);
     return I <= count / 2 ? span(0, I) : n - Rest - span(After, count) + 2;
   };
   if (FJoined && c.Kind == TStringList::TChange::lcInserted) {
     const String& s = FLines->Strings(c.Index);
     if (count == 1) return LinesEdited(0, 0, s);
     if (c.Index == count - 1) return LinesEdited(n, 0, kBreak + s);
-    return LinesEdited(start(c.Index, 0, c.Index + 1), 0, s + kBreak);
+    return LinesEdited(start(c.Index, 0, c.Index + 1), 0, s + kBreak, c.Index);
   }
   if (FJoined && c.Kind == TStringList::TChange::lcDeleted) {
     const Integer gone = Length(c.Deleted) + 2;
     if (count == 0) return LinesEdited(0, n, String());
     if (c.Index == count) return LinesEdited(n - gone, gone, String());
-    return LinesEdited(start(c.Index, gone, c.Index), gone, String());
+    return LinesEdited(start(c.Index, gone, c.Index), gone, String(), c.Index);
   }
   if (FJoined && c.Kind == TStringList::TChange::lcReplaced) {
     const String& s = FLines->Strings(c.Index);
     if (s == c.Deleted) return;
     const Integer old = Length(c.Deleted);
-    return LinesEdited(start(c.Index, old + 2, c.Index + 1), old, s);
+    return LinesEdited(start(c.Index, old + 2, c.Index + 1), old, s, c.Index);
   }
+  // Lines changed otherwise (in an update, say): their places in the text are not known.
+  FLineAtVersion = TEditLine::TEdit::kNone;
   String t;
   for (Integer i = 0; i < count; ++i) {
     if (i > 0) t += kBreak;
@@ -136,18 +140,17 @@ void TCustomMemo::LinesChanged() {
   SetText(t);
 }
 
-void TCustomMemo::LinesEdited(Integer Start, Integer Count, const String& Value) {
+void TCustomMemo::LinesEdited(Integer Start, Integer Count, const String& Value, Integer Index) {
   if (Count == 0 && Value.empty()) return;
-  const bool rowsCurrent =
-      FRowsValid && FRowsWidth == RowsWidth() && FRowsVersion == Line().Version();
   const Integer caret = Line().SelStart();
+  // One edit of the text: the rows follow it when they are next used.
   Line().ReplaceRange(Start, Count, Value);
-  Line().SetSelStart(caret);
-  if (rowsCurrent) {
-    Reflow(Start, Length(FRowsText) - Start - Count);
-    FRowsText.replace(static_cast<std::size_t>(Start), static_cast<std::size_t>(Count), Value);
-    FRowsVersion = Line().Version();
+  if (Index >= 0) {
+    FLineAt = Index;
+    FLineAtStart = Start;
+    FLineAtVersion = Line().Version();
   }
+  Line().SetSelStart(caret);
   // As SetText: not modified, the view and OnChange told.
   const TFlagScope scope(FFromLines);
   SetModified(false);
@@ -187,6 +190,50 @@ Integer TCustomMemo::TextWidthOf(Integer Start, Integer End) const {
   return detail::TabbedTextWidth(detail::MeasureCanvas(Font()), s, tabs);
 }
 
+Integer TCustomMemo::FitEnd(Integer Row, Integer Width) const {
+  if (!FAdvances) FAdvances = std::make_unique<TAdvances>();
+  TAdvances& a = *FAdvances;
+  const String& t = Text();
+  const std::size_t n = t.size();
+  auto measure = [&](std::size_t P, std::size_t Count) {
+    return detail::MeasureCanvas(Font()).TextWidth(t.substr(P, Count));
+  };
+  // The width of the piece up to the character at P and that character, the piece before it
+  // being X wide; Next becomes the boundary after the character (a pair taken whole).
+  auto widthTo = [&](Int64 X, std::size_t P, std::size_t& Next) -> Int64 {
+    const Char c = t[P];
+    Next = P + 1;
+    if (c < 256) {
+      if (c == u'\t') {
+        if (a.Tab < 0) a.Tab = detail::TabStopWidth(Font());
+        return (X / a.Tab + 1) * a.Tab;
+      }
+      Integer& w = a.Low[c];
+      if (w < 0) w = measure(P, 1);
+      return X + w;
+    }
+    char32_t code = c;
+    if (IsHighSurrogate(c) && P + 1 < n && IsLowSurrogate(t[P + 1])) {
+      code = 0x10000 + ((char32_t{c} - 0xD800) << 10) + (t[P + 1] - 0xDC00);
+      Next = P + 2;
+    }
+    const auto [it, fresh] = a.High.try_emplace(code, 0);
+    if (fresh) it->second = measure(P, Next - P);
+    return X + it->second;
+  };
+  auto p = static_cast<std::size_t>(Row);
+  if (IsLineEnd(t, Row)) return Row;
+  Int64 x = widthTo(0, p, p);
+  while (p < n && t[p] != u'\r' && t[p] != u'\n') {
+    std::size_t q = 0;
+    const Int64 next = widthTo(x, p, q);
+    if (next > Width) break;
+    p = q;
+    x = next;
+  }
+  return static_cast<Integer>(p);
+}
+
 namespace {
 // The first row of Rows starting at or after Pos.
 auto FirstRowFrom(auto& Rows, Integer Pos) {
@@ -197,34 +244,18 @@ auto FirstRowFrom(auto& Rows, Integer Pos) {
 
 const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
   const Integer width = RowsWidth();
-  const String& t = Text();
   const bool sameLayout = FRowsValid && FRowsWidth == width;
   if (sameLayout && FRowsVersion == Line().Version()) return FRows;
   const TEditLine::TEdit& edit = Line().LastEdit();
   if (sameLayout && edit.From == FRowsVersion && Line().Version() == edit.From + 1) {
-    // One edit since the layout (a key typed, say): the rows follow it, and their copy of the
-    // text takes the same edit in place.
-    Reflow(edit.Start, Length(FRowsText) - edit.Start - edit.Removed);
-    FRowsText.replace(static_cast<std::size_t>(edit.Start), static_cast<std::size_t>(edit.Removed),
-                      t, static_cast<std::size_t>(edit.Start),
-                      static_cast<std::size_t>(edit.Inserted));
-    FRowsVersion = Line().Version();
-    return FRows;
-  }
-  if (sameLayout) {
-    const String& old = FRowsText;
-    const auto m = std::min(t.size(), old.size());
-    // The common start and the common end (not overlapping it).
-    const std::size_t p = CommonRun(old.data(), t.data(), m, 1);
-    const std::size_t q =
-        CommonRun(old.data() + old.size() - 1, t.data() + t.size() - 1, m - p, -1);
-    Reflow(static_cast<Integer>(p), static_cast<Integer>(q));
+    // One edit since the layout (a key typed, a line of Lines changed, a text set that differs
+    // in one place): the rows follow it.
+    Reflow(edit.Start, edit.Removed, edit.Inserted);
   } else {
     FRows.clear();
-    FRowsText.clear();
-    Reflow(0, 0);
+    FAdvances.reset();
+    Reflow(0, 0, Length(Text()));
   }
-  FRowsText = t;
   FRowsWidth = width;
   FRowsValid = true;
   FRowsVersion = Line().Version();
@@ -235,11 +266,11 @@ Integer TCustomMemo::RowsWidth() const {
   return std::max(ClientWidth() - 2 * kMarginX, 1);
 }
 
-void TCustomMemo::Reflow(Integer P, Integer Q) const {
+void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted) const {
   const Integer width = RowsWidth();
   const String& t = Text();
-  const String& old = FRowsText;
-  const Integer n = Length(t);
+  // The text before the edit was the same up to P and from P + Removed on (in its positions).
+  const Integer shift = Inserted - Removed;
   // After an edit only the lines it touched are laid out again: the rows of the lines before
   // it are kept, and those after it are kept and moved as soon as the new layout meets one of
   // them (so typing into a long text, or adding a line to it, measures only what changed).
@@ -250,57 +281,65 @@ void TCustomMemo::Reflow(Integer P, Integer Q) const {
     // same line (a shorter word may now fit at the end of the row before); a break belongs to
     // the line it ends: its kind may change, a CR becoming CR LF.
     auto ls = static_cast<std::size_t>(P - 1);
-    if (old[ls] == u'\n' && ls > 0 && old[ls - 1] == u'\r') --ls;
+    if (t[ls] == u'\n' && ls > 0 && t[ls - 1] == u'\r') --ls;
     auto row = std::upper_bound(FRows.begin(), FRows.end(), static_cast<Integer>(ls),
                                 [](Integer pos, const TRow& r) { return pos < r.Start; });
     if (row != FRows.begin()) --row;
-    for (int back = 0; back < 2 && row != FRows.begin() && !IsLineStart(old, row->Start); ++back)
+    for (int back = 0; back < 2 && row != FRows.begin() && !IsLineStart(t, row->Start); ++back)
       --row;
     start = row->Start;
   }
   const auto startRow = FirstRowFrom(FRows, start) - FRows.begin();
-  // The old rows of the unchanged end, and how far that text moved.
-  const auto tailRow = FirstRowFrom(FRows, Length(old) - Q) - FRows.begin();
-  const Integer shift = n - Length(old);
+  // The old rows of the unchanged end.
+  const auto tailRow = FirstRowFrom(FRows, P + Removed) - FRows.begin();
   std::vector<TRow> fresh;  // the rows laid out again
   // Puts the fresh rows in place of the old rows from startRow up to (not including) Known.
   auto splice = [&](std::ptrdiff_t Known) {
-    const auto at = FRows.erase(FRows.begin() + startRow, FRows.begin() + Known);
-    const auto moved =
-        FRows.insert(at, fresh.begin(), fresh.end()) + static_cast<std::ptrdiff_t>(fresh.size());
+    // The rows replaced in place, the rest of the vector moved only when their number changed.
+    const auto freshCount = static_cast<std::ptrdiff_t>(fresh.size());
+    const std::ptrdiff_t common = std::min(Known - startRow, freshCount);
+    const auto from = FRows.begin() + startRow;
+    std::copy(fresh.begin(), fresh.begin() + common, from);
+    auto moved = from + common;
+    if (Known - startRow > common)
+      moved = FRows.erase(moved, FRows.begin() + Known);
+    else
+      moved = FRows.insert(moved, fresh.begin() + common, fresh.end()) + (freshCount - common);
     if (shift != 0)
-      for (auto it = moved; it != FRows.end(); ++it) {
-        it->Start += shift;
-        it->End += shift;
-        it->Next += shift;
+      for (auto it = moved, last = FRows.end(); it != last; ++it) {
+        const Integer by = shift;
+        it->Start += by;
+        it->End += by;
+        it->Next += by;
       }
   };
   // A row start that an old row start of the same kind (a line start or a wrap) in the
   // unchanged end moved to: the rows from there on are known.
+  // The positions asked grow, and so does the old row looked at.
+  auto known = FRows.begin() + tailRow;
   auto reuseTail = [&](Integer Pos) {
     const Integer was = Pos - shift;
-    const auto known = std::lower_bound(FRows.begin() + tailRow, FRows.end(), was,
-                                        [](const TRow& r, Integer pos) { return r.Start < pos; });
-    if (known == FRows.end() || known->Start != was || IsLineStart(old, was) != IsLineStart(t, Pos))
-      return false;
+    while (known != FRows.end() && known->Start < was) ++known;
+    if (known == FRows.end() || known->Start != was) return false;
+    // Whether the old row started a line: the row before it ended at a line break.
+    const bool lineStart =
+        known == FRows.begin() || std::prev(known)->Next != std::prev(known)->End;
+    if (lineStart != IsLineStart(t, Pos)) return false;
     splice(known - FRows.begin());
     return true;
   };
   while (true) {
     if (reuseTail(start)) return;
-    Integer end = start;
-    while (end < n && t[static_cast<std::size_t>(end)] != u'\r' &&
-           t[static_cast<std::size_t>(end)] != u'\n')
-      ++end;
-    // Wraps the line [start, end) into rows of at most the client width.
-    Integer row = start;
-    while (FWordWrap && row < end) {
-      // The longest piece that fits (at least one character); the rest of the line when it
-      // fits whole.
-      const Integer fit =
-          detail::LastBoundaryWhere(t, NextCharBoundary(t, row), end,
-                                    [&](Integer p) { return TextWidthOf(row, p) <= width; });
-      if (fit == end) break;
+    // Wraps the line from start into rows of at most the client width; the line's end is found
+    // by the row that reaches it (a row measures only its own characters).
+    Integer row = start, end = -1;
+    while (FWordWrap) {
+      // The longest piece that fits (at least one character), or the rest of the line.
+      const Integer fit = FitEnd(row, width);
+      if (IsLineEnd(t, fit)) {
+        end = fit;
+        break;
+      }
       Integer cut = fit;
       for (Integer i = fit; i > row; --i) {
         if (IsBlank(t[static_cast<std::size_t>(i - 1)])) {
@@ -311,6 +350,10 @@ void TCustomMemo::Reflow(Integer P, Integer Q) const {
       fresh.push_back({row, cut, cut});
       row = cut;
       if (reuseTail(row)) return;
+    }
+    if (end < 0) {
+      end = start;
+      while (!IsLineEnd(t, end)) ++end;
     }
     const Integer brk = BreakAt(end, false);
     fresh.push_back({row, end, end + brk});

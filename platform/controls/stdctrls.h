@@ -250,18 +250,22 @@ class TCustomMemo : public TCustomEdit {
   const std::vector<TRow>& Rows() const;
   // The width rows are laid out in.
   Integer RowsWidth() const;
-  // Lays out again the rows of the text changed from FRowsText between its first P and its
-  // last Q code units (the same in both texts), keeping the rows of the text around it.
-  void Reflow(Integer P, Integer Q) const;
+  // Lays out again the rows of the text after an edit that replaced Removed code units from P
+  // by Inserted ones, keeping the rows of the text around it.
+  void Reflow(Integer P, Integer Removed, Integer Inserted) const;
   void Relayout() { FRowsValid = false; }
   // Replaces Count code units from Start by Value as a change of Lines does (a program's
-  // SetText that changes only there), the rows updated in place when they were up to date.
-  void LinesEdited(Integer Start, Integer Count, const String& Value);
+  // SetText that changes only there); Index: the line of Lines that starts at Start after it
+  // (-1: not known).
+  void LinesEdited(Integer Start, Integer Count, const String& Value, Integer Index = -1);
   Integer RowOf(Integer Pos) const;
   Integer XOfPos(Integer Pos) const;  // client x
   Integer PosInRowAt(Integer Row, Integer X) const;
   Integer VisibleRows() const;
   Integer TextWidthOf(Integer Start, Integer End) const;
+  // The end of the longest piece of the line from Row that fits in Width pixels, at least one
+  // character, or the line's end: what TextWidthOf would find, in one pass over the piece.
+  Integer FitEnd(Integer Row, Integer Width) const;
   void UpdateScrollBars();
   void ScrollRowsTo(Integer Row);
   void LinesChanged();
@@ -281,10 +285,16 @@ class TCustomMemo : public TCustomEdit {
   bool FFromLines = false;  // Lines are being copied into the text
   mutable std::vector<TRow> FRows;
   mutable bool FRowsValid = false;
-  mutable String FRowsText;  // the text and width the rows were laid out for
-  mutable Integer FRowsWidth = -1;
+  mutable Integer FRowsWidth = -1;         // the width the rows were laid out for
   mutable std::uint64_t FRowsVersion = 0;  // the version of the text the rows belong to
   bool FJoined = true;  // the text is the lines joined by CR LF (a change of one is local)
+  // The line FLineAt of Lines starts at FLineAtStart in the text of version FLineAtVersion.
+  Integer FLineAt = 0, FLineAtStart = 0;
+  std::uint64_t FLineAtVersion = TEditLine::TEdit::kNone;
+  // The advances of the characters measured so far in the font (emptied when the layout
+  // starts afresh).
+  struct TAdvances;
+  mutable std::unique_ptr<TAdvances> FAdvances;
 };
 
 class TMemo : public TCustomMemo {

@@ -381,6 +381,41 @@ TEST(EditLine, KeysEditTheTextAndMoveTheSelection) {
   }
 }
 
+// A text set is told as one replacement of what lies between the common start and the common
+// end of the two texts (worked by hand), so that a view can follow it as it follows a key.
+TEST(EditLine, SetTextTellsWhatItReplaced) {
+  struct Case {
+    String Before, After;
+    Integer Start, Removed, Inserted;
+  };
+  const String as(600, u'a');
+  String ab = as;
+  ab[300] = u'b';
+  const Case cases[] = {
+      // "hello " kept; the common end "world" may not overlap it (" world" would).
+      {u"hello world", u"hello there world", 6, 0, 6},
+      {u"aaa", u"aaaa", 3, 0, 1},
+      {u"abc", u"", 0, 3, 0},
+      {u"", u"xy", 0, 0, 2},
+      {u"abcdef", u"abXYef", 2, 2, 2},
+      {as, ab, 300, 1, 1},  // beyond the blocks compared at once
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.After));
+    TEditLine l;
+    l.SetText(c.Before);
+    const std::uint64_t before = l.Version();
+    EXPECT_TRUE(l.SetText(c.After));
+    EXPECT_EQ(l.Version(), before + 1);
+    EXPECT_EQ(l.LastEdit().From, before);
+    EXPECT_EQ(l.LastEdit().Start, c.Start);
+    EXPECT_EQ(l.LastEdit().Removed, c.Removed);
+    EXPECT_EQ(l.LastEdit().Inserted, c.Inserted);
+    EXPECT_FALSE(l.SetText(c.After));
+    EXPECT_EQ(l.Version(), before + 1);
+  }
+}
+
 TEST(EditLine, ClipboardMaxLengthAndReadOnly) {
   TEditLine l;
   l.SetText(u"abcdef");

@@ -146,6 +146,66 @@ TEST_F(MemoControl, ALineChangedAnywhereChangesTheTextThere) {
   EXPECT_EQ(s.Changes, 0);
 }
 
+// Lines changed one after another near each other (the memo finds a line's place from the
+// one changed before), with typing, a text set and a change inside an update between them
+// (the last one joining two lines into one that holds a line break: the same text, other
+// lines): the text stays Lines joined with CR LF.
+TEST_F(MemoControl, LinesChangedOneAfterAnotherKeepTheText) {
+  MemoScene s;
+  TStringList& lines = s.M->Lines();
+  auto joined = [&] {
+    String t;
+    for (Integer i = 0; i < lines.Count(); ++i) t += (i > 0 ? u"\r\n" : u"") + lines[i];
+    return t;
+  };
+  lines.BeginUpdate();
+  for (int i = 0; i < 40; ++i) lines.Add(String(static_cast<std::size_t>(i % 7), u'a' + i % 26));
+  lines.EndUpdate();
+  std::uint32_t seed = 7;
+  auto next = [&seed](Integer N) {  // a small linear congruential generator
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<Integer>((seed >> 8) % static_cast<std::uint32_t>(N));
+  };
+  Integer at = 20;
+  for (int step = 0; step < 400; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    const Integer count = lines.Count();
+    at = std::clamp(at + next(7) - 3, 0, count - 1);
+    switch (step % 10 == 9 ? 3 + step / 10 % 3 : next(3)) {
+      case 0:
+        lines.Insert(at, String(static_cast<std::size_t>(next(9)), u'i'));
+        break;
+      case 1:
+        if (count > 5) lines.Delete(at);
+        break;
+      case 2:
+        lines.SetStrings(at, String(static_cast<std::size_t>(next(9)), u'r'));
+        break;
+      case 3: {  // typed anywhere but between CR and LF
+        const String& t = s.M->Text();
+        Integer pos = next(Length(t) + 1);
+        if (pos > 0 && t[static_cast<std::size_t>(pos - 1)] == u'\r') --pos;
+        s.M->SetSelStart(pos);
+        Desk().TypeText(u"t");
+        break;
+      }
+      case 4:
+        s.M->SetText(joined() + u"\r\nset");
+        break;
+      default:
+        if (at + 1 < count) {
+          lines.BeginUpdate();
+          const String two = lines[at] + u"\r\n" + lines[at + 1];
+          lines.Delete(at + 1);
+          lines.SetStrings(at, two);
+          lines.EndUpdate();
+        }
+        break;
+    }
+    ASSERT_EQ(s.M->Text(), joined());
+  }
+}
+
 TEST_F(MemoControl, KeysMoveAcrossRowsKeepingTheColumn) {
   MemoScene s;
   s.M->SetWordWrap(false);
@@ -401,6 +461,114 @@ TEST_F(MemoControl, AnEditLaysOutWhatAFreshMemoLaysOut) {
     for (Integer i = 0; i < lines.Count(); ++i) joined += (i > 0 ? u"\r\n" : u"") + lines[i];
     EXPECT_EQ(s.M->Text(), joined);
     ASSERT_TRUE(SameAsFresh());
+  }
+}
+
+// A long paragraph wrapped in a proportional font, edited at its start, in its middle and at
+// its end: the rows after each edit are those of a greedy wrap computed here from scratch
+// with the canvas's own widths (a row takes the longest piece that fits, cut after its last
+// blank, a word wider than the area where it must; a TAB goes to the next multiple of eight
+// average letter widths from the row's start). Rows are read back with Home and Down.
+TEST_F(MemoControl, EditsOfALongWrappedParagraphKeepTheWrapOfTheWholeText) {
+  MemoScene s;
+  s.M->Font().SetName(u"Tahoma");
+  s.M->Font().SetSize(8);
+  s.M->SetWantTabs(true);
+  TBitmap b(1, 1);
+  TCanvas& c = b.Canvas();
+  c.Font().Assign(&s.M->Font());
+  const Integer letters = c.TextWidth(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  const Integer tab = 8 * ((letters / 26 + 1) / 2);
+  const Integer room = s.M->ClientWidth() - 4;
+  auto width = [&](const String& Piece) {
+    Integer x = 0;
+    for (std::size_t from = 0;;) {
+      const std::size_t t = Piece.find(u'\t', from);
+      x += c.TextWidth(Piece.substr(from, t == String::npos ? String::npos : t - from));
+      if (t == String::npos) return x;
+      x = (x / tab + 1) * tab;
+      from = t + 1;
+    }
+  };
+  // The row starts of the one-line text T.
+  auto expectedRows = [&](const String& T) {
+    std::vector<Integer> starts;
+    const auto n = static_cast<Integer>(T.size());
+    Integer row = 0;
+    while (true) {
+      starts.push_back(row);
+      Integer fit = NextCharBoundary(T, row);
+      if (row == n) break;
+      while (fit < n &&
+             width(T.substr(static_cast<std::size_t>(row),
+                            static_cast<std::size_t>(NextCharBoundary(T, fit) - row))) <= room)
+        fit = NextCharBoundary(T, fit);
+      if (fit == n) break;
+      Integer cut = fit;
+      for (Integer i = fit; i > row; --i)
+        if (T[static_cast<std::size_t>(i - 1)] == u' ' ||
+            T[static_cast<std::size_t>(i - 1)] == u'\t') {
+          cut = i;
+          break;
+        }
+      row = cut;
+    }
+    return starts;
+  };
+  auto shownRows = [&] {
+    std::vector<Integer> starts;
+    s.M->SetSelStart(0);
+    for (Integer i = 0; i < s.M->RowCount(); ++i) {
+      Desk().PressKey(VK_HOME);
+      starts.push_back(s.M->SelStart());
+      Desk().PressKey(VK_DOWN);
+    }
+    return starts;
+  };
+  // Words of 1 to 9 letters cycling through the alphabet (the wrap of a shifted piece may not
+  // meet the old rows again before the paragraph's end), and a mixed text: TABs, letters
+  // beyond U+00FF and beyond U+FFFF, a word wider than the area.
+  String words, mixed;
+  for (int i = 0; i < 1200; ++i) words += i % 10 == 9 ? u' ' : static_cast<Char>(u'a' + i % 26);
+  const String pieces[] = {u"alpha ", u"\tbeta ", u"\u0436\u0436\u0436 ", String{0xD83D, 0xDE00},
+                           u"W ",     u"iiii ",   String(90, u'm'),       u" "};
+  for (int i = 0; i < 100; ++i) mixed += pieces[(i * 7 + i / 5) % std::size(pieces)];
+  struct Edit {
+    const char* Where;
+    Integer At, Length;
+    String Put;
+  };
+  for (const String& text : {words, mixed}) {
+    const auto n = static_cast<Integer>(text.size());
+    const Edit edits[] = {
+        {"start, a letter", 0, 0, u"k"},
+        {"start, a blank", 1, 0, u" "},
+        {"start, a word less", 0, 10, u""},
+        {"middle, a letter", n / 2, 0, u"k"},
+        {"middle, a blank", n / 2 + 3, 0, u" "},
+        {"middle, a blank less", n / 2 + 3, 1, u""},
+        {"middle, a long word", n / 2, 0, String(120, u'q')},
+        {"middle, a piece less", n / 3, 400, u""},
+        {"end, a word", n, 0, u" zz"},
+        {"end, a letter less", n - 1, 1, u""},
+    };
+    s.M->SetText(text);
+    ASSERT_EQ(shownRows(), expectedRows(text));
+    for (const Edit& e : edits) {
+      SCOPED_TRACE(e.Where);
+      // Each edit on the text the one before left, laid out before it.
+      (void)s.M->RowCount();
+      s.M->SetSelStart(std::min(e.At, Length(s.M->Text())));
+      s.M->SetSelLength(e.Length);
+      s.M->SetSelText(e.Put);
+      const String t = s.M->Text();
+      ASSERT_FALSE(t.find_first_of(u"\r\n") != String::npos);
+      EXPECT_EQ(shownRows(), expectedRows(t));
+      // Typing a few keys there.
+      s.M->SetSelStart(std::min(e.At, Length(t)));
+      Desk().TypeText(u"ab c");
+      EXPECT_EQ(shownRows(), expectedRows(s.M->Text()));
+    }
   }
 }
 
