@@ -195,6 +195,23 @@ void MatrixMeanVar(benchmark::State& State, TKind Kind) {
   }
 }
 
+// ---- TMat4D: 100 x 100 pixels of 50 layers and 4 time slots, the mean and variance of all
+
+void Mat4DMeanVar(benchmark::State& State, TKind Kind) {
+  const auto d = Values(static_cast<std::size_t>(State.range(0)), Kind);
+  kyt::TMat4D m(nullptr);
+  m.Resize(100, 100, 50, 4);
+  for (std::size_t k = 0; k < d.size(); ++k) {  // column fastest, time slot slowest
+    const auto i = static_cast<Integer>(k);
+    m.SetVal(1 + i % 100, 1 + i / 100 % 100, 1 + i / 10000 % 50, 1 + i / 500000, d[k]);
+  }
+  for (auto _ : State) {
+    Double Mean = 0, Var = 0;
+    m.MeanVar(0, 0, 0, 0, 0, 0, 0, 0, Mean, Var);
+    benchmark::DoNotOptimize(Var);
+  }
+}
+
 // ---- circle fit: points on a circle of radius 3 around (1, -2), off it by up to 0.05 each way,
 // the coordinates of the kind (the fit refuses an infinity, a NaN and equal points: not run)
 
@@ -293,6 +310,7 @@ void Register() {
   RegisterKinds("RescaleArray/standardize", kArraySize, Standardize, kArrayKinds);
   RegisterKinds("MeanVarOfNumCells", kArraySize, TableMeanVar, kAllKinds);
   RegisterKinds("TMatrix.MeanVar", kArraySize, MatrixMeanVar, kAllKinds);
+  RegisterKinds("TMat4D.MeanVar", kArraySize, Mat4DMeanVar, kArrayKinds);
   RegisterKinds("CalcCircleFit", 1'000'000, CircleFit,
                 {kOrdinary, kTiny, kHuge, kMixed, kDenormal});
   for (const TShape s : kShapes) {
