@@ -380,10 +380,12 @@ inline Double DeviationScale(Double c) {
   constexpr auto Low = std::bit_cast<std::uint64_t>(0x1p-300);
   constexpr auto High = std::bit_cast<std::uint64_t>(0x1p300);
   constexpr auto Inf = std::bit_cast<std::uint64_t>(std::numeric_limits<Double>::infinity());
-  const bool Plain = Bits == 0 || Bits >= Inf || (Bits >= Low && Bits <= High);
+  const bool Plain = (Bits == 0) | (Bits >= Inf) | ((Bits >= Low) & (Bits <= High));
   // frexp's exponent of a normal magnitude; below (denormals) the clamp holds it at -1000.
-  const int e = std::clamp(static_cast<int>(Bits >> 52) - 1022, -1000, 1000);
-  return Plain ? 1.0 : std::bit_cast<Double>(static_cast<std::uint64_t>(1023 - e) << 52);
+  const std::int64_t e =
+      std::clamp<std::int64_t>(static_cast<std::int64_t>(Bits >> 52) - 1022, -1000, 1000);
+  return std::bit_cast<Double>(Plain ? std::bit_cast<std::uint64_t>(1.0)
+                                     : static_cast<std::uint64_t>(1023 - e) << 52);
 }
 
 // r / f for a normal r > 0 or 0 (a root) and a power of two f from 2^-1000 to 2^1000: the bits of
@@ -494,6 +496,45 @@ template <int KC, TDeviationForm Form, bool Check>
   }
   return bad;
 }
+
+// The shift and scale of each pixel of a row from the first group of planes (K rows V, KC or
+// NK): its first value, and DeviationScale of the largest magnitude, compared on the bits (the
+// sign cleared; NaN and the infinities above every number), which raises no floating-point
+// exception and costs no assist for a denormal; or-ed into Scaled and Tiny where a scale is not
+// 1 or is a TinyScale. The arrays are apart from each other and from the rows.
+template <int KC>
+[[gnu::always_inline]] inline void TakeFirstScales(Double* __restrict c, Double* __restrict f,
+                                                   const Double* const* V, int NK, std::size_t w,
+                                                   unsigned& Scaled, unsigned& Tiny) {
+  constexpr std::uint64_t Magnitude = ~(std::uint64_t{1} << 63);
+  const int K = KC > 0 ? KC : NK;
+  // The flags or-ed without a branch, which keeps the loop vectorized.
+  unsigned AnyScaled = 0, AnyTiny = 0;
+  for (std::size_t i = 0; i < w; ++i) {
+    std::uint64_t m = std::bit_cast<std::uint64_t>(V[0][i]) & Magnitude;
+#pragma GCC unroll 8
+    for (int j = 1; j < K; ++j) m = std::max(m, std::bit_cast<std::uint64_t>(V[j][i]) & Magnitude);
+    const Double fi = ScaleOfMagnitudeBits(m);
+    c[i] = V[0][i];
+    f[i] = fi;
+    AnyScaled |= static_cast<unsigned>(fi != 1);
+    AnyTiny |= static_cast<unsigned>(TinyScale(fi));
+  }
+  Scaled |= AnyScaled;
+  Tiny |= AnyTiny;
+}
+struct TFirstScales {
+  Double* Shift;
+  Double* Scale;
+  unsigned* Scaled;
+  unsigned* Tiny;
+
+  template <int KC>
+  [[gnu::always_inline]] void Group(std::size_t r, const Double* const* V, int NK,
+                                    std::size_t w) const {
+    TakeFirstScales<KC>(Shift + r, Scale + r, V, NK, w, *Scaled, *Tiny);
+  }
+};
 
 // The standard deviation's arrays for a band of n pixels (Sum in the band's Out, the others in
 // its Work) and what holds for all of its pixels.
@@ -735,41 +776,17 @@ constexpr std::size_t kFreshShare = 256;
 // band (the others' sums come out the same) where many do. Ordinary data take the plain pass
 // from their second group of planes on, and the looks.
 [[gnu::always_inline]] inline void StdDevOfBand(const TBand& b, std::size_t n) {
-  const auto w = static_cast<std::size_t>(b.x1 - b.x0 + 1);
   TStdDevSums A{b.Out,          b.Work,         b.Work + n,     b.Work + 2 * n,
                 b.Work + 3 * n, b.Work + 4 * n, b.Work + 5 * n, b.Work + 6 * n,
                 b.Work + 7 * n, b.Work + 8 * n, b.N * 0x1p-1020};
   // The scale comes from the largest magnitude of the first group of planes, so that a first
   // value of 0 or one far below the others (0 or 1E-300 followed by 1E-310 or 1E300) does not
   // leave the deviations unscaled or scale them beyond the Doubles: pixels whose magnitudes
-  // differ at random then need no rescue. The magnitudes are compared on their bits (the sign
-  // cleared; NaN and the infinities above every number), which raises no floating-point
-  // exception and costs no assist for a denormal.
-  Double* Big = A.SumBefore;  // the bits of the largest magnitude, as Doubles
-  std::fill(Big, Big + n, 0.0);
-  ForPlanes(b,
-            Accumulate(Big,
-                       [](Double a, Double v) {
-                         constexpr std::uint64_t Magnitude = ~(std::uint64_t{1} << 63);
-                         return std::bit_cast<Double>(
-                             std::max(std::bit_cast<std::uint64_t>(a),
-                                      std::bit_cast<std::uint64_t>(v) & Magnitude));
-                       }),
-            0, kPlanesAtOnce);
-  for (Integer y = b.y0; y <= b.y1; ++y) {
-    const std::size_t r = static_cast<std::size_t>(y - b.y0) * w;
-    const Double* First = b.M->Row(y, b.z0, b.t0) + (b.x0 - 1);
-    for (std::size_t i = 0; i < w; ++i) A.Shift[r + i] = First[i];
-  }
-  bool Scaled = false, Tiny = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Double f = ScaleOfMagnitudeBits(std::bit_cast<std::uint64_t>(Big[i]));
-    A.Scale[i] = f;
-    Scaled = Scaled || f != 1;
-    Tiny = Tiny || TinyScale(f);
-  }
-  A.Scaled = Scaled;
-  A.Tiny = Tiny;
+  // differ at random then need no rescue (TFirstScales).
+  unsigned Scaled = 0, Tiny = 0;
+  ForPlanes(b, TFirstScales{A.Shift, A.Scale, &Scaled, &Tiny}, 0, kPlanesAtOnce);
+  A.Scaled = Scaled != 0;
+  A.Tiny = Tiny != 0;
   std::fill(A.Sum, A.Sum + n, 0.0);
   std::fill(A.Sq, A.Sq + n, 0.0);
   std::fill(A.PrefixN, A.PrefixN + n, 0.0);
