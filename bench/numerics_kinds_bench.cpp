@@ -14,6 +14,8 @@
 //   inf,last   the last value +Inf
 //   nan,last   the last value NaN
 //   constant   every value 3.25
+//   denormal,mean0  denormal, the first half's values negated in the second half (mean 0;
+//              the arrays only)
 // The layer reductions of TMat4D take the same kinds per pixel, at three shapes: 200 x 200
 // pixels of 64 and of 16 values, 400 x 400 pixels of 8 values, on one thread.
 #include <benchmark/benchmark.h>
@@ -38,10 +40,20 @@ namespace {
 using kyt::Double;
 using kyt::Integer;
 
-enum TKind { kOrdinary, kTiny, kHuge, kMixed, kDenormal, kInfLast, kNaNLast, kConstant };
-const char* const kKindNames[] = {"ordinary", "tiny",     "huge",     "mixed",
-                                  "denormal", "inf,last", "nan,last", "constant"};
-constexpr int kKinds = 8;
+enum TKind {
+  kOrdinary,
+  kTiny,
+  kHuge,
+  kMixed,
+  kDenormal,
+  kInfLast,
+  kNaNLast,
+  kConstant,
+  kDenormalMean0
+};
+const char* const kKindNames[] = {"ordinary", "tiny",     "huge",     "mixed",         "denormal",
+                                  "inf,last", "nan,last", "constant", "denormal,mean0"};
+constexpr int kKinds = 9;
 
 std::vector<Double> Ordinary(std::size_t n, std::uint64_t Seed) {
   std::mt19937_64 gen(Seed);
@@ -81,6 +93,11 @@ void MakeKind(std::vector<Double>& v, TKind Kind) {
     case kConstant:
       for (auto& x : v) x = 3.25;
       return;
+    case kDenormalMean0:
+      // The first half's values negated in the second half: a mean of exactly 0.
+      for (std::size_t i = 0; i < v.size(); ++i)
+        v[i] = i < v.size() / 2 ? v[i] * 1e-310 : -v[i - v.size() / 2];
+      return;
   }
 }
 
@@ -104,6 +121,8 @@ void RegisterKinds(const std::string& Op, std::int64_t Size, F Fn,
 }
 const std::initializer_list<TKind> kAllKinds = {kOrdinary, kTiny,    kHuge,    kMixed,
                                                 kDenormal, kInfLast, kNaNLast, kConstant};
+const std::initializer_list<TKind> kArrayKinds = {
+    kOrdinary, kTiny, kHuge, kMixed, kDenormal, kInfLast, kNaNLast, kConstant, kDenormalMean0};
 
 constexpr std::int64_t kArraySize = 2'000'000;
 
@@ -138,22 +157,57 @@ void Standardize(benchmark::State& State, TKind Kind) {
   }
 }
 
+// Fills m, resized to NCols columns of State.range(0) / NCols rows, with values of the kind,
+// column by column.
+void FillColumns(kyt::TMatrix& m, const benchmark::State& State, TKind Kind, Integer NCols) {
+  const Integer NRows = static_cast<Integer>(State.range(0) / NCols);
+  const auto d = Values(static_cast<std::size_t>(NCols * NRows), Kind);
+  m.Resize(NCols, NRows);
+  for (Integer c = 1; c <= NCols; ++c)
+    for (Integer r = 1; r <= NRows; ++r)
+      m.SetVal(c, r, d[static_cast<std::size_t>((c - 1) * NRows + r - 1)]);
+}
+
 // ---- data table: 20 columns of 100,000 numeric cells
 
 void TableMeanVar(benchmark::State& State, TKind Kind) {
   constexpr Integer NCols = 20;
-  const Integer NRows = static_cast<Integer>(State.range(0) / NCols);
-  const auto d = Values(static_cast<std::size_t>(NCols * NRows), Kind);
   kyt::TDataTable t(nullptr);
-  t.Resize(NCols, NRows);
-  for (Integer c = 1; c <= NCols; ++c) {
-    t.SetMScaleType(c, kyt::stInterval);
-    for (Integer r = 1; r <= NRows; ++r)
-      t.NumericData()->SetVal(c, r, d[static_cast<std::size_t>((c - 1) * NRows + r - 1)]);
-  }
+  t.Resize(NCols, static_cast<Integer>(State.range(0) / NCols));
+  for (Integer c = 1; c <= NCols; ++c) t.SetMScaleType(c, kyt::stInterval);
+  FillColumns(*t.NumericData(), State, Kind, NCols);
   for (auto _ : State) {
     Double Mean = 0, Var = 0;
     benchmark::DoNotOptimize(t.MeanVarOfNumCells(0, 0, 0, 0, Mean, Var));
+    benchmark::DoNotOptimize(Var);
+  }
+}
+
+// ---- matrix: 1,000 columns of 2,000 rows, the mean and variance of the whole matrix
+
+void MatrixMeanVar(benchmark::State& State, TKind Kind) {
+  kyt::TMatrix m(nullptr);
+  FillColumns(m, State, Kind, 1000);
+  for (auto _ : State) {
+    Double Mean = 0, Var = 0;
+    m.MeanVar(0, 0, 0, 0, Mean, Var);
+    benchmark::DoNotOptimize(Var);
+  }
+}
+
+// ---- TMat4D: 100 x 100 pixels of 50 layers and 4 time slots, the mean and variance of all
+
+void Mat4DMeanVar(benchmark::State& State, TKind Kind) {
+  const auto d = Values(static_cast<std::size_t>(State.range(0)), Kind);
+  kyt::TMat4D m(nullptr);
+  m.Resize(100, 100, 50, 4);
+  for (std::size_t k = 0; k < d.size(); ++k) {  // column fastest, time slot slowest
+    const auto i = static_cast<Integer>(k);
+    m.SetVal(1 + i % 100, 1 + i / 100 % 100, 1 + i / 10000 % 50, 1 + i / 500000, d[k]);
+  }
+  for (auto _ : State) {
+    Double Mean = 0, Var = 0;
+    m.MeanVar(0, 0, 0, 0, 0, 0, 0, 0, Mean, Var);
     benchmark::DoNotOptimize(Var);
   }
 }
@@ -251,10 +305,12 @@ void Median(benchmark::State& State) {
 }
 
 void Register() {
-  RegisterKinds("MeanVarArray", kArraySize, MeanVar, kAllKinds);
-  RegisterKinds("StdDevArray", kArraySize, StdDev, kAllKinds);
-  RegisterKinds("RescaleArray/standardize", kArraySize, Standardize, kAllKinds);
+  RegisterKinds("MeanVarArray", kArraySize, MeanVar, kArrayKinds);
+  RegisterKinds("StdDevArray", kArraySize, StdDev, kArrayKinds);
+  RegisterKinds("RescaleArray/standardize", kArraySize, Standardize, kArrayKinds);
   RegisterKinds("MeanVarOfNumCells", kArraySize, TableMeanVar, kAllKinds);
+  RegisterKinds("TMatrix.MeanVar", kArraySize, MatrixMeanVar, kAllKinds);
+  RegisterKinds("TMat4D.MeanVar", kArraySize, Mat4DMeanVar, kArrayKinds);
   RegisterKinds("CalcCircleFit", 1'000'000, CircleFit,
                 {kOrdinary, kTiny, kHuge, kMixed, kDenormal});
   for (const TShape s : kShapes) {

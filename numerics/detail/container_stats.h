@@ -37,20 +37,55 @@ struct TCentralSums {
 template <class Visit>
 TCentralSums CentralSums(Visit ForEach, int MaxPower) {
   TCentralSums s;
+  // Data whose first value lies below 2^-1000 (denormal or nearly so) are summed times 2^1000
+  // (TimesTwoTo1000, exact; a value from 2^24 up gives an infinity): no addition takes a
+  // denormal, which costs a microcode assist of some hundred cycles on common processors. Every
+  // step of that sum is the plain one's times 2^1000 exactly, so its value times 2^-1000 is the
+  // plain sum's.
   TCompensatedSum Sum;
-  bool Equal = true;
+  bool Equal = true, Tiny = false;
   Double First = 0.0;
   ForEach([&](Double v) {
-    if (s.n == 0.0) First = v;
+    if (s.n == 0.0) {
+      First = v;
+      Tiny = std::fabs(v) < 0x1p-1000;
+    }
     Equal = Equal && v == First;
-    Sum.Add(v);
+    Sum.Add(Tiny ? TimesTwoTo1000(v) : v);
     s.n += 1.0;
   });
-  s.Mean = Equal ? First : Sum.Value() / s.n;
+  const Double Sum1000 = Tiny ? Sum.Value() : 0.0;
+  if (Tiny && !std::isfinite(Sum1000)) {
+    // A value of 2^24 or more (or not finite) among tiny ones: the plain sum.
+    Tiny = false;
+    Sum = TCompensatedSum();
+    ForEach([&](Double v) { Sum.Add(v); });
+  }
+  s.Mean = Equal ? First : Tiny ? Sum1000 * 0x1p-1000 / s.n : Sum.Value() / s.n;
   // Values so near the top of the Double range that their sum overflows: in units of a power
   // of two.
-  if (!Equal) s.Mean = RescueMean(ForEach, s.n, s.Mean);
+  if (!Equal && !Tiny) s.Mean = RescueMean(ForEach, s.n, s.Mean);
   if (MaxPower > 0 && !Equal) {
+    const auto Powers = [&](auto Deviation) {
+      ForEach([&](Double v) {
+        const Double d = Deviation(v);
+        Double p = d;
+        for (int k = 1; k <= MaxPower; ++k, p *= d) s.D[static_cast<std::size_t>(k)] += p;
+      });
+    };
+    if (Tiny) {
+      // The deviations from the mean as the unit 2^-1000 holds it, to the Double's precision
+      // (the mean rounded to the denormals may be off by a large share of their spread, which
+      // the cubes and fourth powers would keep), in that unit, then in units of a power of two
+      // near the largest.
+      const Double Mean1000 = Sum1000 / s.n;
+      Double Big = 0.0;
+      ForEach([&](Double v) { Big = std::max(Big, std::fabs(TimesTwoTo1000(v) - Mean1000)); });
+      const Double Unit = PowerOfTwoScale(Big);
+      s.Scale = Unit * 0x1p-1000;
+      Powers([=](Double v) { return (TimesTwoTo1000(v) - Mean1000) / Unit; });
+      return s;
+    }
     Double Big = 0.0;
     ForEach([&](Double v) { Big = std::max(Big, std::fabs(v - s.Mean)); });
     // A deviation that overflows while the values are finite (values of both signs near the
@@ -63,11 +98,7 @@ TCentralSums CentralSums(Visit ForEach, int MaxPower) {
       ForEach([&](Double v) { Big = std::max(Big, std::fabs(h * v - c)); });
     }
     s.Scale = PowerOfTwoScale(Big);
-    ForEach([&](Double v) {
-      const Double d = (h * v - c) / s.Scale;
-      Double p = d;
-      for (int k = 1; k <= MaxPower; ++k, p *= d) s.D[static_cast<std::size_t>(k)] += p;
-    });
+    Powers([h, c, &s](Double v) { return (h * v - c) / s.Scale; });
     if (Halve)
       for (int k = 1; k <= MaxPower; ++k)
         s.D[static_cast<std::size_t>(k)] = std::ldexp(s.D[static_cast<std::size_t>(k)], k);

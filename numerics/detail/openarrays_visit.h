@@ -121,7 +121,7 @@ void BoxMeanVar(const A& Data, const TBox<kRank<A>>& Box, Double& Mean, Double& 
   const bool Tiny = n > 0 && std::fabs(static_cast<Double>(CellAt(Data, Box.Lo))) < 0x1p-1000;
   const Double m =
       Tiny ? MeanOfTiny(Cells, static_cast<Double>(n)) : MeanOf(Cells, static_cast<Double>(n));
-  const TScaledSquares q = SumOfSquaresAboutMean(Cells, m);
+  const TScaledSquares q = SumOfSquaresAboutMean(Cells, m, Tiny);
   Mean = m;
   const auto Divisor = static_cast<Double>(n - 1);
   Variance = n > 1 ? ScaledQuotient(q.Scale, q.Sum, Divisor) : 0.0;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "core/KYT_kytbase.h"
@@ -115,15 +116,17 @@ Double MeanOf(Visit ForEach, Double n) {
 }
 
 // MeanOf for values whose first lies below 2^-1000 (denormal or nearly so): the compensated sum
-// of the values times 2^1000 (TimesTwoTo1000), which holds the bits of MeanOf's sum where that
-// is a normal Double and no value reaches 2^24, without the assists that a compensated sum of
-// denormals costs; MeanOf itself for other data.
+// of the values times 2^1000 (TimesTwoTo1000), without the assists that a compensated sum of
+// denormals costs. Where no value reaches 2^24 (the sum is finite), every step of that sum is
+// MeanOf's times 2^1000 exactly (a step whose plain result is a denormal is exact, the others
+// round alike), so the sum times 2^-1000 holds the bits of MeanOf's sum, 0 included; MeanOf
+// itself for other data.
 template <class Visit>
 Double MeanOfTiny(Visit ForEach, Double n) {
   TCompensatedSum Sum;
   ForEach([&](Double v) { Sum.Add(TimesTwoTo1000(v)); });
   const Double s = Sum.Value();
-  if (std::isfinite(s) && std::fabs(s) >= 0x1p-22) return s * 0x1p-1000 / n;
+  if (std::isfinite(s)) return s * 0x1p-1000 / n;
   return MeanOf(ForEach, n);
 }
 
@@ -318,7 +321,7 @@ inline Double ExtremeMeanUnit(Double Mean) {
 // near the mean instead of the plain one (ExtremeMeanUnit): the same sums in another power of
 // two, as long as they stay in range there.
 template <class Visit>
-TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean) {
+TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean, bool Tiny = false) {
   // The sums of the squares and of the deviations of the values times h (1 or 1/2) about
   // h Mean, each deviation taken in the unit that Unit[0] gives; then the corrected sum of
   // squares in that unit.
@@ -327,10 +330,16 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean) {
   };
   const auto Pass = [&](Double h, const auto& Unit) {
     const Double c = h * Mean;
+    // In the unit of denormal data (h is 1): x 2^1000 - c 2^1000, both products exact (or an
+    // infinity where the deviation's product overflows too), the bits of (x - c) 2^1000 without
+    // a difference of denormals, which costs an assist as their product does.
+    constexpr bool Denormal =
+        std::is_same_v<std::decay_t<decltype(Unit)>, std::array<TDenormalUnit, 1>>;
+    const Double c1000 = Denormal ? TimesTwoTo1000(c) : 0.0;
     // Three scalars rather than one record, which the compiler keeps in registers.
     Double Sum = 0.0, D1 = 0.0, n = 0.0;
     Values([&](Double x) {
-      const Double u = Unit[0](h * x - c);
+      const Double u = Denormal ? TimesTwoTo1000(x) - c1000 : Unit[0](h * x - c);
       Sum += u * u;
       D1 += u;
       n += 1.0;
@@ -358,7 +367,9 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean) {
     return Corrected(Scale, r);
   };
   if (std::isinf(Mean)) return {1.0, std::numeric_limits<Double>::quiet_NaN()};
-  if (const Double Scale = ExtremeMeanUnit(Mean); Scale != 1.0) {
+  // A mean of 0 of data whose first value is tiny (Tiny, from the caller): the unit of denormal
+  // data first, as for a mean near them.
+  if (const Double Scale = Tiny && Mean == 0.0 ? 0x1p-1000 : ExtremeMeanUnit(Mean); Scale != 1.0) {
     // The corrected sums in the unit near the mean (the deviations times its exact inverse):
     // those the unit of the largest deviation would give, where the sum of squares stays in
     // range (terms that fall below the normal Doubles there lie far below its precision). A

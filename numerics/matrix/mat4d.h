@@ -379,7 +379,10 @@ class TMat4D : public TComponent {
   //            or 1.7E38 (Minimum)
   //   StdDev   the population standard deviation (divisor n) in one pass: with d the values
   //            less the pixel's first one, sqrt(max(0, mean(d * d) - mean(d)^2)), which keeps
-  //            the precision of data far from zero. A pixel whose squares d * d overflow or
+  //            the precision of data far from zero; d in units of a power of two near the
+  //            largest magnitude of the pixel's first 8 values where that lies beyond
+  //            2^-300 .. 2^300 (exact: tiny, huge or denormal data give the result of the same
+  //            data near 1, scaled back and rounded once). A pixel whose squares d * d overflow or
   //            fall below the normal Doubles (values more than about 1E154 apart, or within
   //            about 1E-154) is rescued in the pass, group of 8 values by group: the moments of
   //            its values so far are taken apart in units of their own magnitude and spread,

@@ -373,6 +373,43 @@ inline Double DeviationScale(Double c) {
   return ScaleOfExponent(e);
 }
 
+// DeviationScale of the magnitude whose bits (the sign cleared) are Bits, formed from the bits
+// (without a call, so that a loop over the pixels is vectorized); NaN and the infinities, above
+// every number, give 1 as DeviationScale does.
+[[gnu::always_inline]] inline Double ScaleOfMagnitudeBits(std::uint64_t Bits) {
+  constexpr auto Low = std::bit_cast<std::uint64_t>(0x1p-300);
+  constexpr auto High = std::bit_cast<std::uint64_t>(0x1p300);
+  constexpr auto Inf = std::bit_cast<std::uint64_t>(std::numeric_limits<Double>::infinity());
+  const bool Plain = (Bits == 0) | (Bits >= Inf) | ((Bits >= Low) & (Bits <= High));
+  // frexp's exponent of a normal magnitude; below (denormals) the clamp holds it at -1000.
+  const std::int64_t e =
+      std::clamp<std::int64_t>(static_cast<std::int64_t>(Bits >> 52) - 1022, -1000, 1000);
+  return std::bit_cast<Double>(Plain ? std::bit_cast<std::uint64_t>(1.0)
+                                     : static_cast<std::uint64_t>(1023 - e) << 52);
+}
+
+// r / f for a normal r > 0 or 0 (a root) and a power of two f from 2^-1000 to 2^1000: the bits of
+// the division, formed from the bits, rounded to the nearest (ties to even) where the quotient
+// is a denormal, which the division would form at the cost of an assist. Without branches, so
+// that a loop over the pixels is vectorized.
+[[gnu::always_inline]] inline Double DividedByPowerOfTwo(Double r, Double f) {
+  const auto Bits = std::bit_cast<std::uint64_t>(r);
+  const auto e = static_cast<std::int64_t>(Bits >> 52);  // r = m 2^(e - 1075), m of 53 bits
+  const auto k = static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(f) >> 52) - 1023;  // 2^k
+  // A normal quotient: the exponent less k.
+  const std::uint64_t Normal = Bits - (static_cast<std::uint64_t>(k) << 52);
+  // A denormal one, in units of 2^-1074: m / 2^Shift (0 from a shift of 55 up, as with 63).
+  const std::uint64_t Shift =
+      static_cast<std::uint64_t>(std::clamp<std::int64_t>(k + 1 - e, 1, 63));
+  const std::uint64_t m = (Bits & 0x000fffffffffffffu) | (std::uint64_t{1} << 52);
+  const std::uint64_t Units = m >> Shift;
+  const std::uint64_t Rest = m & ((std::uint64_t{1} << Shift) - 1);
+  const std::uint64_t Half = std::uint64_t{1} << (Shift - 1);
+  const std::uint64_t Rounded =
+      Units + static_cast<std::uint64_t>((Rest > Half) | ((Rest == Half) & ((Units & 1) != 0)));
+  return r == 0 ? 0.0 : std::bit_cast<Double>(e - k >= 1 ? Normal : Rounded);
+}
+
 // Whether the sum s and the sum of squares q of a pixel's scaled deviations, for n values per
 // pixel and Least = n 2^-1020, need the rescue: q is not finite, or so small that the squares
 // lost their precision below the normal Doubles (a mean square below 4 times the least normal
@@ -387,12 +424,53 @@ inline Double DeviationScale(Double c) {
   return static_cast<unsigned>((Bits == Inf) | ((Bits < Small) & ((Bits != 0) | (s != 0))));
 }
 
+// How the standard deviation's pass forms a deviation d from a value v of a pixel with shift c
+// and scale f: v - c (every scale 1), (v - c) f, or (v - c) f where the band holds a pixel of a
+// scale of 2^1000 (TinyScale), whose differences v - c are mostly denormals: then formed without
+// multiplying a denormal (TimesLargeScale), the same bits.
+enum TDeviationForm { dfPlain, dfScaled, dfTiny };
+
+// Whether the deviations of a pixel of scale f are mostly denormals: the largest scale, of
+// pixels whose first values lie below 2^-1001.
+inline bool TinyScale(Double f) {
+  return f >= 0x1p1000;
+}
+
+// x f for a power of two f from 2^960 up, with FUnit = f 2^-1074 (a normal Double), without
+// multiplying a denormal x (a microcode assist of some hundred cycles on common processors): a
+// denormal's bits below the sign are its multiple of 2^-1074, which is turned into a Double from
+// the bits (the sum of 2^52 and it, less 2^52, exact) and multiplied by FUnit (exact). Without
+// branches (the kinds of the values are unpredictable): the product of a normal x is formed from
+// 0 where x is a denormal. The bits of x * f, its infinity where that overflows.
+[[gnu::always_inline]] inline Double TimesLargeScale(Double x, Double f, Double FUnit) {
+  constexpr std::uint64_t Sign = std::uint64_t{1} << 63;
+  constexpr std::uint64_t Exponent = 0x7ff0000000000000u;
+  constexpr std::uint64_t TwoTo52 = 0x4330000000000000u;  // the bits of 2^52
+  const auto Bits = std::bit_cast<std::uint64_t>(x);
+  const std::uint64_t Denormal = 0 - static_cast<std::uint64_t>((Bits & Exponent) == 0);
+  const Double Units = std::bit_cast<Double>((Bits & ~(Sign | Exponent)) | TwoTo52) - 0x1p52;
+  const auto FromUnits = std::bit_cast<std::uint64_t>(Units * FUnit) | (Bits & Sign);
+  const auto FromNormal = std::bit_cast<std::uint64_t>(std::bit_cast<Double>(Bits & ~Denormal) * f);
+  return std::bit_cast<Double>((FromUnits & Denormal) | (FromNormal & ~Denormal));
+}
+
+// The deviation (v - c) f of the form Form (the bits of the product in every form).
+template <TDeviationForm Form>
+[[gnu::always_inline]] inline Double Deviation(Double v, Double c, Double f, Double FUnit) {
+  if constexpr (Form == dfPlain) return v - c;
+  if constexpr (Form == dfScaled) return (v - c) * f;
+  if constexpr (Form == dfTiny) {
+    // Pixels of smaller scales take the product: their deviations are rarely denormals.
+    return TinyScale(f) ? TimesLargeScale(v - c, f, FUnit) : (v - c) * f;
+  }
+}
+
 // The loop of the standard deviation's pass: K planes (KC, or NK where KC is 0) into the sums s
-// and q of each pixel's deviations d = (value - c[i]) * f[i] (Scaled; without the factor, which
-// is then 1 for every pixel); with Check, whether a pixel's sums need the rescue after them. The
-// arrays are apart from each other and from the rows, which, said of the parameters, lets the
-// compiler vectorize without testing that at run time.
-template <int KC, bool Scaled, bool Check>
+// and q of each pixel's deviations d = (value - c[i]) * f[i] (in the form Form; without f[i],
+// which is then 1 for every pixel, in dfPlain); with Check, whether a pixel's sums need the
+// rescue after them. The arrays are apart from each other and from the rows, which, said of the
+// parameters, lets the compiler vectorize without testing that at run time.
+template <int KC, TDeviationForm Form, bool Check>
 [[gnu::always_inline]] inline unsigned TakeDeviations(Double* __restrict s, Double* __restrict q,
                                                       const Double* __restrict c,
                                                       const Double* __restrict f,
@@ -402,9 +480,13 @@ template <int KC, bool Scaled, bool Check>
   unsigned bad = 0;
   for (std::size_t i = 0; i < w; ++i) {
     Double a = s[i], b = q[i];
+    const Double fi = Form == dfPlain ? 1.0 : f[i];
+    // f 2^-1074 for the tiny scales, a normal Double on every lane (unused on the others), by
+    // two normal factors: 2^-1074 itself is a denormal, which the product would take an assist.
+    const Double FUnit = Form == dfTiny ? std::max(fi, 0x1p1000) * 0x1p-537 * 0x1p-537 : 0.0;
 #pragma GCC unroll 8
     for (int j = 0; j < K; ++j) {
-      const Double d = Scaled ? (V[j][i] - c[i]) * f[i] : V[j][i] - c[i];
+      const Double d = Deviation<Form>(V[j][i], c[i], fi, FUnit);
       a += d;
       b += d * d;
     }
@@ -414,6 +496,45 @@ template <int KC, bool Scaled, bool Check>
   }
   return bad;
 }
+
+// The shift and scale of each pixel of a row from the first group of planes (K rows V, KC or
+// NK): its first value, and DeviationScale of the largest magnitude, compared on the bits (the
+// sign cleared; NaN and the infinities above every number), which raises no floating-point
+// exception and costs no assist for a denormal; or-ed into Scaled and Tiny where a scale is not
+// 1 or is a TinyScale. The arrays are apart from each other and from the rows.
+template <int KC>
+[[gnu::always_inline]] inline void TakeFirstScales(Double* __restrict c, Double* __restrict f,
+                                                   const Double* const* V, int NK, std::size_t w,
+                                                   unsigned& Scaled, unsigned& Tiny) {
+  constexpr std::uint64_t Magnitude = ~(std::uint64_t{1} << 63);
+  const int K = KC > 0 ? KC : NK;
+  // The flags or-ed without a branch, which keeps the loop vectorized.
+  unsigned AnyScaled = 0, AnyTiny = 0;
+  for (std::size_t i = 0; i < w; ++i) {
+    std::uint64_t m = std::bit_cast<std::uint64_t>(V[0][i]) & Magnitude;
+#pragma GCC unroll 8
+    for (int j = 1; j < K; ++j) m = std::max(m, std::bit_cast<std::uint64_t>(V[j][i]) & Magnitude);
+    const Double fi = ScaleOfMagnitudeBits(m);
+    c[i] = V[0][i];
+    f[i] = fi;
+    AnyScaled |= static_cast<unsigned>(fi != 1);
+    AnyTiny |= static_cast<unsigned>(TinyScale(fi));
+  }
+  Scaled |= AnyScaled;
+  Tiny |= AnyTiny;
+}
+struct TFirstScales {
+  Double* Shift;
+  Double* Scale;
+  unsigned* Scaled;
+  unsigned* Tiny;
+
+  template <int KC>
+  [[gnu::always_inline]] void Group(std::size_t r, const Double* const* V, int NK,
+                                    std::size_t w) const {
+    TakeFirstScales<KC>(Shift + r, Scale + r, V, NK, w, *Scaled, *Tiny);
+  }
+};
 
 // The standard deviation's arrays for a band of n pixels (Sum in the band's Out, the others in
 // its Work) and what holds for all of its pixels.
@@ -432,12 +553,13 @@ struct TStdDevSums {
   Double* SqBefore;
   Double Least;           // n 2^-1020 for n values per pixel
   bool Scaled = false;    // a pixel's scale is not 1
+  bool Tiny = false;      // a pixel's scale is a TinyScale
   bool Infinite = false;  // a pixel holds an infinite value (count -1)
   bool Rescued = false;   // a pixel was rescued (count not 0)
 
   // One group of planes of the pass (the planes Sum's rows take at once): the sums of every
   // pixel, in Sum and Sq.
-  template <bool Scaled, bool Check>
+  template <TDeviationForm Form, bool Check>
   struct TGroup {
     const TStdDevSums* A;
     unsigned* Bad;  // with Check: set when a pixel's sums need the rescue (NeedsRescue)
@@ -445,10 +567,24 @@ struct TStdDevSums {
     template <int KC>
     [[gnu::always_inline]] void Group(std::size_t r, const Double* const* V, int NK,
                                       std::size_t w) const {
-      *Bad |= TakeDeviations<KC, Scaled, Check>(
-          A->Sum + r, A->Sq + r, A->Shift + r, Scaled ? A->Scale + r : nullptr, V, NK, w, A->Least);
+      *Bad |= TakeDeviations<KC, Form, Check>(A->Sum + r, A->Sq + r, A->Shift + r,
+                                              Form == dfPlain ? nullptr : A->Scale + r, V, NK, w,
+                                              A->Least);
     }
   };
+  // The planes From up to before End into the sums of every pixel, in the form the scales
+  // need; with Check, returns whether a pixel's sums need the rescue after a group.
+  template <bool Check>
+  [[gnu::always_inline]] unsigned Take(const TBand& b, Int64 From, Int64 End) const {
+    unsigned Bad = 0;
+    if (Tiny)
+      ForPlanes(b, TGroup<dfTiny, Check>{this, &Bad}, From, End);
+    else if (Scaled)
+      ForPlanes(b, TGroup<dfScaled, Check>{this, &Bad}, From, End);
+    else
+      ForPlanes(b, TGroup<dfPlain, Check>{this, &Bad}, From, End);
+    return Bad;
+  }
 };
 
 // The rescue of the pixel at offset i of the band, whose sums need it after the group of planes
@@ -494,6 +630,7 @@ struct TStdDevSums {
   A.Scale[i] =
       m.M2.m > 0 ? ScaleOfExponent((m.M2.e - std::ilogb(m.n)) / 2) : DeviationScale(m.Mean);
   A.Scaled = A.Scaled || A.Scale[i] != 1;
+  A.Tiny = A.Tiny || TinyScale(A.Scale[i]);
   A.Sum[i] = 0;
   A.Sq[i] = 0;
 }
@@ -547,12 +684,7 @@ template <class FChosen>
 // band, each pixel's sums looked at after it and rescued where they need it.
 [[gnu::always_inline]] inline void CheckedGroup(const TBand& b, TStdDevSums& A, std::size_t n,
                                                 Int64 From, Int64 End) {
-  unsigned Bad = 0;
-  if (A.Scaled)
-    ForPlanes(b, TStdDevSums::TGroup<true, true>{&A, &Bad}, From, End);
-  else
-    ForPlanes(b, TStdDevSums::TGroup<false, true>{&A, &Bad}, From, End);
-  if (Bad == 0) return;
+  if (A.Take<true>(b, From, End) == 0) return;
   const auto Needs = [&](std::size_t i) {
     return static_cast<unsigned>(A.PrefixN[i] >= 0) & NeedsRescue(A.Sum[i], A.Sq[i], A.Least);
   };
@@ -626,11 +758,11 @@ constexpr Int64 kDeviationPlanesPerLook = 64;
 constexpr std::size_t kFreshShare = 256;
 
 // The standard deviation: one pass over the values on their deviations from each pixel's first
-// value (layer z0, time slot t0), scaled by a power of two taken from the first two
-// (DeviationScale): with the mean m of the deviations, the variance is their mean square less
-// m * m. The shift takes the offset out of data far from zero (1E9 + noise), whose plain sum of
-// squares less the squared mean would cancel their precision; what remains to cancel is m * m,
-// small while the first value lies within a few deviations of the mean.
+// value (layer z0, time slot t0), scaled by a power of two taken from the largest magnitude of
+// the first group of planes (DeviationScale): with the mean m of the deviations, the variance is
+// their mean square less m * m. The shift takes the offset out of data far from zero (1E9 + noise),
+// whose plain sum of squares less the squared mean would cancel their precision; what remains to
+// cancel is m * m, small while the first value lies within a few deviations of the mean.
 //
 // A pixel whose sums leave the range where they keep their digits after a group of planes
 // (values of very different magnitudes, a first value 0 followed by tiny values, an infinite
@@ -644,25 +776,17 @@ constexpr std::size_t kFreshShare = 256;
 // band (the others' sums come out the same) where many do. Ordinary data take the plain pass
 // from their second group of planes on, and the looks.
 [[gnu::always_inline]] inline void StdDevOfBand(const TBand& b, std::size_t n) {
-  const auto w = static_cast<std::size_t>(b.x1 - b.x0 + 1);
   TStdDevSums A{b.Out,          b.Work,         b.Work + n,     b.Work + 2 * n,
                 b.Work + 3 * n, b.Work + 4 * n, b.Work + 5 * n, b.Work + 6 * n,
                 b.Work + 7 * n, b.Work + 8 * n, b.N * 0x1p-1020};
-  // The scale comes from the larger magnitude of the first two values, so that a first value
-  // of 0 or one far below the others (0 or 1E-300 followed by 1E-310 or 1E300) does not leave
-  // the deviations unscaled or scale them beyond the Doubles.
-  const bool NextSlot = b.t1 > b.t0;
-  const Integer z2 = NextSlot ? b.z0 : b.z0 + 1, t2 = NextSlot ? b.t0 + 1 : b.t0;
-  for (Integer y = b.y0; y <= b.y1; ++y) {
-    const std::size_t r = static_cast<std::size_t>(y - b.y0) * w;
-    const Double* First = b.M->Row(y, b.z0, b.t0) + (b.x0 - 1);
-    const Double* Second = z2 <= b.z1 ? b.M->Row(y, z2, t2) + (b.x0 - 1) : First;
-    for (std::size_t i = 0; i < w; ++i) {
-      A.Shift[r + i] = First[i];
-      A.Scale[r + i] = DeviationScale(std::max(std::fabs(First[i]), std::fabs(Second[i])));
-      A.Scaled = A.Scaled || A.Scale[r + i] != 1;
-    }
-  }
+  // The scale comes from the largest magnitude of the first group of planes, so that a first
+  // value of 0 or one far below the others (0 or 1E-300 followed by 1E-310 or 1E300) does not
+  // leave the deviations unscaled or scale them beyond the Doubles: pixels whose magnitudes
+  // differ at random then need no rescue (TFirstScales).
+  unsigned Scaled = 0, Tiny = 0;
+  ForPlanes(b, TFirstScales{A.Shift, A.Scale, &Scaled, &Tiny}, 0, kPlanesAtOnce);
+  A.Scaled = Scaled != 0;
+  A.Tiny = Tiny != 0;
   std::fill(A.Sum, A.Sum + n, 0.0);
   std::fill(A.Sq, A.Sq + n, 0.0);
   std::fill(A.PrefixN, A.PrefixN + n, 0.0);
@@ -679,11 +803,7 @@ constexpr std::size_t kFreshShare = 256;
     const Int64 End = std::min(p + kDeviationPlanesPerLook, Planes);
     std::copy_n(A.Sum, n, A.SumBefore);
     std::copy_n(A.Sq, n, A.SqBefore);
-    unsigned Unused = 0;
-    if (A.Scaled)
-      ForPlanes(b, TStdDevSums::TGroup<true, false>{&A, &Unused}, p, End);
-    else
-      ForPlanes(b, TStdDevSums::TGroup<false, false>{&A, &Unused}, p, End);
+    A.Take<false>(b, p, End);
     const bool AnyFresh = NFresh > 0;
     const auto CountNow = [&] {
       return A.Infinite
@@ -722,13 +842,19 @@ constexpr std::size_t kFreshShare = 256;
   Double* PrefixMean = A.PrefixMean;
   Double* PrefixM = A.PrefixM;
   Double* PrefixE = A.PrefixE;
-  if (!A.Rescued && !A.Scaled) {  // the plain pass alone: the loop below without its branches
-    for (std::size_t i = 0; i < n; ++i) {
-      const Double s = Sum[i], q = Sq[i];
-      const Double m = s / b.N;
-      const Double r = std::sqrt(std::max(0.0, q / b.N - m * m));
-      b.Out[i] = std::isnan(q) ? std::numeric_limits<Double>::quiet_NaN() : r;
-    }
+  if (!A.Rescued) {  // the pass alone: the loop below without its branches
+    const auto Results = [&](auto Divide) {
+      for (std::size_t i = 0; i < n; ++i) {
+        const Double s = Sum[i], q = Sq[i];
+        const Double m = s / b.N;
+        const Double r = Divide(std::sqrt(std::max(0.0, q / b.N - m * m)), i);
+        b.Out[i] = std::isnan(q) ? std::numeric_limits<Double>::quiet_NaN() : r;
+      }
+    };
+    if (A.Scaled)
+      Results([&](Double r, std::size_t i) { return DividedByPowerOfTwo(r, Scale[i]); });
+    else
+      Results([](Double r, std::size_t) { return r; });
     return;
   }
   for (std::size_t i = 0; i < n; ++i) {
@@ -737,7 +863,7 @@ constexpr std::size_t kFreshShare = 256;
       b.Out[i] = std::numeric_limits<Double>::quiet_NaN();
     } else if (PrefixN[i] == 0) {
       const Double m = s / b.N;
-      b.Out[i] = std::sqrt(std::max(0.0, q / b.N - m * m)) / Scale[i];
+      b.Out[i] = DividedByPowerOfTwo(std::sqrt(std::max(0.0, q / b.N - m * m)), Scale[i]);
     } else {
       const TMoments m =
           TMoments{PrefixN[i], PrefixMean[i], {PrefixM[i], static_cast<int>(PrefixE[i])}} +

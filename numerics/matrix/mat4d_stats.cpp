@@ -100,7 +100,9 @@ void TMat4D::MeanVar(Integer LowCol, Integer HighCol, Integer LowRow, Integer Hi
   // The squared deviations about the mean: data far from zero keep their precision; in units
   // of a power of two where tiny or huge data need it (a variance beyond the Double range is
   // infinity).
-  const detail::TScaledSquares Q = detail::SumOfSquaresAboutMean(Cells, Mean);
+  // Tiny: the first cell lies below 2^-1000 (denormal data; a mean of 0 then takes their unit).
+  const bool Tiny = std::fabs(GetVal(B.LowCol, B.LowRow, B.LowLayer, B.LowTSlot)) < 0x1p-1000;
+  const detail::TScaledSquares Q = detail::SumOfSquaresAboutMean(Cells, Mean, Tiny);
   Variance = detail::ScaledQuotient(Q.Scale, Q.Sum, n - 1);
 }
 

@@ -84,5 +84,36 @@ TEST(ContainerStatsScale, TinyAndHugeData) {
   EXPECT_NEAR(Var, 20.75 / 3 * 1e-200, 1e-214);
 }
 
+// Denormal data k 2^-1074, k = 3, -7, 12, 40, -25, 9, 1000, -3, 17, 5, -60, 22, in a vector
+// and in a matrix of 3 columns and 4 rows: the moments do not depend on the unit, so they are
+// those of the integers k (Python's fractions and mpmath at 300 bits: skewness S3/n/sd^3 =
+// 2.6100002272626384, kurtosis S4/n/sd^4 - 3 = 5.356952550540214, sd the sample deviation);
+// the mean 1013/12 2^-1074 rounds to 84 2^-1074; the variance, some 1E-640, to 0.
+TEST(ContainerStatsScale, DenormalData) {
+  const std::vector<Double> k = {3, -7, 12, 40, -25, 9, 1000, -3, 17, 5, -60, 22};
+  std::vector<Double> x;
+  for (const Double v : k) x.push_back(std::ldexp(v, -1074));
+  auto v = test::MakeVector(x);
+  TMatrix m(nullptr);
+  m.Resize(3, 4);
+  for (Integer c = 1; c <= 3; ++c)
+    for (Integer r = 1; r <= 4; ++r)
+      m.SetVal(c, r, x[static_cast<std::size_t>((c - 1) * 4 + r - 1)]);
+  Double Skew = 0, Kurt = 0, Mean = 0, Var = -1;
+  v->SkewKurt(1, 12, Skew, Kurt);
+  EXPECT_NEAR(Skew, 2.6100002272626384, 1e-14);
+  EXPECT_NEAR(Kurt, 5.356952550540214, 1e-14);
+  m.SkewKurt(1, 1, 3, 4, Skew, Kurt);
+  EXPECT_NEAR(Skew, 2.6100002272626384, 1e-14);
+  EXPECT_NEAR(Kurt, 5.356952550540214, 1e-14);
+  v->MeanVar(1, 12, Mean, Var);
+  EXPECT_EQ(Mean, std::ldexp(84.0, -1074));
+  EXPECT_EQ(Var, 0.0);
+  Var = -1;
+  m.MeanVar(1, 1, 3, 4, Mean, Var);
+  EXPECT_EQ(Mean, std::ldexp(84.0, -1074));
+  EXPECT_EQ(Var, 0.0);
+}
+
 }  // namespace
 }  // namespace kyt

@@ -817,6 +817,52 @@ TEST(Mat4DLayers, StandardDeviationOfValuesAfterALongStretchOfZeros) {
     }
 }
 
+// Pixels of denormal values and pixels of values of both extreme magnitudes at random, as the
+// layers of a band (nine pixels a row: a vector of every kernel and a remainder) and twelve
+// values a pixel (a group of eight planes and four), against the exact population deviation
+// (Python's fractions and mpmath at 400 bits, rounded to the nearest Double, denormals
+// included). With h the hash of the other tests (x, y, z, t) and u = (h >> 8) 2^-23 - 1:
+//   row 1  ((h >> 8) 2^16 - 2^39) 2^-1074, denormals of up to 2^-1035;
+//   row 2  (1 + u / 2) 2^996 where bit 31 of h(y, x, t, z) is set, else (1 + u / 2) 2^-996.
+// Tolerance: the one pass's roundings, (2 N + 4) u (1 + z^2) of the deviation, N = 12, z below
+// 3 here, under 1E-13 of it; plus the least denormal for a deviation rounded to the denormals
+// after the pass.
+TEST(Mat4DLayers, StandardDeviationOfDenormalAndOfMixedMagnitudesAgainstExactValues) {
+  const Integer Nc = 9, Nr = 2, Nl = 12, Nt = 1;
+  auto Hash = [](Integer x, Integer y, Integer z, Integer t) {
+    return static_cast<std::uint32_t>((((x * 131 + y) * 137 + z) * 139 + t)) * 2654435761u;
+  };
+  auto m = MakeMat4D(Nc, Nr, Nl, Nt, [&](Integer x, Integer y, Integer z, Integer t) {
+    const std::uint32_t h = Hash(x, y, z, t);
+    if (y == 1)
+      return std::ldexp(
+          static_cast<Double>(static_cast<std::int64_t>(h >> 8) * 65536 - (std::int64_t{1} << 39)),
+          -1074);
+    const Double u = static_cast<Double>(h >> 8) * 0x1p-23 - 1.0;
+    return std::ldexp(1 + u / 2, (Hash(y, x, t, z) >> 31) != 0 ? 996 : -996);
+  });
+  const Double Want[Nr][Nc] = {
+      {0x0.000471d1e664dp-1022, 0x0.000471d1e2b69p-1022, 0x0.000471d1e18fap-1022,
+       0x0.000471d1e2132p-1022, 0x0.00045f5834128p-1022, 0x0.00045f5838236p-1022,
+       0x0.00045f5835f99p-1022, 0x0.00045f5833036p-1022, 0x0.0004591e3005dp-1022},
+      {0x1.2b259fe63d09fp+995, 0x1.350ea8311acf7p+995, 0x1.1ca6dc42c4f8fp+995,
+       0x1.208f8724d6e4dp+995, 0x1.1e9726e74e516p+995, 0x1.20b3c3a897719p+995,
+       0x1.1ef6c749ad83dp+995, 0x1.0d51d61fddc39p+995, 0x1.fb2a070b6c3d9p+994}};
+  TEightProcessors Pin;
+  test::ForEachKernelLevel(test::VectorLevels(), [&] {
+    for (const Integer NThreads : {1, 3}) {
+      TMatrix d(nullptr);
+      ReduceAll(*m, &TMat4D::StdDevOfLayersToMatrix, d, NThreads);
+      for (Integer y = 1; y <= Nr; ++y)
+        for (Integer x = 1; x <= Nc; ++x) {
+          const Double w = Want[y - 1][x - 1];
+          EXPECT_NEAR(d.GetVal(x, y), w, 1e-13 * w + 0x1p-1074)
+              << "pixel " << x << "," << y << ", threads " << NThreads;
+        }
+    }
+  });
+}
+
 TEST(Mat4DLayers, EveryKernelVariantGivesTheBaselineBits) {
   // 300 columns: wider than a vector register of any variant, with a remainder.
   auto m = MakeMat4D(301, 5, 4, 2, [](Integer x, Integer y, Integer z, Integer t) {

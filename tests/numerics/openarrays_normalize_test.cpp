@@ -239,6 +239,27 @@ TEST(MeanVarArray, LargeOffsetKeepsTheMean) {
   EXPECT_EQ(v, 3333000.0 / 3999.0);
 }
 
+TEST(MeanVarArray, DenormalDataOfMeanZero) {
+  // k 2^-1074 for k = 3, -3, 17, -17, 40, -40, 1000, -1000: mean 0 exactly; the sample
+  // deviation sqrt(2003796 / 7) = 535.0295... units of 2^-1074 rounds to 535 of them (mpmath);
+  // the variance, some 1E-642, to 0. Standardized, each value is k / 535 (k 2^-1074 divided by
+  // 535 2^-1074), rounded once.
+  const Double k[] = {3, -3, 17, -17, 40, -40, 1000, -1000};
+  TDoubleArray x;
+  for (const Double v : k) x.push_back(std::ldexp(v, -1074));
+  Double m = 1, v = 1, s = 0;
+  EXPECT_EQ(MeanVarArray(x, 0, 7, m, v), 0);
+  EXPECT_EQ(m, 0.0);
+  EXPECT_EQ(v, 0.0);
+  EXPECT_EQ(StdDevArray(x, 0, 7, s), 0);
+  EXPECT_EQ(s, std::ldexp(535.0, -1074));
+  Double p1 = 1, p2 = 0;
+  EXPECT_EQ(RescaleArray(x, 0, 7, sctStandardize, p1, p2), 0);
+  EXPECT_EQ(p1, 0.0);
+  EXPECT_EQ(p2, std::ldexp(535.0, -1074));
+  for (std::size_t i = 0; i < x.size(); ++i) EXPECT_EQ(x[i], k[i] / 535.0) << i;
+}
+
 TEST(MeanAbsDev, Values) {
   Double m = 9;
   // Mean of 1, 2, 3, 6 is 3; |d| = 2, 1, 0, 3: 6 / 4.
