@@ -437,6 +437,9 @@ int TFileReplacement::Open(const String& FileName) {
   struct stat Old {};
   const bool Exists = ::stat(FTarget.c_str(), &Old) == 0;
   if (Exists && !S_ISREG(Old.st_mode)) return InPlace();
+  // The rename would replace a file that the process may not write (a write-protected one) as
+  // long as the folder takes a new file: refuse it as opening it for writing would.
+  if (Exists && ::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0) return errno;
   // A new file beside it, under a name of this process that no other file has. Where the name
   // leaves no room for the suffix, the new file takes a short name of its own in that folder.
   static std::atomic<unsigned> Counter{0};

@@ -18,6 +18,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/classes/textfile.h"
 #include "platform/graphics/bitmap.h"
+#include "tests/support/awkward_targets.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/kyt_test.h"
 
@@ -145,23 +146,7 @@ TEST(WholeFiles, AWriteReplacesTheFileKeepingItsPermissionsAndLinks) {
       u"Cannot create file \"" + Dir.U("no/x.txt") + u"\". No such file or directory");
 }
 
-// Body's result as the exit code of a child process that runs it without the right to write in
-// a folder of mode 0555: root writes in any folder, so a test run as root runs Body as nobody.
-int ExitCodeUnprivileged(const std::function<int()>& Body) {
-  const pid_t Child = ::fork();
-  if (Child == 0) {
-    if (::geteuid() == 0 && ::setresuid(65534, 65534, 65534) != 0) ::_exit(90);
-    int Code = 91;
-    try {
-      Code = Body();
-    } catch (...) {
-    }
-    ::_exit(Code);
-  }
-  int Status = 0;
-  if (Child == -1 || ::waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) return -1;
-  return WEXITSTATUS(Status);
-}
+using test::ExitCodeUnprivileged;
 
 // Folder "ro" of Dir (mode 0555) holding File (mode 0666) with Content.
 void ReadOnlyFolderWith(const test::TempDir& Dir, const std::string& File,
