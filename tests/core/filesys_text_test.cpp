@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/KYT_filesys.h"
 #include "filesys_test_util.h"
 #include "platform/classes/streams.h"
+#include "tests/support/awkward_targets.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -23,6 +25,23 @@ TEST(TextFileRoutines, AppendAndClear) {
   EXPECT_EQ(d.Get("log.txt"), "\r\n");
   KYT_EXPECT_RAISES_CODE(AppendToTextFile(d.U("no/dir/x.txt"), u"x"), EInOutError, "File not found",
                          2);
+}
+
+// A log that its writer may add to but not read (mode 0222): the append took the failed read
+// for a missing file and wrote a new file with the line alone over it, losing every line
+// before. It adds the line now, as appending needs no reading. Root reads any file, so the
+// append runs as nobody.
+TEST(TextFileRoutines, AppendToAFileThatMayNotBeReadKeepsItsLines) {
+  TempDir d;
+  d.Put("log.txt", "first\r\n");
+  ::chmod(d.Path().c_str(), 0777);
+  ::chmod(d.Path("log.txt").c_str(), 0222);
+  EXPECT_EQ(test::ExitCodeUnprivileged([&] {
+              AppendToTextFile(d.U("log.txt"), u"second");
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(d.Get("log.txt"), "first\r\nsecond\r\n");
 }
 
 TEST(TextFileRoutines, FilterCopyTextFile) {
