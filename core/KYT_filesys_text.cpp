@@ -8,6 +8,7 @@
 #include "core/KYT_filesys.h"
 #include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
+#include "platform/classes/file_turn.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/unicase.h"
 #include "platform/sys/files.h"
@@ -72,6 +73,8 @@ void AppendToTextFile(const String& FileName, const String& Line) {
 
 void AppendToTextFile(const String& FileName, const TStringList* List) {
   Int64 OldSize = -1;  // the size of the file appended to
+  // Other appenders of the file wait, so that the lines of one call stay together.
+  const detail::TFileTurn Turn(FileName);
   try {
     TextFile f;
     f.AssignFile(FileName);

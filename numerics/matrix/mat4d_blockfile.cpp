@@ -1,11 +1,6 @@
 // TMat4D: the block file (header, streaming and layer readers, writers, loaders) and the two
 // routines that read one layer of a four-dimensional block file into a plain array.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -16,6 +11,7 @@
 #include "numerics/detail/blockfile.h"
 #include "numerics/detail/gemm.h"
 #include "numerics/matrix/mat4d_detail.h"
+#include "platform/classes/file_turn.h"
 
 namespace kyt {
 
@@ -74,27 +70,6 @@ void ReadLayerColumns(TBlockFile& File, Integer Layer, Integer TSlot, Double* co
                            RowsDone = Y + n;
                          });
 }
-
-// Holds an exclusive advisory lock on an existing file while it lives (none when the file cannot
-// be opened), so that appenders of one file, in this process or others, take turns between
-// reading its header and rewriting it.
-class TAppendTurn {
- public:
-  explicit TAppendTurn(const String& FName)
-      : FHandle(::open(NativeFileName(FName).c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (FHandle >= 0)
-      while (::flock(FHandle, LOCK_EX) != 0 && errno == EINTR) {
-      }
-  }
-  ~TAppendTurn() {
-    if (FHandle >= 0) ::close(FHandle);
-  }
-  TAppendTurn(const TAppendTurn&) = delete;
-  TAppendTurn& operator=(const TAppendTurn&) = delete;
-
- private:
-  int FHandle;
-};
 
 }  // namespace
 
@@ -277,7 +252,7 @@ Integer TMat4D::SaveBinary(const String& FName, Integer TSlotStart, Integer TSlo
 Integer TMat4D::AppendToBinaryFile(const String& FName, Integer TSlotStart, Integer TSlotEnd) {
   if (!TakeTSlotRange(FNumT, TSlotStart, TSlotEnd) || TSlotStart > TSlotEnd) return -1;
   const Integer Added = TSlotEnd - TSlotStart + 1;
-  const TAppendTurn Turn(FName);
+  const detail::TFileTurn Turn(FName);
   Int64 First = 0;
   Integer NT = 0;
   try {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <vector>
 
 #include "core/KYT_filesys.h"
 #include "filesys_test_util.h"
@@ -42,6 +47,37 @@ TEST(TextFileRoutines, AppendToAFileThatMayNotBeReadKeepsItsLines) {
             }),
             0);
   EXPECT_EQ(d.Get("log.txt"), "first\r\nsecond\r\n");
+}
+
+// Two processes adding lists of lines to one log at the same time: the lines of one call go
+// out in pieces of the text buffer's size, and a piece of the other process's list came in
+// between, splitting a line of one into two mixed lines. Each call's lines now stay together.
+TEST(TextFileRoutines, TwoProcessesAppendingToOneFileMixNoLine) {
+  TempDir d;
+  d.Put("log.txt", "");
+  constexpr int Calls = 5, Lines = 3000;
+  std::vector<pid_t> Children;
+  for (const char16_t Mark : {u'a', u'b'}) {
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+      TStringList l;
+      for (int i = 0; i < Lines; ++i) l.Add(String(61, Mark));
+      for (int i = 0; i < Calls; ++i) AppendToTextFile(d.U("log.txt"), &l);
+      ::_exit(0);
+    }
+    Children.push_back(Child);
+  }
+  for (const pid_t Child : Children) {
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+  }
+  const std::string Log = d.Get("log.txt");
+  std::map<std::string, int> Count;
+  for (std::size_t At = 0, End; (End = Log.find("\r\n", At)) != std::string::npos; At = End + 2)
+    ++Count[Log.substr(At, End - At)];
+  EXPECT_EQ(Count, (std::map<std::string, int>{{std::string(61, 'a'), Calls * Lines},
+                                               {std::string(61, 'b'), Calls * Lines}}));
 }
 
 TEST(TextFileRoutines, FilterCopyTextFile) {
