@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "filesys_test_util.h"
 #include "platform/classes/streams.h"
 #include "tests/support/awkward_targets.h"
+#include "tests/support/filled_pipe.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -78,6 +80,34 @@ TEST(TextFileRoutines, TwoProcessesAppendingToOneFileMixNoLine) {
     ++Count[Log.substr(At, End - At)];
   EXPECT_EQ(Count, (std::map<std::string, int>{{std::string(61, 'a'), Calls * Lines},
                                                {std::string(61, 'b'), Calls * Lines}}));
+}
+
+// A pipe named as the file (a FIFO, /proc/self/fd/N): the name forms of the line counter and of
+// the last lines opened it again to start over and once more to leave it reset, and waited
+// there for a writer that was gone. They read it once now. Run in a child that an alarm ends.
+TEST(TextFileRoutines, LineCountersReadAPipeNamedAsTheFileOnce) {
+  const auto InChild = [](const std::function<int()>& Body) {
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+      ::alarm(20);
+      ::_exit(Body());
+    }
+    int Status = 0;
+    if (Child == -1 || ::waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) return -1;
+    return WEXITSTATUS(Status);
+  };
+  EXPECT_EQ(InChild([] {
+              const test::TFilledPipe Pipe("one\ntwo\r\nthree");
+              return CountLinesInTextFile(Pipe.Name(), nullptr);
+            }),
+            3);
+  EXPECT_EQ(InChild([] {
+              const test::TFilledPipe Pipe("one\ntwo\r\nthree");
+              Integer Total = 0;
+              const TStrArray Last = ReadLastNLinesOfTextFile(Pipe.Name(), 2, Total);
+              return Last == TStrArray{u"two", u"three"} ? Total : 99;
+            }),
+            3);
 }
 
 TEST(TextFileRoutines, FilterCopyTextFile) {
