@@ -202,7 +202,9 @@ enum TTextfileType : std::uint8_t {
 };
 
 // Appends a line (or every string of List) to the file, creating it when needed. A write that
-// fails (a full disk) raises EInOutError and leaves the file as it was.
+// fails (a full disk) raises EInOutError and leaves the file as it was. Appends to an existing
+// file, by this process or others, take turns (an advisory lock, flock, on the file): the
+// lines of one call stay together. The file need not be readable.
 void AppendToTextFile(const String& FileName, const String& Line);
 void AppendToTextFile(const String& FileName, const TStringList* List);
 // Rewrites the file to hold one empty line.
@@ -216,7 +218,8 @@ void EnsureCRLFInFile(const String& Source, const String& Dest);
 String ReadStringFromTextFile(const String& FileName, const String& StartMarker,
                               const String& EndMarker);
 // The last N lines in file order, empty strings in front when the file is shorter; Total =
-// the number of lines. N below 1 gives an empty array. The open form leaves the file reset.
+// the number of lines. N below 1 gives an empty array. The open form leaves the file reset; the
+// name forms (and CountLinesInTextFile's) read the file once, so a pipe or FIFO works too.
 TStrArray ReadLastNLinesOfTextFile(TextFile& F, Integer N, Integer& Total);
 TStrArray ReadLastNLinesOfTextFile(const String& FileName, Integer N, Integer& Total);
 Integer CountLinesInTextFile(TextFile& F, TCountLinesFeedback FeedBack);

@@ -8,6 +8,7 @@
 #include "core/KYT_filesys.h"
 #include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
+#include "platform/classes/file_turn.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/unicase.h"
 #include "platform/sys/files.h"
@@ -72,6 +73,8 @@ void AppendToTextFile(const String& FileName, const String& Line) {
 
 void AppendToTextFile(const String& FileName, const TStringList* List) {
   Int64 OldSize = -1;  // the size of the file appended to
+  // Other appenders of the file wait, so that the lines of one call stay together.
+  const detail::TFileTurn Turn(FileName);
   try {
     TextFile f;
     f.AssignFile(FileName);
@@ -179,13 +182,16 @@ String ReadStringFromTextFile(const String& FileName, const String& StartMarker,
   return result;
 }
 
-TStrArray ReadLastNLinesOfTextFile(TextFile& F, Integer N, Integer& Total) {
+namespace {
+
+// The last N lines and the count of lines of F, read once from its start (the name forms read a
+// pipe or FIFO, which cannot be opened again once read, through these).
+TStrArray LastNLines(TextFile& F, Integer N, Integer& Total) {
   // A count below 1 has no ring to fill: the result is empty (the lines are still counted).
   std::vector<String> ring(static_cast<std::size_t>(std::max(N, 0)));
   Total = ForEachLine(F, [&](const String& line, Integer n) {
     if (!ring.empty()) ring[static_cast<std::size_t>(n - 1) % ring.size()] = line;
   });
-  F.Reset();
   TStrArray r(ring.size());
   // The oldest kept line sits just after the newest one in the ring.
   const std::size_t size = ring.size();
@@ -197,26 +203,38 @@ TStrArray ReadLastNLinesOfTextFile(TextFile& F, Integer N, Integer& Total) {
   return r;
 }
 
+Integer CountLines(TextFile& F, TCountLinesFeedback FeedBack) {
+  return ForEachLine(F, [&](const String&, Integer count) {
+    if (FeedBack && count % 1000 == 0) FeedBack(nullptr, count, 0);
+  });
+}
+
+}  // namespace
+
+TStrArray ReadLastNLinesOfTextFile(TextFile& F, Integer N, Integer& Total) {
+  TStrArray r = LastNLines(F, N, Total);
+  F.Reset();
+  return r;
+}
+
 TStrArray ReadLastNLinesOfTextFile(const String& FileName, Integer N, Integer& Total) {
   TextFile f;
-  OpenRead(f, FileName);
-  TStrArray r = ReadLastNLinesOfTextFile(f, N, Total);
+  f.AssignFile(FileName);
+  TStrArray r = LastNLines(f, N, Total);
   f.CloseFile();
   return r;
 }
 
 Integer CountLinesInTextFile(TextFile& F, TCountLinesFeedback FeedBack) {
-  Integer n = ForEachLine(F, [&](const String&, Integer count) {
-    if (FeedBack && count % 1000 == 0) FeedBack(nullptr, count, 0);
-  });
+  const Integer n = CountLines(F, FeedBack);
   F.Reset();
   return n;
 }
 
 Integer CountLinesInTextFile(const String& FileName, TCountLinesFeedback FeedBack) {
   TextFile f;
-  OpenRead(f, FileName);
-  Integer n = CountLinesInTextFile(f, FeedBack);
+  f.AssignFile(FileName);
+  const Integer n = CountLines(f, FeedBack);
   f.CloseFile();
   return n;
 }

@@ -474,7 +474,8 @@ class TMat4D : public TComponent {
   // this class (ReadBinaryHeader's test), its sizes differ from the matrix's, it is shorter
   // than its header announces, or the time slots would exceed 2147483647. The file is
   // unchanged on -1, -3 and when it cannot be opened; a write that fails (a full disk) is cut
-  // off again, leaving the file's bytes as they were.
+  // off again, leaving the file's bytes as they were. Appends to one file, by this process or
+  // others, take turns (an advisory lock, flock, on the file), so none loses another's slots.
   Integer AppendToBinaryFile(const String& FName, Integer TSlotStart, Integer TSlotEnd);
   // Loads time slots TSlotStart .. TSlotEnd of the file (taken as ReadBinary takes them) into
   // the matrix, which gets the file's columns, rows and layers and that many time slots (the

@@ -11,6 +11,7 @@
 #include "numerics/detail/blockfile.h"
 #include "numerics/detail/gemm.h"
 #include "numerics/matrix/mat4d_detail.h"
+#include "platform/classes/file_turn.h"
 
 namespace kyt {
 
@@ -251,6 +252,7 @@ Integer TMat4D::SaveBinary(const String& FName, Integer TSlotStart, Integer TSlo
 Integer TMat4D::AppendToBinaryFile(const String& FName, Integer TSlotStart, Integer TSlotEnd) {
   if (!TakeTSlotRange(FNumT, TSlotStart, TSlotEnd) || TSlotStart > TSlotEnd) return -1;
   const Integer Added = TSlotEnd - TSlotStart + 1;
+  const detail::TFileTurn Turn(FName);
   Int64 First = 0;
   Integer NT = 0;
   try {

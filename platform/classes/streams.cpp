@@ -418,9 +418,9 @@ int TFileReplacement::Open(const String& FileName) {
   // put the new file in the current folder or inside that folder.
   if (Name.empty()) return ENOENT;
   if (Name.back() == '/') return EISDIR;
-  auto InPlace = [&] {
+  auto InPlace = [&](int Access = O_RDWR) {
     FTemp.clear();
-    const int Handle = ::open(Name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int Handle = ::open(Name.c_str(), Access | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (Handle < 0) return errno;
     FStream.reset(new TFileStream(FileName, TFileStream::TOpenHandle{Handle}));
     return 0;
@@ -436,7 +436,12 @@ int TFileReplacement::Open(const String& FileName) {
   }
   struct stat Old {};
   const bool Exists = ::stat(FTarget.c_str(), &Old) == 0;
-  if (Exists && !S_ISREG(Old.st_mode)) return InPlace();
+  // A FIFO is opened for writing only, so that the save waits for its reader: opened for
+  // reading too, it would take the bytes without one and drop them on closing.
+  if (Exists && !S_ISREG(Old.st_mode)) return InPlace(S_ISFIFO(Old.st_mode) ? O_WRONLY : O_RDWR);
+  // The rename would replace a file that the process may not write (a write-protected one) as
+  // long as the folder takes a new file: refuse it as opening it for writing would.
+  if (Exists && ::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0) return errno;
   // A new file beside it, under a name of this process that no other file has. Where the name
   // leaves no room for the suffix, the new file takes a short name of its own in that folder.
   static std::atomic<unsigned> Counter{0};

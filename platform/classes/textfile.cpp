@@ -157,12 +157,8 @@ void TextFile::Rewrite() {
 }
 
 void TextFile::Append() {
-  // The file must exist, as with Reset.
-  if (!FAssigned) RaiseRt(102);
-  const int probe = ::open(NativeFileName(FName).c_str(), O_RDONLY | O_CLOEXEC);
-  if (probe < 0) RaiseOs(errno);
-  ::close(probe);
-  Open(O_WRONLY | O_CREAT | O_APPEND, TMode::Output);
+  // The file must exist, as with Reset, but need not be readable: a log may be write-only.
+  Open(O_WRONLY | O_APPEND, TMode::Output);
 }
 
 void TextFile::CloseFile() {

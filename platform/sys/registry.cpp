@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -45,6 +46,9 @@ struct TRegKey {
 
 struct TStore {
   std::vector<TRegKey> Keys;
+  // The store file is there but could not be read whole: a change written over it would lose
+  // what was not read, so Save refuses it.
+  bool Unreadable = false;
   TRegKey* Find(const String& Path) {
     for (TRegKey& k : Keys)
       if (SameText(k.Path, Path)) return &k;
@@ -191,7 +195,10 @@ bool ParseValue(const std::vector<std::string>& t, TRegValue& v) {
 TStore Load(HKEY root) {
   TStore st;
   st.Keys.push_back(TRegKey{});
-  std::ifstream f(StoreFile(root), std::ios::binary);
+  const std::string file = StoreFile(root);
+  std::ifstream f(file, std::ios::binary);
+  struct stat there {};
+  if (!f.is_open() && ::stat(file.c_str(), &there) == 0) st.Unreadable = true;
   std::string line;
   TRegKey* cur = &st.Keys[0];
   for (bool first = true; std::getline(f, line); first = false) {
@@ -212,10 +219,12 @@ TStore Load(HKEY root) {
     else
       cur->Kept.push_back(line);
   }
+  if (f.bad()) st.Unreadable = true;
   return st;
 }
 
 bool Save(HKEY root, const TStore& st) {
+  if (st.Unreadable) return false;
   std::ostringstream o;
   o << kHeader << '\n';
   for (const TRegKey& k : st.Keys) {
@@ -244,8 +253,13 @@ bool Save(HKEY root, const TStore& st) {
     }
     for (const std::string& line : k.Kept) o << line << '\n';
   }
-  const std::string file = StoreFile(root);
+  std::string file = StoreFile(root);
   if (file.empty()) return false;  // a folder whose name holds a NUL
+  // A store reached through a link keeps the link: the file it names is replaced.
+  if (char* real = ::realpath(file.c_str(), nullptr)) {
+    file = real;
+    std::free(real);
+  }
   // The temporary file has one name for every writer: they write one at a time, under the
   // folder's lock, so the next writer takes over (and replaces) what one that was killed
   // before its rename left behind.

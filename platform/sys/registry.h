@@ -9,7 +9,9 @@
 // killed before its replacement left in the temporary file is taken over by the next change of
 // that root. A line of the file that holds no key and no value as the class writes them (a
 // line damaged by hand or by a fault of the disk) is no value; it is kept as it stands, with
-// the key it follows, through every change.
+// the key it follows, through every change. A root file reached through a symbolic link keeps
+// the link (the file it names is replaced); one that is there but cannot be read takes no
+// change (a change would lose what was not read).
 //
 // Key paths use '\' (or '/') between names; a path that starts with a separator is taken from
 // the root, any other from the current key. Key and value names compare without regard to
@@ -17,8 +19,8 @@
 // the key's default value.
 //
 // TRegistry opens one key at a time. Reads of a missing value or of a value of another type,
-// and writes that the store refuses (read-only open, no key open, the file cannot be written),
-// raise ERegistryException.
+// and writes that the store refuses (read-only open, no key open, the file cannot be read or
+// written), raise ERegistryException.
 #pragma once
 
 #include <cstdint>

@@ -240,6 +240,10 @@ TEST_F(CartoReaders, DamagedFilesAreRefusedOrReadWhole) {
   test::ExpectDamagedFilesRefusedOrReadWhole(Trials());
 }
 
+TEST_F(CartoReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole) {
+  test::ExpectOddSourcesRefusedOrReadWhole(Trials());
+}
+
 TEST_F(CartoReaders, EveryReaderIsTriedOrLeftOutWithAReason) {
   test::ExpectReadersTriedOrLeftOut(Trials(), "carto/", "(Load|Read|Import|Open|Parse)\\w*",
                                     LeftOut());

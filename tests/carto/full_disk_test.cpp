@@ -9,6 +9,7 @@
 #include "carto/KYT_geomap.h"
 #include "platform/graphics/bitmap.h"
 #include "tests/carto/geomap_support.h"
+#include "tests/support/awkward_targets.h"
 #include "tests/support/controls_test_util.h"
 
 namespace kyt {
@@ -73,6 +74,18 @@ using FullDisk = testing_util::ControlsTest;
 
 TEST_F(FullDisk, EveryMapWriterKeepsThePreviousFileAndReportsTheFailure) {
   test::CheckWritersOnAFullDisk({"carto"}, kCases, kNotWriters);
+}
+
+TEST_F(FullDisk, EveryMapWriterFollowsLinksAndRefusesFoldersAndProtectedFiles) {
+  test::CheckWritersOnAwkwardTargets(kCases,
+                                     {
+                                         {"TGeoMap::SaveMap: a link to a file",
+                                          "a map is several files named after the name given: the "
+                                          "picture is written beside the link"},
+                                         {"TGeoMap::CreateAndLoadEmptyMap: a link to a file",
+                                          "a map is several files named after the name given: the "
+                                          "calibration is written beside the link"},
+                                     });
 }
 
 }  // namespace

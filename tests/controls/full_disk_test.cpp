@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/KYT_replist.h"
+#include "tests/support/awkward_targets.h"
 #include "tests/support/controls_test_util.h"
 
 namespace kyt {
@@ -45,11 +46,19 @@ const std::map<std::string, std::string> kNotWriters = {
 
 using FullDisk = testing_util::ControlsTest;
 
-TEST_F(FullDisk, EveryControlsWriterKeepsThePreviousFileAndReportsTheFailure) {
+std::vector<test::TFullDiskCase> AllCases() {
   std::vector<test::TFullDiskCase> Cases = ListCases<TRLData>("TRLData");
   for (test::TFullDiskCase& c : ListCases<TReportListView>("TReportListView"))
     Cases.push_back(std::move(c));
-  test::CheckWritersOnAFullDisk({"controls"}, Cases, kNotWriters);
+  return Cases;
+}
+
+TEST_F(FullDisk, EveryControlsWriterKeepsThePreviousFileAndReportsTheFailure) {
+  test::CheckWritersOnAFullDisk({"controls"}, AllCases(), kNotWriters);
+}
+
+TEST_F(FullDisk, EveryControlsWriterFollowsLinksAndRefusesFoldersAndProtectedFiles) {
+  test::CheckWritersOnAwkwardTargets(AllCases());
 }
 
 }  // namespace

@@ -277,6 +277,10 @@ TEST(CoreReaders, DamagedFilesAreRefusedOrReadWhole) {
   test::ExpectDamagedFilesRefusedOrReadWhole(Trials());
 }
 
+TEST(CoreReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole) {
+  test::ExpectOddSourcesRefusedOrReadWhole(Trials());
+}
+
 TEST(CoreReaders, EveryReaderIsTriedOrLeftOutWithAReason) {
   test::ExpectReadersTriedOrLeftOut(Trials(), "core/", "(Load|Read|Import|Open|Parse)\\w*",
                                     LeftOut());

@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <vector>
 
 #include "core/KYT_filesys.h"
 #include "filesys_test_util.h"
 #include "platform/classes/streams.h"
+#include "tests/support/awkward_targets.h"
+#include "tests/support/filled_pipe.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -23,6 +32,82 @@ TEST(TextFileRoutines, AppendAndClear) {
   EXPECT_EQ(d.Get("log.txt"), "\r\n");
   KYT_EXPECT_RAISES_CODE(AppendToTextFile(d.U("no/dir/x.txt"), u"x"), EInOutError, "File not found",
                          2);
+}
+
+// A log that its writer may add to but not read (mode 0222): the append took the failed read
+// for a missing file and wrote a new file with the line alone over it, losing every line
+// before. It adds the line now, as appending needs no reading. Root reads any file, so the
+// append runs as nobody.
+TEST(TextFileRoutines, AppendToAFileThatMayNotBeReadKeepsItsLines) {
+  TempDir d;
+  d.Put("log.txt", "first\r\n");
+  ::chmod(d.Path().c_str(), 0777);
+  ::chmod(d.Path("log.txt").c_str(), 0222);
+  EXPECT_EQ(test::ExitCodeUnprivileged([&] {
+              AppendToTextFile(d.U("log.txt"), u"second");
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(d.Get("log.txt"), "first\r\nsecond\r\n");
+}
+
+// Two processes adding lists of lines to one log at the same time: the lines of one call go
+// out in pieces of the text buffer's size, and a piece of the other process's list came in
+// between, splitting a line of one into two mixed lines. Each call's lines now stay together.
+TEST(TextFileRoutines, TwoProcessesAppendingToOneFileMixNoLine) {
+  TempDir d;
+  d.Put("log.txt", "");
+  constexpr int Calls = 5, Lines = 3000;
+  std::vector<pid_t> Children;
+  for (const char16_t Mark : {u'a', u'b'}) {
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+      TStringList l;
+      for (int i = 0; i < Lines; ++i) l.Add(String(61, Mark));
+      for (int i = 0; i < Calls; ++i) AppendToTextFile(d.U("log.txt"), &l);
+      ::_exit(0);
+    }
+    Children.push_back(Child);
+  }
+  for (const pid_t Child : Children) {
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+  }
+  const std::string Log = d.Get("log.txt");
+  std::map<std::string, int> Count;
+  for (std::size_t At = 0, End; (End = Log.find("\r\n", At)) != std::string::npos; At = End + 2)
+    ++Count[Log.substr(At, End - At)];
+  EXPECT_EQ(Count, (std::map<std::string, int>{{std::string(61, 'a'), Calls * Lines},
+                                               {std::string(61, 'b'), Calls * Lines}}));
+}
+
+// A pipe named as the file (a FIFO, /proc/self/fd/N): the name forms of the line counter and of
+// the last lines opened it again to start over and once more to leave it reset, and waited
+// there for a writer that was gone. They read it once now. Run in a child that an alarm ends.
+TEST(TextFileRoutines, LineCountersReadAPipeNamedAsTheFileOnce) {
+  const auto InChild = [](const std::function<int()>& Body) {
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+      ::alarm(20);
+      ::_exit(Body());
+    }
+    int Status = 0;
+    if (Child == -1 || ::waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) return -1;
+    return WEXITSTATUS(Status);
+  };
+  EXPECT_EQ(InChild([] {
+              const test::TFilledPipe Pipe("one\ntwo\r\nthree");
+              return CountLinesInTextFile(Pipe.Name(), nullptr);
+            }),
+            3);
+  EXPECT_EQ(InChild([] {
+              const test::TFilledPipe Pipe("one\ntwo\r\nthree");
+              Integer Total = 0;
+              const TStrArray Last = ReadLastNLinesOfTextFile(Pipe.Name(), 2, Total);
+              return Last == TStrArray{u"two", u"three"} ? Total : 99;
+            }),
+            3);
 }
 
 TEST(TextFileRoutines, FilterCopyTextFile) {

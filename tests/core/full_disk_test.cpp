@@ -10,6 +10,7 @@
 #include "core/KYT_kytcolors.h"
 #include "core/KYT_stringl.h"
 #include "platform/classes/stringlist.h"
+#include "tests/support/awkward_targets.h"
 
 namespace kyt {
 namespace {
@@ -83,6 +84,17 @@ const std::map<std::string, std::string> kNotWriters = {
 
 TEST(FullDisk, EveryFoundationWriterKeepsThePreviousFileAndReportsTheFailure) {
   test::CheckWritersOnAFullDisk({"core"}, kCases, kNotWriters);
+}
+
+TEST(FullDisk, EveryFoundationWriterFollowsLinksAndRefusesFoldersAndProtectedFiles) {
+  test::CheckWritersOnAwkwardTargets(
+      kCases,
+      {
+          {"FileCopyFeedBk: a folder",
+           "a copy onto a folder goes into it under the source's name, as cp and shutil.copy do"},
+          {"AppendToTextFile: a writable file in a folder that takes no new file",
+           "adds to the file in place, which needs no new file"},
+      });
 }
 
 }  // namespace

@@ -175,6 +175,10 @@ TEST(MoleculeReaders, DamagedFilesAreRefusedOrReadWhole) {
   test::ExpectDamagedFilesRefusedOrReadWhole(Trials());
 }
 
+TEST(MoleculeReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole) {
+  test::ExpectOddSourcesRefusedOrReadWhole(Trials());
+}
+
 TEST(MoleculeReaders, EveryReaderIsTriedOrLeftOutWithAReason) {
   test::ExpectReadersTriedOrLeftOut(Trials(), "molecule/", "(Load|Read|Import|Open|Parse)\\w*",
                                     LeftOut());

@@ -6,6 +6,7 @@
 
 #include "molecule/KYT_cstruct.h"
 #include "tests/molecule/ctab_builder.h"
+#include "tests/support/awkward_targets.h"
 
 namespace kyt {
 namespace {
@@ -32,6 +33,14 @@ const std::vector<test::TFullDiskCase> kCases = {
 
 TEST(FullDisk, EveryChemistryWriterKeepsThePreviousFileAndReportsTheFailure) {
   test::CheckWritersOnAFullDisk({"molecule"}, kCases, {});
+}
+
+TEST(FullDisk, EveryChemistryWriterFollowsLinksAndRefusesFoldersAndProtectedFiles) {
+  test::CheckWritersOnAwkwardTargets(
+      kCases, {
+                  {"SetSubStrucTraceFile: a writable file in a folder that takes no new file",
+                   "the trace adds to the file in place, which needs no new file"},
+              });
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "numerics/KYT_membl.h"
 #include "numerics/KYT_openarrays.h"
 #include "numerics/KYT_vector.h"
+#include "tests/support/awkward_targets.h"
 
 namespace kyt {
 namespace {
@@ -142,6 +143,14 @@ const std::map<std::string, std::string> kNotWriters = {
 
 TEST(FullDisk, EveryNumericsWriterKeepsThePreviousFileAndReportsTheFailure) {
   test::CheckWritersOnAFullDisk({"numerics"}, kCases, kNotWriters);
+}
+
+TEST(FullDisk, EveryNumericsWriterFollowsLinksAndRefusesFoldersAndProtectedFiles) {
+  test::CheckWritersOnAwkwardTargets(
+      kCases, {
+                  {"TMat4D::AppendToBinaryFile: a writable file in a folder that takes no new file",
+                   "adds to the file in place, which needs no new file"},
+              });
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The block file of TMat4D and the layer readers, checked against files read and built byte by
 // byte in the test.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <string>
@@ -657,6 +659,48 @@ TEST(Mat4DBlockFile, LoadBinaryNoFmtCheckTakesIntegerFiles) {
   ASSERT_EQ(m.LoadBinaryNoFmtCheck(Dir.U("i.bin"), 2, 2), 0);
   EXPECT_EQ(Cells4D(m), (std::vector<Double>{2147483647.0, -2147483648.0}));
   EXPECT_EQ(m.DataID(), u"int");
+}
+
+// Two processes appending to one file: each read the header's count of time slots, then wrote
+// its values after them and the count raised by its own slots, so that the one that came second
+// wrote over the other's values and the count lost slots. The appends take turns now: every
+// slot of both arrives whole.
+TEST(Mat4DBlockFile, TwoProcessesAppendingToOneFileLoseNoTimeSlot) {
+  test::TempDir Dir;
+  ASSERT_EQ(MakeMat4D(8, 8, 4, 1, [](Integer, Integer, Integer, Integer) { return 0.0; })
+                ->SaveBinary(Dir.U("a.bin"), 1, 1),
+            0);
+  constexpr int Appends = 40;
+  std::vector<pid_t> Children;
+  for (const Double Mark : {1.0, 2.0}) {
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+      auto m = MakeMat4D(8, 8, 4, 1, [&](Integer, Integer, Integer, Integer) { return Mark; });
+      int Failed = 0;
+      for (int i = 0; i < Appends; ++i) Failed += m->AppendToBinaryFile(Dir.U("a.bin"), 1, 1) != 0;
+      ::_exit(Failed);
+    }
+    Children.push_back(Child);
+  }
+  for (const pid_t Child : Children) {
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+  }
+  TMat4D m(nullptr);
+  ASSERT_EQ(m.LoadBinary(Dir.U("a.bin"), 0, 0), 0);
+  ASSERT_EQ(m.NrOfTimeSlots(), 1 + 2 * Appends);
+  int Count[3] = {0, 0, 0};
+  for (Integer t = 2; t <= m.NrOfTimeSlots(); ++t) {
+    const Double Mark = m.Elem(1, 1, 1, t);
+    ASSERT_TRUE(Mark == 1.0 || Mark == 2.0) << "slot " << t << ": " << Mark;
+    for (Integer z = 1; z <= 4; ++z)
+      for (Integer y = 1; y <= 8; ++y)
+        for (Integer x = 1; x <= 8; ++x) ASSERT_EQ(m.Elem(x, y, z, t), Mark) << "slot " << t;
+    ++Count[static_cast<int>(Mark)];
+  }
+  EXPECT_EQ(Count[1], Appends);
+  EXPECT_EQ(Count[2], Appends);
 }
 
 }  // namespace

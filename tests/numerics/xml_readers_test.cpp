@@ -219,6 +219,10 @@ TEST(XmlReaders, DamagedFilesAreRefusedOrReadWhole) {
   test::ExpectDamagedFilesRefusedOrReadWhole(Trials());
 }
 
+TEST(XmlReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole) {
+  test::ExpectOddSourcesRefusedOrReadWhole(Trials());
+}
+
 TEST(XmlReaders, EveryReaderIsTriedOrLeftOutWithAReason) {
   test::ExpectReadersTriedOrLeftOut(Trials(), "numerics/", "(Load|Read)\\w*(XML|Xml)\\w*",
                                     LeftOut());

@@ -12,6 +12,7 @@
 #include "platform/graphics/printer.h"
 #include "platform/sys/files.h"
 #include "platform/sys/system.h"
+#include "tests/support/awkward_targets.h"
 
 namespace kyt {
 namespace {
@@ -118,6 +119,19 @@ const std::map<std::string, std::string> kNotWriters = {
 
 TEST(FullDisk, EveryPlatformWriterKeepsThePreviousFileAndReportsTheFailure) {
   test::CheckWritersOnAFullDisk({"platform"}, kCases, kNotWriters);
+}
+
+TEST(FullDisk, EveryPlatformWriterFollowsLinksAndRefusesFoldersAndProtectedFiles) {
+  test::CheckWritersOnAwkwardTargets(
+      kCases, {
+                  {"MoveToTrash: a link to a file",
+                   "the link itself goes to the trash, as rm removes a link, not its file"},
+                  {"MoveToTrash: a folder", "a folder goes to the trash whole"},
+                  {"MoveToTrash: a file nobody may write",
+                   "moving a file needs the right to write in its folder only, as rm and mv"},
+                  {"TextFile::AssignFile: a writable file in a folder that takes no new file",
+                   "Append adds to the file in place, which needs no new file"},
+              });
 }
 
 // The printer's pages are new files in the folder SetPrinterOutputDir names: a page that cannot

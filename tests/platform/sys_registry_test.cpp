@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/strings.h"
 #include "platform/sys/registry.h"
+#include "tests/support/awkward_targets.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/kyt_test.h"
 
@@ -344,6 +346,44 @@ TEST_F(RegistryTest, AFullDiskKeepsTheStoreAndReportsTheFailure) {
     EXPECT_EQ(test::EntryNames(dir_), (std::vector<std::string>{".lock", "HKEY_CURRENT_USER.reg"}));
   }
   EXPECT_EQ(r.ReadString(u"small"), u"1");
+}
+
+// A store reached through a link (a settings folder kept elsewhere): a change replaced the link
+// by a file of its own, so that the store kept elsewhere stayed as it was and the two parted.
+// The file the link names takes the change, as Python's open(name, "w") writes through a link.
+TEST_F(RegistryTest, AStoreReachedThroughALinkKeepsTheLink) {
+  dir_.Dir("elsewhere");
+  dir_.Put("elsewhere/HKEY_CURRENT_USER.reg", "KYT registry 1\nK\t\nK\tK\nV\told\tS\tkept\n");
+  fs::create_symlink("elsewhere/HKEY_CURRENT_USER.reg", dir_.Path("HKEY_CURRENT_USER.reg"));
+  TRegistry r;
+  ASSERT_TRUE(r.OpenKey(u"K", false));
+  r.WriteString(u"new", u"value");
+  EXPECT_TRUE(fs::is_symlink(dir_.Path("HKEY_CURRENT_USER.reg")));
+  const std::string Stored = dir_.Get("elsewhere/HKEY_CURRENT_USER.reg");
+  EXPECT_NE(Stored.find("V\told\tS\tkept\n"), std::string::npos) << Stored;
+  EXPECT_NE(Stored.find("V\tnew\tS\tvalue\n"), std::string::npos) << Stored;
+}
+
+// A store the process may not read looked empty, and the first change wrote a store holding
+// that change alone over it: every other key and value was lost. Each change is refused now and
+// the store stays as it was. Root reads any file, so the changes run as nobody.
+TEST_F(RegistryTest, AStoreThatCannotBeReadIsNotReplaced) {
+  const std::string Store = "KYT registry 1\nK\t\nK\tK\nV\told\tS\tkept\n";
+  dir_.Put("HKEY_CURRENT_USER.reg", Store);
+  ::chmod(dir_.Path().c_str(), 0777);
+  ::chmod(dir_.Path("HKEY_CURRENT_USER.reg").c_str(), 0222);
+  // The number of changes that were not refused.
+  EXPECT_EQ(test::ExitCodeUnprivileged([] {
+              int Done = 0;
+              TRegistry r;
+              Done += r.OpenKey(u"New", true);
+              Done += TRegistry().CreateKey(u"Other");
+              Done += TRegistry().DeleteKey(u"K");
+              return Done;
+            }),
+            0);
+  ::chmod(dir_.Path("HKEY_CURRENT_USER.reg").c_str(), 0644);
+  EXPECT_EQ(dir_.Get("HKEY_CURRENT_USER.reg"), Store);
 }
 
 }  // namespace

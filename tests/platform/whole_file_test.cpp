@@ -1,6 +1,7 @@
 // Writers of whole files (WriteFileWhole and the SaveToFile routines that write through it): a
 // write that fails, on a full disk say, leaves the file as it was and no other file beside it;
 // one that succeeds replaces the file and keeps its permissions and links.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/classes/textfile.h"
 #include "platform/graphics/bitmap.h"
+#include "tests/support/awkward_targets.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/kyt_test.h"
 
@@ -145,23 +147,35 @@ TEST(WholeFiles, AWriteReplacesTheFileKeepingItsPermissionsAndLinks) {
       u"Cannot create file \"" + Dir.U("no/x.txt") + u"\". No such file or directory");
 }
 
-// Body's result as the exit code of a child process that runs it without the right to write in
-// a folder of mode 0555: root writes in any folder, so a test run as root runs Body as nobody.
-int ExitCodeUnprivileged(const std::function<int()>& Body) {
+// A FIFO named as the file: the save opened it for reading and writing, so that it went on
+// without a reader, and the bytes were dropped when it closed; success was reported. It opens
+// it for writing now, as Python's open(name, "w") and a shell's '>' do: the save waits for a
+// reader and hands it every byte.
+TEST(WholeFiles, ASaveOntoAFifoWaitsForItsReader) {
+  test::TempDir Dir;
+  ASSERT_EQ(::mkfifo(Dir.Path("fifo").c_str(), 0600), 0);
   const pid_t Child = ::fork();
   if (Child == 0) {
-    if (::geteuid() == 0 && ::setresuid(65534, 65534, 65534) != 0) ::_exit(90);
-    int Code = 91;
-    try {
-      Code = Body();
-    } catch (...) {
-    }
-    ::_exit(Code);
+    ::alarm(20);
+    TStringList l;
+    l.Add(u"through the fifo");
+    l.SaveToFile(Dir.U("fifo"));
+    ::_exit(0);
   }
+  ::usleep(300000);  // the save starts first
+  const int Reader = ::open(Dir.Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(Reader, 0);
   int Status = 0;
-  if (Child == -1 || ::waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) return -1;
-  return WEXITSTATUS(Status);
+  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+  std::string Got(100, '\0');
+  const ssize_t n = ::read(Reader, Got.data(), Got.size());
+  ::close(Reader);
+  Got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  EXPECT_EQ(Got, "through the fifo\r\n");
 }
+
+using test::ExitCodeUnprivileged;
 
 // Folder "ro" of Dir (mode 0555) holding File (mode 0666) with Content.
 void ReadOnlyFolderWith(const test::TempDir& Dir, const std::string& File,

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <regex>
@@ -23,6 +24,7 @@
 
 #include "platform/classes/textfile.h"
 #include "platform/rtl/types.h"
+#include "tests/support/filled_pipe.h"
 #include "tests/support/header_scan.h"
 #include "tests/support/kyt_test.h"
 
@@ -139,6 +141,52 @@ inline void ExpectDamagedFilesRefusedOrReadWhole(const std::vector<TReaderTrial>
           if (p.find(a) != std::string::npos) return true;
         return false;
       });
+    }
+  }
+}
+
+// The class check of readers against sources that are no plain file of their format: the whole
+// file in a pipe (no size, no position; read to its end, or refused), a folder, a file of
+// another format (a PNG picture's first bytes). Each is refused with the object as it was, or,
+// from the pipe, read whole. A reader that raises counts as refusing.
+inline void ExpectOddSourcesRefusedOrReadWhole(const std::vector<TReaderTrial>& Trials) {
+  for (const TReaderTrial& t : Trials) {
+    SCOPED_TRACE(t.Class);
+    TempDir Dir;
+    t.Write(Dir.U("whole.xml"));
+    const std::string Whole = Dir.Get("whole.xml");
+    const std::string WholePrint = t.Load(Dir.U("whole.xml")).second;
+    Dir.Put("none.xml", "");
+    const std::string Before = t.Load(Dir.U("none.xml")).second;
+    // Whether the load refused, with the object as it was when it could tell.
+    const auto Refused = [&](const String& Path) {
+      try {
+        const auto [Ok, Print] = t.Load(Path);
+        EXPECT_FALSE(Ok) << "read as\n" << Print;
+        if (!Ok) EXPECT_EQ(Print, Before);
+      } catch (const std::exception&) {
+      }
+    };
+    {
+      SCOPED_TRACE("the whole file in a pipe");
+      const TFilledPipe Pipe(Whole);
+      try {
+        const auto [Ok, Print] = t.Load(Pipe.Name());
+        EXPECT_EQ(Print, Ok ? WholePrint : Before);
+      } catch (const std::exception&) {
+      }
+    }
+    {
+      SCOPED_TRACE("a folder");
+      Dir.Dir("folder.xml");
+      Refused(Dir.U("folder.xml"));
+    }
+    {
+      SCOPED_TRACE("a picture");
+      Dir.Put("picture.xml", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02"
+                                         "\0\0\0\x90wS\xde",
+                                         33));
+      Refused(Dir.U("picture.xml"));
     }
   }
 }

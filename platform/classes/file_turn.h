@@ -1,0 +1,23 @@
+// Turns of the writers that add to a file in place (appending to a log, to a block file).
+#pragma once
+
+#include "platform/rtl/types.h"
+
+namespace kyt::detail {
+
+// Holds an exclusive advisory lock (flock) on an existing file while it lives, so that writers
+// that read a file's end or header and then add to it, in this process or others, take turns
+// and none loses or splits another's data. A file that cannot be opened (missing, a bad name)
+// gets no lock; the writer then meets the failure itself.
+class TFileTurn {
+ public:
+  explicit TFileTurn(const String& FileName) noexcept;
+  ~TFileTurn();
+  TFileTurn(const TFileTurn&) = delete;
+  TFileTurn& operator=(const TFileTurn&) = delete;
+
+ private:
+  int FHandle = -1;
+};
+
+}  // namespace kyt::detail

@@ -1,0 +1,161 @@
+// The class check of the writers on awkward targets, run over the cases of the full-disk check
+// (tests/support/full_disk.h), so that its scope is the same: every writer of a package's
+// installed headers. What a user meets when saving, and what Python's open(name, "w") does:
+// - a symbolic link to a file: the file it names gets the content, the link stays a link;
+// - a folder, a name ending in a separator, a name in a missing folder: the save is refused and
+//   nothing is made or changed;
+// - a file the user may not write (mode 0444), and a file in a folder that takes no new file:
+//   the save is refused and the file stays as it was.
+// Root may write anything, so the last two run as nobody in a child process. Where a writer
+// means another thing by design (an appending writer writes in place; a copy into a folder
+// copies into it), Unlike names "<Key>: <target>" with the reason.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/full_disk.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt::test {
+
+// Body's result as the exit code of a child process that runs it as nobody when the test runs
+// as root (root writes in any folder and any file); an exception in Body gives 91.
+inline int ExitCodeUnprivileged(const std::function<int()>& Body) {
+  const pid_t Child = ::fork();
+  if (Child == 0) {
+    if (::geteuid() == 0 && ::setresuid(65534, 65534, 65534) != 0) ::_exit(90);
+    int Code = 91;
+    try {
+      Code = Body();
+    } catch (...) {
+    }
+    ::_exit(Code);
+  }
+  int Status = 0;
+  if (Child == -1 || ::waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) return -1;
+  return WEXITSTATUS(Status);
+}
+
+namespace detail {
+
+// Runs a case's Save and tells whether it reported a failure (its result, or an exception).
+inline bool SaveReported(const TFullDiskCase& c, const String& FileName, std::string& Raised) {
+  try {
+    return c.Save(FileName);
+  } catch (const std::exception& e) {
+    Raised = e.what();
+    return true;
+  }
+}
+
+// Writes the previous file as the full-disk check does: 64 bytes, or what the case prepares.
+inline std::string PutPrevious(const TempDir& Dir, const std::string& Name,
+                               const TFullDiskCase& c) {
+  Dir.Put(Name, std::string(64, 'o'));
+  if (c.Prepare) c.Prepare(Dir.U(Name));
+  return Dir.Get(Name);
+}
+
+inline std::vector<std::string> EntriesOf(const std::string& Folder) {
+  std::vector<std::string> n;
+  for (const auto& e : std::filesystem::directory_iterator(Folder))
+    n.push_back(e.path().filename().string());
+  std::sort(n.begin(), n.end());
+  return n;
+}
+
+}  // namespace detail
+
+inline void CheckWritersOnAwkwardTargets(const std::vector<TFullDiskCase>& Cases,
+                                         const std::map<std::string, std::string>& Unlike = {}) {
+  std::set<std::string> Used;
+  // Whether the target is tried for the case (it is, unless Unlike names it).
+  const auto Tried = [&](const TFullDiskCase& c, const std::string& Target) {
+    const auto u = Unlike.find(c.Key + ": " + Target);
+    if (u == Unlike.end()) return true;
+    EXPECT_FALSE(u->second.empty()) << u->first << " is left out without a reason";
+    Used.insert(u->first);
+    return false;
+  };
+  for (const TFullDiskCase& c : Cases) {
+    const std::string Name = c.Name;
+    std::string Raised;
+    if (Tried(c, "a link to a file")) {
+      SCOPED_TRACE(c.Key + ": a link to a file");
+      const TempDir Dir;
+      const std::string Before = detail::PutPrevious(Dir, "target", c);
+      std::filesystem::create_symlink("target", Dir.Path(Name));
+      EXPECT_FALSE(detail::SaveReported(c, Dir.U(Name), Raised)) << Raised;
+      EXPECT_TRUE(std::filesystem::is_symlink(Dir.Path(Name))) << "the link was replaced";
+      EXPECT_EQ(EntryNames(Dir), (std::vector<std::string>{Name, "target"}));
+    }
+    if (Tried(c, "a folder")) {
+      SCOPED_TRACE(c.Key + ": a folder");
+      const TempDir Dir;
+      Dir.Dir(Name);
+      Dir.Put(Name + "/inside", "inside");
+      EXPECT_TRUE(detail::SaveReported(c, Dir.U(Name), Raised)) << "reported success";
+      EXPECT_EQ(detail::EntriesOf(Dir.Path(Name)), std::vector<std::string>{"inside"});
+      EXPECT_EQ(Dir.Get(Name + "/inside"), "inside");
+      EXPECT_EQ(EntryNames(Dir), std::vector<std::string>{Name});
+    }
+    if (Tried(c, "a file named with a trailing separator")) {
+      SCOPED_TRACE(c.Key + ": a file named with a trailing separator");
+      const TempDir Dir;
+      const std::string Before = detail::PutPrevious(Dir, Name, c);
+      EXPECT_TRUE(detail::SaveReported(c, Dir.U(Name + "/"), Raised)) << "reported success";
+      EXPECT_EQ(Dir.Get(Name), Before);
+      EXPECT_EQ(EntryNames(Dir), std::vector<std::string>{Name});
+    }
+    if (Tried(c, "a missing folder")) {
+      SCOPED_TRACE(c.Key + ": a missing folder");
+      const TempDir Dir;
+      EXPECT_TRUE(detail::SaveReported(c, Dir.U("missing/" + Name), Raised)) << "reported success";
+      EXPECT_EQ(EntryNames(Dir), std::vector<std::string>{});
+    }
+    // 0: reported, 1: reported success.
+    const auto ReportedAsNobody = [&](const String& FileName) {
+      return ExitCodeUnprivileged([&] {
+        std::string Ignored;
+        return detail::SaveReported(c, FileName, Ignored) ? 0 : 1;
+      });
+    };
+    if (Tried(c, "a file nobody may write")) {
+      SCOPED_TRACE(c.Key + ": a file nobody may write");
+      const TempDir Dir;
+      const std::string Before = detail::PutPrevious(Dir, Name, c);
+      ::chmod(Dir.Path().c_str(), 0777);
+      ::chmod(Dir.Path(Name).c_str(), 0444);
+      EXPECT_EQ(ReportedAsNobody(Dir.U(Name)), 0);
+      EXPECT_EQ(Dir.Get(Name), Before);
+      EXPECT_EQ(EntryNames(Dir), std::vector<std::string>{Name});
+    }
+    if (Tried(c, "a writable file in a folder that takes no new file")) {
+      SCOPED_TRACE(c.Key + ": a writable file in a folder that takes no new file");
+      const TempDir Dir;
+      Dir.Dir("ro");
+      const std::string Before = detail::PutPrevious(Dir, "ro/" + Name, c);
+      ::chmod(Dir.Path().c_str(), 0755);
+      ::chmod(Dir.Path("ro/" + Name).c_str(), 0666);
+      ::chmod(Dir.Path("ro").c_str(), 0555);
+      EXPECT_EQ(ReportedAsNobody(Dir.U("ro/" + Name)), 0);
+      ::chmod(Dir.Path("ro").c_str(), 0755);
+      EXPECT_EQ(Dir.Get("ro/" + Name), Before);
+      EXPECT_EQ(detail::EntriesOf(Dir.Path("ro")), std::vector<std::string>{Name});
+    }
+  }
+  for (const auto& u : Unlike) EXPECT_TRUE(Used.count(u.first)) << u.first << " names no case";
+}
+
+}  // namespace kyt::test
