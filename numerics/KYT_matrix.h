@@ -519,8 +519,8 @@ class TMatrix : public TComponent {
   // or a number (nan, inf, -inf, Infinity in any case) is a row, text from a word starting with '#'
   // to the line end is a comment (the header NumPy writes), the columns are the most numbers on a
   // row; AdjustMatrixSize resizes to that (false without OnChange, nothing changed, when that is
-  // more than MaxMatFileColumns columns or MaxMatFileCells cells), and row r of the file fills row
-  // r.
+  // more than MaxMatFileColumns columns or MaxMatFileCells cells, or when a word of such a row
+  // is no number), and row r of the file fills row r.
   Boolean LoadFromFile(const String& FileName, Boolean AdjustMatrixSize);
   Boolean LoadFromFile(const String& FileName, Boolean AdjustMatrixSize, Boolean AutoDetect);
   // Binary block at the stream's position: LoC, LoR, HiC, HiR (normalized), then the cells

@@ -277,14 +277,14 @@ class TVectorBase : public TComponent {
   // blanks, tabs, line ends or other control characters (codes 0 .. 32, the matrices' word
   // rule; the file read as Windows-1252 text); TVector also takes the words NAN, INF and -INF (and
   // nan, inf, -inf, Infinity in any case). With AdjustVectorSize, Resize(hi) first. When hi <=
-  // NrOfElem, element i := the next number for i = lo .. hi through SetVal (a word that is not a
-  // number leaves element i unchanged; TIntVector rounds each number to the nearest Integer, halves
-  // to even, and leaves the element unchanged for a number beyond the Integer range); reading ends
-  // early where the file does; the result is true. When hi > NrOfElem nothing is read and the
-  // result is false. OnChange at the end. False without an event when the file cannot be read, lo
-  // or hi is not an Integer, or, with AdjustVectorSize, the file does not hold the numbers of a
-  // range 1 <= lo <= hi or the vector would grow by more elements than the range delivers (so that
-  // a damaged file cannot size the vector).
+  // NrOfElem, element i := the next number for i = lo .. hi through SetVal (TIntVector rounds
+  // each number to the nearest Integer, halves to even) and the result is true. When hi >
+  // NrOfElem nothing is read and the result is false. OnChange at the end. False without an
+  // event, the vector as it was, when the file cannot be read, lo or hi is not an Integer, the
+  // file ends before the element hi or holds a word that is not a number (for TIntVector also a
+  // number beyond the Integer range) where an element is read, or, with AdjustVectorSize, the
+  // file does not hold the numbers of a range 1 <= lo <= hi or the vector would grow by more
+  // elements than the range delivers (so that a damaged file cannot size the vector).
   Boolean LoadFromFile(const String& FileName, Boolean AdjustVectorSize);
 
   // ---- ASC data file ----
@@ -335,9 +335,6 @@ class TVectorBase : public TComponent {
   // the file cannot be created or a write fails (the previous file stays as it was).
   Boolean StoreLines(const String& FileName, Integer lo, Integer hi,
                      const std::function<void(TextFile&, T)>& WriteValue) const;
-  // Element First + k := Values[k] for every k with Ok[k] (a word that was no number leaves its
-  // element unchanged), through SetVal.
-  void StoreNumbers(const std::vector<T>& Values, const std::vector<Bool>& Ok, Int64 First);
   // Writes the whole vector as an ASC data file of one column, ValueText giving the text of
   // each element (see TVector::ExportAsASC).
   Integer WriteASC(const String& FName, const String& Comment,
@@ -424,9 +421,9 @@ class TVector : public TVectorBase<Double> {
   // numbers: its lines that hold a decimal digit or a number (also nan, inf, -inf, Infinity in
   // any case) are counted, text from a word starting with '#' to the line end is a comment,
   // Resize(count) runs when AdjustVectorSize, and elements 1 .. NrOfElem take the words of
-  // those lines in order (words that are not numbers leave their element unchanged; reading
-  // ends where the file does).
-  // True and OnChange; false without an event when the file cannot be read.
+  // those lines in order (reading ends where the file does).
+  // True and OnChange; false without an event, the vector as it was, when the file cannot be
+  // read or a word of those lines (outside comments) is not a number.
   Boolean LoadFromFile(const String& FileName, Boolean AdjustVectorSize, Boolean AutoDetect);
 
   // ---- ASC data file ----

@@ -697,6 +697,11 @@ bool ReadWordNumbers(TFileWords& File, Int64 Max, TWordNumbers<T>& Out, P&& Pars
   }
   return !File.Failed();
 }
+// True when Parse took every word that Ok flags: a reader refuses a file with a word where a
+// number is expected (text, 1e400, an integer beyond Integer) and leaves its object as it was.
+inline bool AllWordsNumbers(const std::vector<Bool>& Ok) {
+  return std::find(Ok.begin(), Ok.end(), Bool{0}) == Ok.end();
+}
 
 // A cursor over the data part of an ASC file, held as text (C = Char) or as its code-page bytes
 // (C = char).
@@ -859,9 +864,7 @@ Boolean LoadMatrixBlockText(M& Mat, const String& FileName, Boolean AdjustMatrix
   if (!ReadWordNumbers(File, MayLand ? Count : 0, Numbers, ParseMatrixWordInto<T>) ||
       Count > Numbers.Words)
     return false;
-  // A word of the block that is no number of the cell type (text, 1e400, an integer beyond
-  // Integer) is refused with the matrix as it was.
-  if (std::find(Numbers.Ok.begin(), Numbers.Ok.end(), Bool{0}) != Numbers.Ok.end()) return false;
+  if (!AllWordsNumbers(Numbers.Ok)) return false;
   if (AdjustMatrixSize && Dense && !MatFileSizeAllowed(std::array<Integer, 2>{B[2], B[3]}))
     return false;
   if (AdjustMatrixSize) Mat.Resize(B[2], B[3]);

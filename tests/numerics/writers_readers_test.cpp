@@ -1072,8 +1072,6 @@ const std::map<std::string, std::string>& LeftOut() {
       {Key(VectorH, "StoreLines"),
        "the body of both vectors' StoreOnFile (a template over the element's text), tried "
        "through them"},
-      {Key(VectorH, "StoreNumbers"),
-       "puts the numbers LoadFromFile has read aside into the vector; writes no file"},
       {Key(VectorH, "WriteASC"), "the body of both vectors' ExportAsASC, tried through them"},
       {Key(VectorH, "WriteRange"),
        "the body of both SaveToStream forms of the vectors, tried through them"},
