@@ -434,8 +434,10 @@ class TVector : public TVectorBase<Double> {
   // per line as strff(x, 12, Precision) (where that would not read back: a four-digit
   // exponent instead of asterisks, the shortest exact form beyond the Double range). 0; -1 when
   // the file cannot be written whole (a previous file stays as it was); -2 an element is NaN or
-  // infinite, which the reader does not take back (nothing is written for either).
-  // No event.
+  // infinite, which the reader does not take back (nothing is written for either). A Comment
+  // holding a character that the 8-bit file cannot hold raises EConvertError "title: the
+  // character U+XXXX cannot be written in the code page Windows-1252" before the file is
+  // touched. No event.
   Integer ExportAsASC(const String& FName, Integer Precision, const String& Comment) const;
 
   // ---- random fills (OnChange once, IsEmpty false) ----
@@ -488,7 +490,7 @@ class TIntVector : public TVectorBase<Integer> {
   Boolean StoreOnFile(Integer FirstElem, Integer LastElem, const String& FileName) const;
 
   // The ASC data file of TVector::ExportAsASC with the elements as decimal integers and the
-  // default title "Exported by KYT TIntVector component: " and FName.
+  // default title "Exported by KYT TIntVector component: " and FName (EConvertError as there).
   Integer ExportAsASC(const String& FName, const String& Comment) const;
 
  private:

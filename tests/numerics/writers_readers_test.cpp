@@ -11,7 +11,8 @@
 // edges of the Integer range, exactly. Every writer of texts (comments, titles, names, data
 // identifiers) is tried with test::TrialTexts: the reader gives back what the format holds of
 // the text (Holds, each from the format's header: the XML forms every text, an 8-bit form its
-// Windows-1252 characters, a line of a line-based form no line break).
+// Windows-1252 characters (a text beyond them is refused with a report naming the character),
+// a line of a line-based form no line break).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +40,7 @@
 #include "numerics/KYT_vector.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
+#include "platform/rtl/codepage.h"
 #include "tests/support/header_scan.h"
 #include "tests/support/kyt_test.h"
 #include "tests/support/round_trip_trials.h"
@@ -783,6 +785,39 @@ String Identity(const String& s) {
 String LineOfCodePage(const String& s) {
   return test::LineOfCodePage(s);
 }
+// What an 8-bit form without an escape gives back for a text holding a character that
+// Windows-1252 cannot hold: the writer refuses it, reporting the character (U+XXXX).
+const String RefusedBeyondCodePage = u"(refused: beyond Windows-1252)";
+// Holds of such a form: the refusal for a text beyond the code page, else Holds.
+std::function<String(const String&)> OrRefused(std::function<String(const String&)> Holds) {
+  return [Holds](const String& s) {
+    return FirstCharBeyondCodePage(s) ? RefusedBeyondCodePage : Holds(s);
+  };
+}
+// A writer's report of such a character (an EConvertError's or a returned message).
+bool ReportsCodePage(const String& Message) {
+  return Message.find(u"cannot be written in the code page Windows-1252") != String::npos &&
+         Message.find(u"U+") != String::npos;
+}
+// RoundTrip of such a form: RefusedBeyondCodePage where the writer raises the report.
+std::function<std::optional<String>(const test::TempDir&, const String&)> CatchingRefusal(
+    std::function<std::optional<String>(const test::TempDir&, const String&)> RoundTrip) {
+  return [RoundTrip](const test::TempDir& dir, const String& s) -> std::optional<String> {
+    try {
+      return RoundTrip(dir, s);
+    } catch (const EConvertError& e) {
+      if (ReportsCodePage(e.Message())) return RefusedBeyondCodePage;
+      throw;
+    }
+  };
+}
+// RefusedBeyondCodePage for a writer's returned message that reports such a character,
+// nothing (a failure) for any other message.
+std::optional<String> Refusal(const String& Message) {
+  if (ReportsCodePage(Message)) return RefusedBeyondCodePage;
+  return std::nullopt;
+}
+
 // The name of a data table: Windows-1252, at most 50 characters.
 String TableName(const String& s) {
   return AnsiToString(TDTNameStr(StringToAnsi(s)).View());
@@ -826,18 +861,20 @@ std::vector<TTextForm> TextForms() {
   }
   // The ASC title is a line: its line breaks become blanks; the names are quoted with their
   // double quotes turned into apostrophes and their control characters into blanks.
-  f.push_back(
-      {"TDataTable ASC title",
-       {Key(DataTableH, "ExportAsASC")},
-       [](const test::TempDir& dir, const String& s) -> R {
-         auto t = OneColumn({1.5});
-         t->SetComment(s.empty() ? u"x" : s);
-         if (!t->ExportAsASC(dir.U("t.asc"), 3).empty()) return {};
-         TDataTable u(nullptr);
-         if (u.ImportASC(dir.U("t.asc")) != 0) return {};
-         return u.Comment();
-       },
-       [](const String& s) { return RemoveControlChars(test::AsCodePage(s.empty() ? u"x" : s)); }});
+  f.push_back({"TDataTable ASC title",
+               {Key(DataTableH, "ExportAsASC")},
+               [](const test::TempDir& dir, const String& s) -> R {
+                 auto t = OneColumn({1.5});
+                 t->SetComment(s.empty() ? u"x" : s);
+                 if (const String e = t->ExportAsASC(dir.U("t.asc"), 3); !e.empty())
+                   return Refusal(e);
+                 TDataTable u(nullptr);
+                 if (u.ImportASC(dir.U("t.asc")) != 0) return {};
+                 return u.Comment();
+               },
+               OrRefused([](const String& s) {
+                 return RemoveControlChars(test::AsCodePage(s.empty() ? u"x" : s));
+               })});
   f.push_back({"TDataTable CSV names",
                {Key(DataTableH, "ExportAsCSV")},
                [](const test::TempDir& dir, const String& s) -> R {
@@ -853,37 +890,37 @@ std::vector<TTextForm> TextForms() {
                TableName});
   f.push_back({"TVector ASC title",
                {Key(VectorH, "ExportAsASC")},
-               [](const test::TempDir& dir, const String& s) -> R {
+               CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
                  const String c = s.empty() ? u"x" : s;
                  if (VectorOf({1.5})->ExportAsASC(dir.U("v.asc"), 3, c) != 0) return {};
                  TVector u(nullptr);
                  String Comment;
                  if (u.ImportASC(dir.U("v.asc"), Comment) != 0) return {};
                  return Comment;
-               },
-               [](const String& s) { return LineOfCodePage(s.empty() ? u"x" : s); }});
+               }),
+               OrRefused([](const String& s) { return LineOfCodePage(s.empty() ? u"x" : s); })});
   f.push_back({"TMatrix ASC title",
                {Key(MatrixH, "ExportAsASC")},
-               [](const test::TempDir& dir, const String& s) -> R {
+               CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
                  const String c = s.empty() ? u"x" : s;
                  if (OneColumnMatrix({1.5})->ExportAsASC(dir.U("m.asc"), 3, c) != 0) return {};
                  TMatrix u(nullptr);
                  String Comment;
                  if (u.ImportASC(dir.U("m.asc"), Comment) != 0) return {};
                  return Comment;
-               },
-               [](const String& s) { return LineOfCodePage(s.empty() ? u"x" : s); }});
+               }),
+               OrRefused([](const String& s) { return LineOfCodePage(s.empty() ? u"x" : s); })});
   f.push_back({"TIntMatrix ASC title",
                {Key(IntMatrixH, "ExportAsASC")},
-               [](const test::TempDir& dir, const String& s) -> R {
+               CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
                  const String c = s.empty() ? u"x" : s;
                  if (IntColumn({1})->ExportAsASC(dir.U("m.asc"), c) != 0) return {};
                  TIntMatrix u(nullptr);
                  String Comment;
                  if (u.ImportASC(dir.U("m.asc"), Comment) != 0) return {};
                  return Comment;
-               },
-               [](const String& s) { return LineOfCodePage(s.empty() ? u"x" : s); }});
+               }),
+               OrRefused([](const String& s) { return LineOfCodePage(s.empty() ? u"x" : s); })});
   // The curve fit's reader passes over the title: the file's first line is read as a reader
   // that also ends a line at a CR alone would read it.
   f.push_back({"TCurveFit ASC title",
@@ -891,11 +928,13 @@ std::vector<TTextForm> TextForms() {
                [](const test::TempDir& dir, const String& s) -> R {
                  TCurveFit c(nullptr);
                  c.EnterStatValue(1.5, 2.5);
-                 if (!c.ExportAsASC(dir.U("c.asc"), s.empty() ? u"x" : s, 3).empty()) return {};
+                 if (const String e = c.ExportAsASC(dir.U("c.asc"), s.empty() ? u"x" : s, 3);
+                     !e.empty())
+                   return Refusal(e);
                  const std::string bytes = dir.Get("c.asc");
                  return AnsiToString(bytes.substr(0, bytes.find_first_of("\r\n")));
                },
-               [](const String& s) { return LineOfCodePage(s.empty() ? u"x" : s); }});
+               OrRefused([](const String& s) { return LineOfCodePage(s.empty() ? u"x" : s); })});
   // The data identifiers of the matrices' XML elements.
   auto MatrixIds = [&f](const char* Name, const char* Header, auto Make) {
     for (const TXmlWay Way : {xmlFile, xmlOpenFile, xmlStream}) {
@@ -934,68 +973,68 @@ std::vector<TTextForm> TextForms() {
   };
   f.push_back({"TMatrix block file id",
                {Key(MatrixH, "SaveBinary")},
-               [](const test::TempDir& dir, const String& s) -> R {
+               CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
                  auto m = OneColumnMatrix({1});
                  m->SetDataID(s);
                  m->SaveBinary(dir.U("m.bin"));
                  TMatrix u(nullptr);
                  if (u.LoadBinary(dir.U("m.bin")) != 0) return {};
                  return u.DataID();
-               },
-               BlockId});
+               }),
+               OrRefused(BlockId)});
   f.push_back({"TIntMatrix block file id",
                {Key(IntMatrixH, "SaveBinary")},
-               [](const test::TempDir& dir, const String& s) -> R {
+               CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
                  auto m = IntColumn({1});
                  m->SetDataID(s);
                  m->SaveBinary(dir.U("m.bin"));
                  TIntMatrix u(nullptr);
                  if (u.LoadBinary(dir.U("m.bin")) != 0) return {};
                  return u.DataID();
-               },
-               BlockId});
+               }),
+               OrRefused(BlockId)});
   f.push_back({"TMat3D block file id",
                {Key(Mat3DH, "SaveBinary")},
-               [](const test::TempDir& dir, const String& s) -> R {
+               CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
                  TMat3D m(nullptr);
                  m.SetDataID(s);
                  m.SaveBinary(dir.U("m.bin"));
                  TMat3D u(nullptr);
                  if (u.LoadBinary(dir.U("m.bin")) != 0) return {};
                  return u.DataID();
-               },
-               BlockId});
+               }),
+               OrRefused(BlockId)});
   f.push_back({"TMat4D block file id",
                {Key(Mat4DH, "SaveBinary")},
-               [](const test::TempDir& dir, const String& s) -> R {
+               CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
                  TMat4D m(nullptr);
                  m.SetDataID(s);
                  if (m.SaveBinary(dir.U("m.bin"), 0, 0) != 0) return {};
                  TMat4D u(nullptr);
                  if (u.LoadBinary(dir.U("m.bin"), 0, 0) != 0) return {};
                  return u.DataID();
-               },
-               BlockId});
+               }),
+               OrRefused(BlockId)});
   f.push_back({"SaveBinaryArray comment",
                {Key(ArraysH, "SaveBinaryArray")},
-               [](const test::TempDir& dir, const String& s) -> R {
+               CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
                  SaveBinaryArray(dir.U("a.bin"), TDouble2DArray{{1.5}}, s);
                  TDouble2DArray u;
                  String Comment;
                  if (LoadBinaryArray(dir.U("a.bin"), u, Comment, true) != 0) return {};
                  return Comment;
-               },
-               BlockId});
+               }),
+               OrRefused(BlockId)});
   f.push_back({"StoreArray comment",
                {Key(ArraysH, "StoreArray")},
-               [](const test::TempDir& dir, const String& s) -> R {
+               CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
                  if (StoreArray(dir.U("a.txt"), TDoubleArray{1.5}, s) != 0) return {};
                  TDoubleArray u;
                  String Comment;
                  if (LoadArray(dir.U("a.txt"), u, Comment) != 0) return {};
                  return Comment;
-               },
-               LineOfCodePage});
+               }),
+               OrRefused(LineOfCodePage)});
   // The map's comment and identifier.
   for (const TXmlWay Way : {xmlFile, xmlOpenFile, xmlStream})
     f.push_back({"TKohonen XML comment",
@@ -1013,7 +1052,7 @@ std::vector<TTextForm> TextForms() {
   for (const bool Xml : {true, false})
     f.push_back({Xml ? "TMemBasedLearner XML texts" : "TMemBasedLearner binary texts",
                  {Key(MemBLH, Xml ? "StoreModelXML" : "StoreModelBin")},
-                 [Xml](const test::TempDir& dir, const String& s) -> R {
+                 CatchingRefusal([Xml](const test::TempDir& dir, const String& s) -> R {
                    TMemBasedLearner L(nullptr), u(nullptr);
                    L.SetComment(s);
                    L.SetModelName(s);
@@ -1028,10 +1067,12 @@ std::vector<TTextForm> TextForms() {
                    EXPECT_EQ(u.ModelName(), u.Comment());
                    EXPECT_EQ(Id, u.Comment());
                    return u.Comment();
-                 },
+                 }),
                  [Xml](const String& s) {
                    if (Xml) return s;
-                   // The binary form: Windows-1252, control characters but TAB left out.
+                   // The binary form: Windows-1252 (a text beyond it refused), control
+                   // characters but TAB left out.
+                   if (FirstCharBeyondCodePage(s)) return RefusedBeyondCodePage;
                    String t;
                    for (const Char c : test::AsCodePage(s))
                      if (c >= 32 || c == 9) t += c;
