@@ -297,11 +297,9 @@ class TVectorBase : public TComponent {
   // to the nearest Integer, halves to even, and refuses one beyond the Integer range). Result 0; -1
   // .. -4 the codes of ReadHeaderOfASC; -5 a row attribute is no number; -6 a value is missing or
   // no number; -7 the file declares more than one column (whatever else the header holds); -8 the
-  // file does not exist. On -5 and -6 at row i the rows before stay stored and the vector is
-  // resized to i elements; on -1 .. -4, -7 and -8 the vector is unchanged. A header that declares
-  // more rows than the file can hold sizes the vector only to that many, so that a damaged header
-  // cannot claim storage (the end state is the same). No final OnChange. A file that cannot be read
-  // raises EInOutError.
+  // file does not exist. On every code but 0 the vector is unchanged, without an event (the rows
+  // are read aside, so that a damaged header cannot claim storage either). No final OnChange. A
+  // file that cannot be read raises EInOutError.
   Integer ImportASC(const String& FName, String& Comment);
 
   // ---- events ----

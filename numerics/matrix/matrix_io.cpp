@@ -382,13 +382,11 @@ Integer ReadASCHeader(const String& FName, TASCHeader& Header) {
 }
 
 Integer ReadASCData(const String& FName, const TASCHeader& Header, TStr2DArray& CustData,
-                    const std::function<bool(std::string_view)>& TakeValue, Int64* RowCapacity) {
+                    const std::function<bool(std::string_view)>& TakeValue) {
   TFileBytes Text;
   if (!ReadWholeBytes(FName, Text)) return -6;
   TASCCursorOf<char> Cur(Text.View());
-  const bool HasData = Cur.SkipLines(4);
-  if (RowCapacity != nullptr) *RowCapacity = HasData ? Cur.RowCapacity() : 0;
-  if (!HasData) return -6;
+  if (!Cur.SkipLines(4)) return -6;
   TStr2DArray Cust(3);
   String Name;
   if (Header.ColNames)

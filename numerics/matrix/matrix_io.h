@@ -736,9 +736,6 @@ class TASCCursorOf {
     // A name that runs to the end of the text is complete there.
     return State == vsNormal && ParseQuotedName(u' ', u'"', Out, State);
   }
-  // The most rows the rest of the text can hold: a row is at least one character, and rows
-  // are separated by at least one.
-  Int64 RowCapacity() const { return static_cast<Int64>(FText.size() - FPos + 1) / 2; }
 
  private:
   static Char CharOf(Char c) { return c; }
@@ -771,12 +768,9 @@ Integer ReadASCHeader(const String& FName, TASCHeader& Header);
 // word, handed in row order (row 1 columns 1 .. NC, row 2 ...) to TakeValue as its code-page
 // bytes ("NAN" and "###" as "0"), which returns false for a word it cannot take. CustData receives
 // the column names, row names and row attributes. 0 when all NR rows were read; -5 a row attribute
-// is no number; -6 a value word is missing or TakeValue refused it. RowCapacity, when given,
-// receives the most rows that the data part of the file could hold (each needs at least one
-// character and a separator), a bound for sizing a container before the data are read.
+// is no number; -6 a value word is missing or TakeValue refused it.
 Integer ReadASCData(const String& FName, const TASCHeader& Header, TStr2DArray& CustData,
-                    const std::function<bool(std::string_view)>& TakeValue,
-                    Int64* RowCapacity = nullptr);
+                    const std::function<bool(std::string_view)>& TakeValue);
 // ReadASCHeader and ReadASCData in one: Title, the sizes, the custom data and the values. The
 // codes of TMatrix::ImportASC.
 Integer ReadMatrixASC(const String& FName, String& Title, Integer& NC, Integer& NR,

@@ -420,27 +420,23 @@ TEST(VectorAscFile, ImportReadsRows) {
        0,
        {8},
        test::Seq({Grow, Ev(1, "change")})},
-      // A failing row i: the rows before stay, the vector keeps i elements.
+      // A failing row: the vector stays as it was, without an event.
       {"third value is a word",
        "t\r\n" + AscHeader(5) + "1\r\n2\r\nabc\r\n4\r\n5\r\n",
        -6,
-       {1, 2, 9},
-       test::Seq({Grow, Ev(2, "change"), Grow})},
+       {9, 9, 9, 9},
+       {}},
       {"NaN as other programs write it is a missing value too",
        "t\r\n" + AscHeader(3) + "nan\r\nNaN\r\n1\r\n",
        0,
        {0, 0, 1},
        test::Seq({Grow, Ev(3, "change")})},
-      {"file ends early",
-       "t\r\n" + AscHeader(3) + "1\r\n",
-       -6,
-       {1, 9},
-       test::Seq({Grow, Ev(1, "change"), Grow})},
+      {"file ends early", "t\r\n" + AscHeader(3) + "1\r\n", -6, {9, 9, 9, 9}, {}},
       {"row attribute is no number",
        "t\n1\n2\nTRUE FALSE FALSE FALSE\n1 5\nx 6\n",
        -5,
-       {5, 9},
-       test::Seq({Grow, Ev(1, "change")})},  // the size is already i = 2
+       {9, 9, 9, 9},
+       {}},
       // Refused by the header: the vector stays as it was.
       {"two columns",
        "t\r\n2\r\n3\r\nFALSE FALSE FALSE FALSE\r\n1 2\r\n3 4\r\n5 6\r\n",
@@ -474,20 +470,23 @@ TEST(VectorAscFile, IntegerImportRoundsHalvesToEven) {
   Dir.Put("w.asc", "t\r\n" + AscHeader(5) + "2.5\r\n-3.5\r\n7\r\n###\r\n1e10\r\n");
   auto w = MakeIntVector({9});
   String Comment;
-  // 1e10 lies beyond the Integer range: no number for an integer vector.
+  // 1e10 lies beyond the Integer range: no number for an integer vector, the file refused.
   EXPECT_EQ(w->ImportASC(Dir.U("w.asc"), Comment), -6);
-  EXPECT_EQ(Elements(*w), (std::vector<Integer>{2, -4, 7, 0, 0}));
+  EXPECT_EQ(Elements(*w), (std::vector<Integer>{9}));
+  Dir.Put("w.asc", "t\r\n" + AscHeader(4) + "2.5\r\n-3.5\r\n7\r\n###\r\n");
+  EXPECT_EQ(w->ImportASC(Dir.U("w.asc"), Comment), 0);
+  EXPECT_EQ(Elements(*w), (std::vector<Integer>{2, -4, 7, 0}));
 }
 
 TEST(VectorAscFile, DeclaredRowsBeyondTheFileDoNotSizeTheVector) {
   test::TempDir Dir;
-  // Two billion rows declared, two given: the import fails in row 3 as it would after sizing
-  // the vector to the declared count, without asking for that storage.
+  // Two billion rows declared, two given: the import fails in row 3 without asking for that
+  // storage, and the vector stays as it was.
   Dir.Put("v.asc", "t\r\n" + AscHeader(2000000000) + "1\r\n2\r\n");
   auto v = MakeVector({9});
   String Comment;
   EXPECT_EQ(v->ImportASC(Dir.U("v.asc"), Comment), -6);
-  EXPECT_EQ(Elements(*v), (std::vector<Double>{1, 2, 0}));
+  EXPECT_EQ(Elements(*v), (std::vector<Double>{9}));
 }
 
 TEST(VectorAscFile, ExportAndImportAgree) {
