@@ -202,7 +202,10 @@ enum TTextfileType : std::uint8_t {
 };
 
 // Appends a line (or every string of List) to the file, creating it when needed. A write that
-// fails (a full disk) raises EInOutError and leaves the file as it was.
+// fails (a full disk) raises EInOutError and leaves the file as it was. The file is 8-bit
+// Windows-1252 text: a line holding a character the code page lacks raises EConvertError
+// ("line 2: the character U+XXXX cannot be written in the code page Windows-1252", the line's
+// number in List) before the file is touched.
 void AppendToTextFile(const String& FileName, const String& Line);
 void AppendToTextFile(const String& FileName, const TStringList* List);
 // Rewrites the file to hold one empty line.

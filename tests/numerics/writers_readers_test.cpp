@@ -785,39 +785,6 @@ String Identity(const String& s) {
 String LineOfCodePage(const String& s) {
   return test::LineOfCodePage(s);
 }
-// What an 8-bit form without an escape gives back for a text holding a character that
-// Windows-1252 cannot hold: the writer refuses it, reporting the character (U+XXXX).
-const String RefusedBeyondCodePage = u"(refused: beyond Windows-1252)";
-// Holds of such a form: the refusal for a text beyond the code page, else Holds.
-std::function<String(const String&)> OrRefused(std::function<String(const String&)> Holds) {
-  return [Holds](const String& s) {
-    return FirstCharBeyondCodePage(s) ? RefusedBeyondCodePage : Holds(s);
-  };
-}
-// A writer's report of such a character (an EConvertError's or a returned message).
-bool ReportsCodePage(const String& Message) {
-  return Message.find(u"cannot be written in the code page Windows-1252") != String::npos &&
-         Message.find(u"U+") != String::npos;
-}
-// RoundTrip of such a form: RefusedBeyondCodePage where the writer raises the report.
-std::function<std::optional<String>(const test::TempDir&, const String&)> CatchingRefusal(
-    std::function<std::optional<String>(const test::TempDir&, const String&)> RoundTrip) {
-  return [RoundTrip](const test::TempDir& dir, const String& s) -> std::optional<String> {
-    try {
-      return RoundTrip(dir, s);
-    } catch (const EConvertError& e) {
-      if (ReportsCodePage(e.Message())) return RefusedBeyondCodePage;
-      throw;
-    }
-  };
-}
-// RefusedBeyondCodePage for a writer's returned message that reports such a character,
-// nothing (a failure) for any other message.
-std::optional<String> Refusal(const String& Message) {
-  if (ReportsCodePage(Message)) return RefusedBeyondCodePage;
-  return std::nullopt;
-}
-
 // The name of a data table: Windows-1252, at most 50 characters.
 String TableName(const String& s) {
   return AnsiToString(TDTNameStr(StringToAnsi(s)).View());
@@ -867,12 +834,12 @@ std::vector<TTextForm> TextForms() {
                  auto t = OneColumn({1.5});
                  t->SetComment(s.empty() ? u"x" : s);
                  if (const String e = t->ExportAsASC(dir.U("t.asc"), 3); !e.empty())
-                   return Refusal(e);
+                   return test::Refusal(e);
                  TDataTable u(nullptr);
                  if (u.ImportASC(dir.U("t.asc")) != 0) return {};
                  return u.Comment();
                },
-               OrRefused([](const String& s) {
+               test::OrRefused([](const String& s) {
                  return RemoveControlChars(test::AsCodePage(s.empty() ? u"x" : s));
                })});
   f.push_back({"TDataTable CSV names",
@@ -888,53 +855,43 @@ std::vector<TTextForm> TextForms() {
                  return AnsiToString(u.ColName(1).View());
                },
                TableName});
-  f.push_back({"TVector ASC title",
-               {Key(VectorH, "ExportAsASC")},
-               CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
-                 const String c = s.empty() ? u"x" : s;
-                 if (VectorOf({1.5})->ExportAsASC(dir.U("v.asc"), 3, c) != 0) return {};
-                 TVector u(nullptr);
-                 String Comment;
-                 if (u.ImportASC(dir.U("v.asc"), Comment) != 0) return {};
-                 return Comment;
-               }),
-               OrRefused([](const String& s) { return LineOfCodePage(s.empty() ? u"x" : s); })});
-  f.push_back({"TMatrix ASC title",
-               {Key(MatrixH, "ExportAsASC")},
-               CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
-                 const String c = s.empty() ? u"x" : s;
-                 if (OneColumnMatrix({1.5})->ExportAsASC(dir.U("m.asc"), 3, c) != 0) return {};
-                 TMatrix u(nullptr);
-                 String Comment;
-                 if (u.ImportASC(dir.U("m.asc"), Comment) != 0) return {};
-                 return Comment;
-               }),
-               OrRefused([](const String& s) { return LineOfCodePage(s.empty() ? u"x" : s); })});
-  f.push_back({"TIntMatrix ASC title",
-               {Key(IntMatrixH, "ExportAsASC")},
-               CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
-                 const String c = s.empty() ? u"x" : s;
-                 if (IntColumn({1})->ExportAsASC(dir.U("m.asc"), c) != 0) return {};
-                 TIntMatrix u(nullptr);
-                 String Comment;
-                 if (u.ImportASC(dir.U("m.asc"), Comment) != 0) return {};
-                 return Comment;
-               }),
-               OrRefused([](const String& s) { return LineOfCodePage(s.empty() ? u"x" : s); })});
+  // The ASC titles of the vectors and matrices, read back by their ImportASC.
+  auto AscTitle = [&f](const char* Name, const char* Header, auto Make, auto Export) {
+    f.push_back(
+        {Name,
+         {Key(Header, "ExportAsASC")},
+         test::CatchingRefusal([Make, Export](const test::TempDir& dir, const String& s) -> R {
+           if (Export(*Make(), dir.U("a.asc"), s.empty() ? u"x" : s) != 0) return {};
+           auto u = Make();
+           String Comment;
+           if (u->ImportASC(dir.U("a.asc"), Comment) != 0) return {};
+           return Comment;
+         }),
+         test::OrRefused([](const String& s) { return LineOfCodePage(s.empty() ? u"x" : s); })});
+  };
+  AscTitle(
+      "TVector ASC title", VectorH, [] { return VectorOf({1.5}); },
+      [](TVector& v, const String& n, const String& c) { return v.ExportAsASC(n, 3, c); });
+  AscTitle(
+      "TMatrix ASC title", MatrixH, [] { return OneColumnMatrix({1.5}); },
+      [](TMatrix& m, const String& n, const String& c) { return m.ExportAsASC(n, 3, c); });
+  AscTitle(
+      "TIntMatrix ASC title", IntMatrixH, [] { return IntColumn({1}); },
+      [](TIntMatrix& m, const String& n, const String& c) { return m.ExportAsASC(n, c); });
   // The curve fit's reader passes over the title: the file's first line is read as a reader
   // that also ends a line at a CR alone would read it.
-  f.push_back({"TCurveFit ASC title",
-               {Key(CurveFitH, "ExportAsASC")},
-               [](const test::TempDir& dir, const String& s) -> R {
-                 TCurveFit c(nullptr);
-                 c.EnterStatValue(1.5, 2.5);
-                 if (const String e = c.ExportAsASC(dir.U("c.asc"), s.empty() ? u"x" : s, 3);
-                     !e.empty())
-                   return Refusal(e);
-                 const std::string bytes = dir.Get("c.asc");
-                 return AnsiToString(bytes.substr(0, bytes.find_first_of("\r\n")));
-               },
-               OrRefused([](const String& s) { return LineOfCodePage(s.empty() ? u"x" : s); })});
+  f.push_back(
+      {"TCurveFit ASC title",
+       {Key(CurveFitH, "ExportAsASC")},
+       [](const test::TempDir& dir, const String& s) -> R {
+         TCurveFit c(nullptr);
+         c.EnterStatValue(1.5, 2.5);
+         if (const String e = c.ExportAsASC(dir.U("c.asc"), s.empty() ? u"x" : s, 3); !e.empty())
+           return test::Refusal(e);
+         const std::string bytes = dir.Get("c.asc");
+         return AnsiToString(bytes.substr(0, bytes.find_first_of("\r\n")));
+       },
+       test::OrRefused([](const String& s) { return LineOfCodePage(s.empty() ? u"x" : s); })});
   // The data identifiers of the matrices' XML elements.
   auto MatrixIds = [&f](const char* Name, const char* Header, auto Make) {
     for (const TXmlWay Way : {xmlFile, xmlOpenFile, xmlStream}) {
@@ -973,7 +930,7 @@ std::vector<TTextForm> TextForms() {
   };
   f.push_back({"TMatrix block file id",
                {Key(MatrixH, "SaveBinary")},
-               CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
+               test::CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
                  auto m = OneColumnMatrix({1});
                  m->SetDataID(s);
                  m->SaveBinary(dir.U("m.bin"));
@@ -981,10 +938,10 @@ std::vector<TTextForm> TextForms() {
                  if (u.LoadBinary(dir.U("m.bin")) != 0) return {};
                  return u.DataID();
                }),
-               OrRefused(BlockId)});
+               test::OrRefused(BlockId)});
   f.push_back({"TIntMatrix block file id",
                {Key(IntMatrixH, "SaveBinary")},
-               CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
+               test::CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
                  auto m = IntColumn({1});
                  m->SetDataID(s);
                  m->SaveBinary(dir.U("m.bin"));
@@ -992,10 +949,10 @@ std::vector<TTextForm> TextForms() {
                  if (u.LoadBinary(dir.U("m.bin")) != 0) return {};
                  return u.DataID();
                }),
-               OrRefused(BlockId)});
+               test::OrRefused(BlockId)});
   f.push_back({"TMat3D block file id",
                {Key(Mat3DH, "SaveBinary")},
-               CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
+               test::CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
                  TMat3D m(nullptr);
                  m.SetDataID(s);
                  m.SaveBinary(dir.U("m.bin"));
@@ -1003,10 +960,10 @@ std::vector<TTextForm> TextForms() {
                  if (u.LoadBinary(dir.U("m.bin")) != 0) return {};
                  return u.DataID();
                }),
-               OrRefused(BlockId)});
+               test::OrRefused(BlockId)});
   f.push_back({"TMat4D block file id",
                {Key(Mat4DH, "SaveBinary")},
-               CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
+               test::CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
                  TMat4D m(nullptr);
                  m.SetDataID(s);
                  if (m.SaveBinary(dir.U("m.bin"), 0, 0) != 0) return {};
@@ -1014,27 +971,27 @@ std::vector<TTextForm> TextForms() {
                  if (u.LoadBinary(dir.U("m.bin"), 0, 0) != 0) return {};
                  return u.DataID();
                }),
-               OrRefused(BlockId)});
+               test::OrRefused(BlockId)});
   f.push_back({"SaveBinaryArray comment",
                {Key(ArraysH, "SaveBinaryArray")},
-               CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
+               test::CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
                  SaveBinaryArray(dir.U("a.bin"), TDouble2DArray{{1.5}}, s);
                  TDouble2DArray u;
                  String Comment;
                  if (LoadBinaryArray(dir.U("a.bin"), u, Comment, true) != 0) return {};
                  return Comment;
                }),
-               OrRefused(BlockId)});
+               test::OrRefused(BlockId)});
   f.push_back({"StoreArray comment",
                {Key(ArraysH, "StoreArray")},
-               CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
+               test::CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
                  if (StoreArray(dir.U("a.txt"), TDoubleArray{1.5}, s) != 0) return {};
                  TDoubleArray u;
                  String Comment;
                  if (LoadArray(dir.U("a.txt"), u, Comment) != 0) return {};
                  return Comment;
                }),
-               OrRefused(LineOfCodePage)});
+               test::OrRefused(LineOfCodePage)});
   // The map's comment and identifier.
   for (const TXmlWay Way : {xmlFile, xmlOpenFile, xmlStream})
     f.push_back({"TKohonen XML comment",
@@ -1052,7 +1009,7 @@ std::vector<TTextForm> TextForms() {
   for (const bool Xml : {true, false})
     f.push_back({Xml ? "TMemBasedLearner XML texts" : "TMemBasedLearner binary texts",
                  {Key(MemBLH, Xml ? "StoreModelXML" : "StoreModelBin")},
-                 CatchingRefusal([Xml](const test::TempDir& dir, const String& s) -> R {
+                 test::CatchingRefusal([Xml](const test::TempDir& dir, const String& s) -> R {
                    TMemBasedLearner L(nullptr), u(nullptr);
                    L.SetComment(s);
                    L.SetModelName(s);
@@ -1072,7 +1029,7 @@ std::vector<TTextForm> TextForms() {
                    if (Xml) return s;
                    // The binary form: Windows-1252 (a text beyond it refused), control
                    // characters but TAB left out.
-                   if (FirstCharBeyondCodePage(s)) return RefusedBeyondCodePage;
+                   if (FirstCharBeyondCodePage(s)) return test::RefusedBeyondCodePage;
                    String t;
                    for (const Char c : test::AsCodePage(s))
                      if (c >= 32 || c == 9) t += c;
