@@ -275,7 +275,10 @@ class TRLData : public TComponent {
   Integer ImportCSV(const String& FName, TCSVDelimiters Delimiter, Boolean IncludeColHeaders);
   // Writes the visible texts of columns FirstCol..LastCol and rows FirstRow..LastRow (clamped
   // to the table) as CSV; first, when asked, the common header as one field and the column
-  // names (both through OnExportText: mode 0 index 0, and mode 1 index = column).
+  // names (both through OnExportText: mode 0 index 0, and mode 1 index = column). A header or
+  // name holding a character Windows-1252 lacks raises EConvertError ("common header: the
+  // character U+XXXX cannot be written in the code page Windows-1252", "column name c: ...")
+  // before the file is touched: the 8-bit file has no escape for it.
   Integer ExportCSV(const String& FName, TCSVDelimiters Delimiter, Boolean IncludeColHeaders,
                     Boolean IncludeCommonHeader, Integer FirstCol, Integer FirstRow,
                     Integer LastCol, Integer LastRow) const;
@@ -303,8 +306,9 @@ class TRLData : public TComponent {
   // A class attribute is written only for a non-empty class. Columns: LoC..HiC (clamped) when
   // ColumnSelection is empty, otherwise the columns it lists, in its order (entries outside
   // the table skipped). Every text goes through MakeStringHTMLCompatible and then
-  // OnBeforeHTMLExport (Col, Row; Row 0 for a name), which may add markup. Lines end in CR LF;
-  // file errors pass to the caller.
+  // OnBeforeHTMLExport (Col, Row; Row 0 for a name), which may add markup. The file is
+  // Windows-1252; a character it lacks is written as a decimal character reference ("&#20013;").
+  // Lines end in CR LF; file errors pass to the caller.
   void ExportHTMLTable(const String& FName, Integer LoC, Integer LoR, Integer HiC, Integer HiR,
                        const std::vector<Integer>& ColumnSelection, Integer Border,
                        Integer CellSpacing, Integer Cellpadding, Boolean IncludeHeader,

@@ -900,7 +900,11 @@ class TFeatureMatrix : public TComponent {
   void AssignTo(TPersistent* Dest) override;
 
   // ---- text file ----
-  // Writes the matrix to FName (created or overwritten); file errors raise EInOutError.
+  // Writes the matrix to FName (created or overwritten); file errors raise EInOutError. The file
+  // is 8-bit Windows-1252 text without an escape: a feature's name, comment or preset values or
+  // a value holding a character the code page lacks raises EConvertError before anything is
+  // written, naming it ("feature 2 name: the character U+XXXX cannot be written in the code
+  // page Windows-1252", "value of feature f, object o: ..."); a previous file stays as it was.
   void Save(const String& FName);
   void SaveToOpenFile(TextFile& F);
   // -1 when the file does not exist; 0 on success; -2 no featdef or featvals header; -3 the

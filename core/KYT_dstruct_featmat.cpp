@@ -10,6 +10,7 @@
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile.h"
 #include "platform/classes/textfile.h"
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/numtext.h"
 #include "platform/rtl/strings.h"
@@ -558,6 +559,19 @@ void TFeatureMatrix::Save(const String& FName) {
 }
 
 void TFeatureMatrix::SaveToOpenFile(TextFile& F) {
+  // 8-bit text without an escape: a text the code page cannot hold is refused before anything
+  // is written.
+  for (Integer i = 1; i <= FNFeats; ++i) {
+    const TFeatMatProps& p = *FFeatProps[static_cast<std::size_t>(i - 1)];
+    const String Feature = u"feature " + IntToStr(i);
+    CheckCodePageText(p.FeatName(), Feature + u" name");
+    CheckCodePageText(p.Comment(), Feature + u" comment");
+    CheckCodePageText(p.PresetValues(), Feature + u" preset values");
+  }
+  for (Integer o = 1; o <= FNObjs; ++o)
+    for (Integer f = 1; f <= FNFeats; ++f)
+      CheckCodePageText(Cell(f, o),
+                        u"value of feature " + IntToStr(f) + u", object " + IntToStr(o));
   F.WriteLn(u"#featdef " + IntToStr(FNFeats) + u" 1");
   for (Integer i = 1; i <= FNFeats; ++i) {
     const TFeatMatProps& p = *FFeatProps[static_cast<std::size_t>(i - 1)];

@@ -204,7 +204,10 @@ enum TTextfileType : std::uint8_t {
 // Appends a line (or every string of List) to the file, creating it when needed. A write that
 // fails (a full disk) raises EInOutError and leaves the file as it was. Appends to an existing
 // file, by this process or others, take turns (an advisory lock, flock, on the file): the
-// lines of one call stay together. The file need not be readable.
+// lines of one call stay together. The file need not be readable. The file is 8-bit
+// Windows-1252 text: a line holding a character the code page lacks raises EConvertError
+// ("line 2: the character U+XXXX cannot be written in the code page Windows-1252", the line's
+// number in List) before the file is touched.
 void AppendToTextFile(const String& FileName, const String& Line);
 void AppendToTextFile(const String& FileName, const TStringList* List);
 // Rewrites the file to hold one empty line.

@@ -10,6 +10,7 @@
 #include "core/KYT_stringl.h"
 #include "platform/classes/file_turn.h"
 #include "platform/classes/streams.h"
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/unicase.h"
 #include "platform/sys/files.h"
 
@@ -72,6 +73,11 @@ void AppendToTextFile(const String& FileName, const String& Line) {
 }
 
 void AppendToTextFile(const String& FileName, const TStringList* List) {
+  // 8-bit text without an escape: a line the code page cannot hold is refused before the file
+  // is touched.
+  if (List != nullptr)
+    for (Integer i = 0; i < List->Count(); ++i)
+      CheckCodePageText((*List)[i], u"line " + IntToStr(i + 1));
   Int64 OldSize = -1;  // the size of the file appended to
   // Other appenders of the file wait, so that the lines of one call stay together.
   const detail::TFileTurn Turn(FileName);

@@ -681,7 +681,11 @@ class TDataTable : public TComponent {
   // given, holds three lists that replace in the file [0] the column names, [1] the row names
   // and [2] the row attributes (decimal integers); an empty list keeps the table's own, a list
   // of another length is refused ("custom data do not match the table"). OnExportText may change
-  // the title (mode 0, index 0), column names (1, column) and row names (2, row).
+  // the title (mode 0, index 0), column names (1, column) and row names (2, row). The file is
+  // 8-bit Windows-1252 text without an escape: a title or name (as OnExportText leaves it)
+  // holding a character the code page lacks gives "title: the character U+XXXX cannot be
+  // written in the code page Windows-1252" ("column name c: ...", "row name r: ..."), nothing
+  // written; the TextFile form raises it as EConvertError.
   String ExportAsASC(const String& FName, Integer Precision) const;
   String ExportAsASC(const String& FName, Integer Precision, const TStr2DArray& CustData) const;
   String ExportAsASC(TStream& OutStream, Integer Precision) const;
@@ -713,7 +717,10 @@ class TDataTable : public TComponent {
   //   beyond the largest Double), a NaN as NaN and the infinities as INF and -INF (spellings that
   //   pandas and NumPy read as numbers); an empty field for a cell that holds no number.
   // Text fields are always quoted (inner quotes doubled), numbers never. Result: empty when
-  // written, else the error's message ("unknown CSV delimiter" for csvUnknown, nothing written).
+  // written, else the error's message ("unknown CSV delimiter" for csvUnknown, nothing written;
+  // "comment: the character U+XXXX cannot be written in the code page Windows-1252", or
+  // "column name c: ..." / "row name r: ..." for OnExportText's texts, nothing written: the file
+  // is 8-bit Windows-1252 without an escape).
   String ExportAsCSV(const String& FName, Integer Precision, TCSVDelimiters Delimiter,
                      Boolean IncludeColHeaders, Boolean IncludeRowHeaders) const;
   String ExportAsCSV(const String& FName, Integer Precision, TCSVDelimiters Delimiter,

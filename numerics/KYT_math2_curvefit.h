@@ -304,7 +304,9 @@ class TCurveFit : public TComponent {
   // read back: a four-digit exponent instead of asterisks, the shortest exact form beyond the
   // Double range); CR LF line ends. Empty on success, else the message of the error that
   // creating the file raised, or "TCurveFit.ExportAsASC: pair <i> holds no finite number"
-  // (nothing written) for a NaN or an infinity, which the reader does not take.
+  // (nothing written) for a NaN or an infinity, which the reader does not take, or
+  // "TCurveFit.ExportAsASC: title: the character U+XXXX cannot be written in the code page
+  // Windows-1252" (nothing written) for a Comment holding a character the 8-bit file lacks.
   String ExportAsASC(const String& FName, const String& Comment, Integer Precision);
   // Replaces the pairs by those of an ASC data file of two columns (row attributes, column
   // and row names are read and dropped). The pairs are read aside and taken only when the

@@ -494,7 +494,10 @@ class TMatrix : public TComponent {
   // 0; -1 the file cannot be written whole (the previous file stays as it was); -2 CustData
   // malformed (not three lists, a list of the wrong length, a name holding a double quote or a
   // control character, an attribute that is no number), nothing written; -3 a cell holds NaN, which
-  // the reader would take as 0, nothing written.
+  // the reader would take as 0, nothing written. A character that the 8-bit file cannot hold
+  // raises EConvertError before the file is touched, naming it and its place: "title: the
+  // character U+XXXX cannot be written in the code page Windows-1252" ("column name c: ...",
+  // "row name r: ..." for CustData's names).
   Integer ExportAsASC(const String& FName, Integer Precision, const String& Comment);
   Integer ExportAsASC(const String& FName, Integer Precision, const String& Comment,
                       const TStr2DArray& CustData);
@@ -519,8 +522,8 @@ class TMatrix : public TComponent {
   // or a number (nan, inf, -inf, Infinity in any case) is a row, text from a word starting with '#'
   // to the line end is a comment (the header NumPy writes), the columns are the most numbers on a
   // row; AdjustMatrixSize resizes to that (false without OnChange, nothing changed, when that is
-  // more than MaxMatFileColumns columns or MaxMatFileCells cells), and row r of the file fills row
-  // r.
+  // more than MaxMatFileColumns columns or MaxMatFileCells cells, or when a word of such a row
+  // is no number), and row r of the file fills row r.
   Boolean LoadFromFile(const String& FileName, Boolean AdjustMatrixSize);
   Boolean LoadFromFile(const String& FileName, Boolean AdjustMatrixSize, Boolean AutoDetect);
   // Binary block at the stream's position: LoC, LoR, HiC, HiR (normalized), then the cells
@@ -539,7 +542,9 @@ class TMatrix : public TComponent {
   // SetVal (false when a read fails). OnChange at the end.
   Boolean LoadFromStream(TStream* InStream, Boolean AdjustMatrixSize);
   // The matrix as a block file of Format 1 (DataID the property, cut to 255 characters). File
-  // errors pass (EFCreateError, EWriteError).
+  // errors pass (EFCreateError, EWriteError). A DataID holding a character that
+  // Windows-1252 lacks raises EConvertError ("data identifier: the character U+XXXX cannot be
+  // written in the code page Windows-1252"), the previous file left as it was.
   void SaveBinary(const String& FName);
   // 0; -1 the file cannot be opened; -2 it is shorter than its sizes or unreadable; -3 not a
   // block file of Format 1 without layers and time slots; -4 a size below 1. On success the

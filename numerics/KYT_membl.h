@@ -229,9 +229,9 @@ class TMemBasedLearner : public TComponent {
   // 1 .. 100; a file that cannot be opened raises EInOutError.
   //
   // Binary file, through TMixedFStream: int = 4 bytes, double = 8 bytes, both little-endian;
-  // byte = 1 byte; str = int count, the characters one byte each in Windows-1252 ('?' for a
-  // character it cannot hold; control characters other than TAB are left out, as the reader
-  // drops them), CR LF; line = str without the count. In this order:
+  // byte = 1 byte; str = int count, the characters one byte each in Windows-1252 (control
+  // characters other than TAB are left out, as the reader drops them), CR LF; line = str
+  // without the count. In this order:
   //   str "TMemBasedLearner/Quorvex", str "vers=1.001", str "DataID=" + DataID, str Comment,
   //   str ModelName, int NumNearestNb, int DistMode, int ScalingMode, int LocalModel,
   //   str ModelData's comment, int C (columns), int R (rows), int 151;
@@ -242,7 +242,10 @@ class TMemBasedLearner : public TComponent {
   //   fastest, as Elem reads them); R x C byte cell states.
   // StoreModelBin replaces FName; file errors raise EFCreateError / EWriteError; a model that
   // LoadModelBin would refuse (no rows or no columns, more than MaxTableFileColumns columns or
-  // MaxMatFileCells cells) raises EKYTMemBasedLearnerError before anything is written.
+  // MaxMatFileCells cells) raises EKYTMemBasedLearnerError before anything is written, and a
+  // DataID, Comment, ModelName or ModelData comment holding a character that Windows-1252 lacks
+  // raises EConvertError naming it ("comment: the character U+XXXX cannot be written in the
+  // code page Windows-1252") before anything is written.
   // LoadModelBin reads and checks the whole file before anything changes. Result 0: loaded, DataId
   // is the third line without its first "dataid=" (found in any case). -1: the first line is not
   // the header. -2: the file cannot be read or is damaged (a field cut short, a size below 1 or

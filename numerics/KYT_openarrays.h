@@ -644,7 +644,9 @@ Integer RescaleArray(TDouble2DArray& Data, Integer LowCol, Integer LowRow, Integ
 // With StoreFlag (3-D, 4-D) the layers come first: 3-D one line per layer and column
 // holding the rows, 4-D per time slot, layer and column; the first line then says
 // "KYTARRAY <type> <rank> LAYERS" and LoadArray reads either arrangement.
-// StoreArray: 0; -1 empty or ragged Data; -3 the file cannot be written.
+// StoreArray: 0; -1 empty or ragged Data; -3 the file cannot be written. A comment holding a
+// character that Windows-1252 lacks raises EConvertError ("comment: the character U+XXXX cannot
+// be written in the code page Windows-1252") before the file is touched.
 // LoadArray: 0; -3 the file cannot be opened or read; -4 it does not hold an array of this
 // element type and rank, or its cells are missing or not numbers (Data and Comment are then
 // left as they were).
@@ -679,7 +681,10 @@ Integer LoadArray(const String& FileName, TDouble3DArray& Data, String& Comment)
 // packed without gaps, column index fastest, then row, layer, time slot: Doubles as 8-byte
 // and Integers as 4-byte little-endian values; the tail of the last record is zero.
 // SaveBinaryArray raises the file error of the stream (EFCreateError, EWriteError) when the
-// file cannot be created or written; for an empty or ragged Data it writes nothing.
+// file cannot be created or written, and EConvertError ("data identifier: the character
+// U+XXXX cannot be written in the code page Windows-1252") for a comment holding a character
+// that Windows-1252 lacks (the previous file left as it was); for an empty or ragged Data it
+// writes nothing.
 // LoadBinaryArray: 0; -1 the file cannot be opened; -2 it is too short for its sizes or
 // cannot be read; -3 the header does not fit this overload (format, or a layer / time-slot
 // count that does not match the rank); -4 a size of the rank below 1 (Data and Comment left

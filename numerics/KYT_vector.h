@@ -277,14 +277,14 @@ class TVectorBase : public TComponent {
   // blanks, tabs, line ends or other control characters (codes 0 .. 32, the matrices' word
   // rule; the file read as Windows-1252 text); TVector also takes the words NAN, INF and -INF (and
   // nan, inf, -inf, Infinity in any case). With AdjustVectorSize, Resize(hi) first. When hi <=
-  // NrOfElem, element i := the next number for i = lo .. hi through SetVal (a word that is not a
-  // number leaves element i unchanged; TIntVector rounds each number to the nearest Integer, halves
-  // to even, and leaves the element unchanged for a number beyond the Integer range); reading ends
-  // early where the file does; the result is true. When hi > NrOfElem nothing is read and the
-  // result is false. OnChange at the end. False without an event when the file cannot be read, lo
-  // or hi is not an Integer, or, with AdjustVectorSize, the file does not hold the numbers of a
-  // range 1 <= lo <= hi or the vector would grow by more elements than the range delivers (so that
-  // a damaged file cannot size the vector).
+  // NrOfElem, element i := the next number for i = lo .. hi through SetVal (TIntVector rounds
+  // each number to the nearest Integer, halves to even) and the result is true. When hi >
+  // NrOfElem nothing is read and the result is false. OnChange at the end. False without an
+  // event, the vector as it was, when the file cannot be read, lo or hi is not an Integer, the
+  // file ends before the element hi or holds a word that is not a number (for TIntVector also a
+  // number beyond the Integer range) where an element is read, or, with AdjustVectorSize, the
+  // file does not hold the numbers of a range 1 <= lo <= hi or the vector would grow by more
+  // elements than the range delivers (so that a damaged file cannot size the vector).
   Boolean LoadFromFile(const String& FileName, Boolean AdjustVectorSize);
 
   // ---- ASC data file ----
@@ -297,11 +297,9 @@ class TVectorBase : public TComponent {
   // to the nearest Integer, halves to even, and refuses one beyond the Integer range). Result 0; -1
   // .. -4 the codes of ReadHeaderOfASC; -5 a row attribute is no number; -6 a value is missing or
   // no number; -7 the file declares more than one column (whatever else the header holds); -8 the
-  // file does not exist. On -5 and -6 at row i the rows before stay stored and the vector is
-  // resized to i elements; on -1 .. -4, -7 and -8 the vector is unchanged. A header that declares
-  // more rows than the file can hold sizes the vector only to that many, so that a damaged header
-  // cannot claim storage (the end state is the same). No final OnChange. A file that cannot be read
-  // raises EInOutError.
+  // file does not exist. On every code but 0 the vector is unchanged, without an event (the rows
+  // are read aside, so that a damaged header cannot claim storage either). No final OnChange. A
+  // file that cannot be read raises EInOutError.
   Integer ImportASC(const String& FName, String& Comment);
 
   // ---- events ----
@@ -335,9 +333,6 @@ class TVectorBase : public TComponent {
   // the file cannot be created or a write fails (the previous file stays as it was).
   Boolean StoreLines(const String& FileName, Integer lo, Integer hi,
                      const std::function<void(TextFile&, T)>& WriteValue) const;
-  // Element First + k := Values[k] for every k with Ok[k] (a word that was no number leaves its
-  // element unchanged), through SetVal.
-  void StoreNumbers(const std::vector<T>& Values, const std::vector<Bool>& Ok, Int64 First);
   // Writes the whole vector as an ASC data file of one column, ValueText giving the text of
   // each element (see TVector::ExportAsASC).
   Integer WriteASC(const String& FName, const String& Comment,
@@ -426,9 +421,9 @@ class TVector : public TVectorBase<Double> {
   // numbers: its lines that hold a decimal digit or a number (also nan, inf, -inf, Infinity in
   // any case) are counted, text from a word starting with '#' to the line end is a comment,
   // Resize(count) runs when AdjustVectorSize, and elements 1 .. NrOfElem take the words of
-  // those lines in order (words that are not numbers leave their element unchanged; reading
-  // ends where the file does).
-  // True and OnChange; false without an event when the file cannot be read.
+  // those lines in order (reading ends where the file does).
+  // True and OnChange; false without an event, the vector as it was, when the file cannot be
+  // read or a word of those lines (outside comments) is not a number.
   Boolean LoadFromFile(const String& FileName, Boolean AdjustVectorSize, Boolean AutoDetect);
 
   // ---- ASC data file ----
@@ -439,8 +434,10 @@ class TVector : public TVectorBase<Double> {
   // per line as strff(x, 12, Precision) (where that would not read back: a four-digit
   // exponent instead of asterisks, the shortest exact form beyond the Double range). 0; -1 when
   // the file cannot be written whole (a previous file stays as it was); -2 an element is NaN or
-  // infinite, which the reader does not take back (nothing is written for either).
-  // No event.
+  // infinite, which the reader does not take back (nothing is written for either). A Comment
+  // holding a character that the 8-bit file cannot hold raises EConvertError "title: the
+  // character U+XXXX cannot be written in the code page Windows-1252" before the file is
+  // touched. No event.
   Integer ExportAsASC(const String& FName, Integer Precision, const String& Comment) const;
 
   // ---- random fills (OnChange once, IsEmpty false) ----
@@ -493,7 +490,7 @@ class TIntVector : public TVectorBase<Integer> {
   Boolean StoreOnFile(Integer FirstElem, Integer LastElem, const String& FileName) const;
 
   // The ASC data file of TVector::ExportAsASC with the elements as decimal integers and the
-  // default title "Exported by KYT TIntVector component: " and FName.
+  // default title "Exported by KYT TIntVector component: " and FName (EConvertError as there).
   Integer ExportAsASC(const String& FName, const String& Comment) const;
 
  private:

@@ -5,8 +5,10 @@
 #include "controls/replist/replist_detail.h"
 #include "core/KYT_htmlsupport.h"
 #include "core/KYT_stringl.h"
+#include "core/KYT_xmlfile.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
+#include "platform/rtl/codepage.h"
 
 namespace kyt {
 
@@ -166,8 +168,12 @@ Integer TRLData::ExportCSV(const String& FName, TCSVDelimiters Delimiter, Boolea
   LastCol = std::min(LastCol, FNrOfCols);
   FirstRow = std::max(FirstRow, 1);
   LastRow = std::min(LastRow, FNrOfRows);
+  // The cells are held in the code page; the handler's and the header's texts are refused, before
+  // the file is touched, when they hold a character the 8-bit file cannot (CSV has no escape).
   auto exportText = [this](Integer Mode, Integer Index, String Text) {
     if (OnExportText) OnExportText(const_cast<TRLData*>(this), Mode, Index, Text);
+    CheckCodePageText(Text,
+                      Mode == 0 ? String(u"common header") : u"column name " + IntToStr(Index));
     return Text;
   };
   String s;
@@ -279,7 +285,8 @@ void TRLData::ExportHTMLTable(const String& FName, Integer LoC, Integer LoR, Int
     s += u"</tr>" + String(CRLF);
   }
   s += u"</table>" + String(CRLF);
-  WriteFileText(FName, s);
+  // A character the code page lacks (a handler's text, a class name) as a character reference.
+  WriteFileText(FName, XMLCharRefsOutside(s, TStreamText::CodePage));
 }
 
 }  // namespace kyt

@@ -22,6 +22,7 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 #include "platform/graphics/clipboard.h"
+#include "platform/rtl/codepage.h"
 
 namespace kyt {
 
@@ -286,15 +287,27 @@ String TDataTable::ASCText(const String& Title, Integer Precision, const TStr2DA
   }
   bool Nominal = false;
   for (Integer c = 1; c <= FNrOfCols; ++c) Nominal = Nominal || IsCategorial(c);
-  String s = detail::ASCTitleLine(ExportText(0, 0, Title)) + String(CRLF);
+  // The file is 8-bit text without an escape: a text holding a character the code page lacks
+  // is refused, nothing written (the file name in the default title is no text of the caller's).
+  auto Refused = [&Error](StringView Text, const String& Where) {
+    Error = CodePageTextProblem(Text, Where);
+    return !Error.empty();
+  };
+  const String TitleLine = detail::ASCTitleLine(ExportText(0, 0, Title));
+  if ((!FComment.empty() || TitleLine != detail::ASCTitleLine(Title)) &&
+      Refused(TitleLine, u"title"))
+    return {};
+  String s = TitleLine + String(CRLF);
   s += IntToStr(FNrOfCols) + u"\t;nr. of columns" + String(CRLF);
   s += IntToStr(FNrOfRows) + u"\t;nr. of rows" + String(CRLF);
   s += String(u"TRUE TRUE TRUE ") + (Nominal ? u"TRUE" : u"FALSE") +
        u"\t;row attributes, column names, row names, nominal variables" + String(CRLF);
   for (Integer c = 1; c <= FNrOfCols; ++c) {
     if (c > 1) s += u'\t';
-    s += ASCQuoted(
-        ExportText(1, c, Lists[0] ? (*Lists[0])[Ix(c)] : AnsiToString(FColName[Ix(c)].View())));
+    const String Name =
+        ExportText(1, c, Lists[0] ? (*Lists[0])[Ix(c)] : AnsiToString(FColName[Ix(c)].View()));
+    if (Refused(Name, u"column name " + IntToStr(c))) return {};
+    s += ASCQuoted(Name);
   }
   s += CRLF;
   if (Nominal)
@@ -311,8 +324,10 @@ String TDataTable::ASCText(const String& Title, Integer Precision, const TStr2DA
     }
   for (Integer r = 1; r <= FNrOfRows; ++r) {
     s += (Lists[2] ? StripLTBlanks((*Lists[2])[Ix(r)]) : IntToStr(FRowAtt[Ix(r)])) + u'\t';
-    s += ASCQuoted(
-        ExportText(2, r, Lists[1] ? (*Lists[1])[Ix(r)] : AnsiToString(FRowName[Ix(r)].View())));
+    const String Name =
+        ExportText(2, r, Lists[1] ? (*Lists[1])[Ix(r)] : AnsiToString(FRowName[Ix(r)].View()));
+    if (Refused(Name, u"row name " + IntToStr(r))) return {};
+    s += ASCQuoted(Name);
     for (Integer c = 1; c <= FNrOfCols; ++c) {
       const Byte st = State(c, r);
       const Double x = FMat->GetVal(c, r);
@@ -352,15 +367,17 @@ String TDataTable::ExportAsASC(TStream& OutStream, Integer Precision) const {
   String Error;
   const String Text = ASCText(FComment.empty() ? u"Exported by KYT TDataTable component" : FComment,
                               Precision, nullptr, Error);
+  if (!Error.empty()) return Error;
   const AnsiString Bytes = StringToAnsi(Text);
   OutStream.WriteBuffer(Bytes.data(), static_cast<Int64>(Bytes.size()));
-  return Error;
+  return {};
 }
 
 void TDataTable::ExportAsASC(TextFile& F, Integer Precision) const {
   String Error;
   String Text = ASCText(FComment.empty() ? u"Exported by KYT TDataTable component" : FComment,
                         Precision, nullptr, Error);
+  if (!Error.empty()) throw EConvertError(Error);
   Text.resize(Text.size() - CRLF.size());  // the file's WriteLn ends the last line
   F.WriteLn(Text);
 }
@@ -533,9 +550,12 @@ String TDataTable::ExportAsCSV(const String& FName, Integer Precision, TCSVDelim
   const char D = static_cast<char>(CSVDELIMITERS[Delimiter]);
   std::string s;
   s.reserve(static_cast<std::size_t>(FNrOfRows) * (static_cast<std::size_t>(FNrOfCols) * 8 + 16));
+  // The file is 8-bit text without an escape: a text holding a character the code page lacks
+  // is refused, nothing written (names are held in the code page; the handler's texts are not).
   auto Quoted = [&](Integer Mode, Integer Index, std::string_view Name) {
     if (OnExportText) {
-      s += StringToAnsi(CSVQuoted(ExportText(Mode, Index, AnsiToString(Name))));
+      s += StringToAnsiChecked(CSVQuoted(ExportText(Mode, Index, AnsiToString(Name))),
+                               (Mode == 1 ? u"column name " : u"row name ") + IntToStr(Index));
       return;
     }
     s += '"';
@@ -545,40 +565,45 @@ String TDataTable::ExportAsCSV(const String& FName, Integer Precision, TCSVDelim
     }
     s += '"';
   };
-  if (IncludeComment) {
-    s += StringToAnsi(CSVQuoted(ExportText(0, 0, FComment)));
-    s += "\r\n";
-  }
-  if (IncludeColHeaders) {
-    if (IncludeRowHeaders) s += D;
-    if (IncludeRowAttributes) s += D;
-    for (Integer c = 1; c <= FNrOfCols; ++c) {
-      if (c > 1) s += D;
-      Quoted(1, c, FColName[Ix(c)].View());
+  try {
+    if (IncludeComment) {
+      s += StringToAnsiChecked(CSVQuoted(ExportText(0, 0, FComment)), u"comment");
+      s += "\r\n";
     }
-    s += "\r\n";
-  }
-  char Buf[16];
-  for (Integer r = 1; r <= FNrOfRows; ++r) {
-    if (IncludeRowHeaders) {
-      Quoted(2, r, FRowName[Ix(r)].View());
-      s += D;
+    if (IncludeColHeaders) {
+      if (IncludeRowHeaders) s += D;
+      if (IncludeRowAttributes) s += D;
+      for (Integer c = 1; c <= FNrOfCols; ++c) {
+        if (c > 1) s += D;
+        Quoted(1, c, FColName[Ix(c)].View());
+      }
+      s += "\r\n";
     }
-    if (IncludeRowAttributes) {
-      s.append(Buf, std::to_chars(Buf, Buf + sizeof Buf, FRowAtt[Ix(r)]).ptr);
-      s += D;
+    char Buf[16];
+    for (Integer r = 1; r <= FNrOfRows; ++r) {
+      if (IncludeRowHeaders) {
+        Quoted(2, r, FRowName[Ix(r)].View());
+        s += D;
+      }
+      if (IncludeRowAttributes) {
+        s.append(Buf, std::to_chars(Buf, Buf + sizeof Buf, FRowAtt[Ix(r)]).ptr);
+        s += D;
+      }
+      for (Integer c = 1; c <= FNrOfCols; ++c) {
+        if (c > 1) s += D;
+        if ((State(c, r) & 3) != 0) continue;
+        // NaN as pandas and NumPy spell it: they read "NAN" as a text, and the whole column with
+        // it.
+        const Double x = FMat->GetVal(c, r);
+        if (std::isnan(x))
+          s += "NaN";
+        else
+          detail::AppendTableValueText(s, x, Precision);
+      }
+      s += "\r\n";
     }
-    for (Integer c = 1; c <= FNrOfCols; ++c) {
-      if (c > 1) s += D;
-      if ((State(c, r) & 3) != 0) continue;
-      // NaN as pandas and NumPy spell it: they read "NAN" as a text, and the whole column with it.
-      const Double x = FMat->GetVal(c, r);
-      if (std::isnan(x))
-        s += "NaN";
-      else
-        detail::AppendTableValueText(s, x, Precision);
-    }
-    s += "\r\n";
+  } catch (const EConvertError& e) {
+    return e.Message();
   }
   try {
     WriteFileWhole(FName,

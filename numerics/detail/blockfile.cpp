@@ -1,6 +1,7 @@
 // The header record of the matrix block file, and its checked opening for reading.
 #include "numerics/detail/blockfile.h"
 
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/strings.h"
 #include "platform/sys/files.h"
 
@@ -31,7 +32,9 @@ Integer GetInt32(const Byte* p) {
 void EncodeBlockHeader(const TBlockHeader& H, Byte* Rec) {
   std::fill(Rec, Rec + BlockRecordSize, Byte{0});
   for (std::size_t k = 0; k < 4; ++k) PutInt32(Rec + 4 * k, H.Sizes[k]);
-  std::string Text = StringToAnsi(H.DataID);
+  // 8-bit text without an escape: a character the code page lacks is refused (the writers
+  // write through WriteFileWhole, which then leaves the previous file as it was).
+  std::string Text = StringToAnsiChecked(H.DataID, u"data identifier");
   if (Text.size() > 255) Text.resize(255);
   Rec[OffDataID] = static_cast<Byte>(Text.size());
   std::memcpy(Rec + OffDataID + 1, Text.data(), Text.size());

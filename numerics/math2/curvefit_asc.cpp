@@ -7,6 +7,7 @@
 #include "numerics/KYT_math2.h"
 #include "numerics/matrix/matrix_io.h"
 #include "platform/classes/textfile.h"
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/strings.h"
 
 namespace kyt {
@@ -45,7 +46,11 @@ String TCurveFit::ExportAsASC(const String& FName, const String& Comment, Intege
   for (Integer i = 1; i <= FNumData; ++i)
     if (!std::isfinite(FData->GetVal(1, i)) || !std::isfinite(FData->GetVal(2, i)))
       return u"TCurveFit.ExportAsASC: pair " + IntToStr(i) + u" holds no finite number";
+  // 8-bit text without an escape: a character the code page lacks is refused, nothing written.
   String Title = detail::ASCTitleLine(Comment);
+  if (String Problem = CodePageTextProblem(Title, u"TCurveFit.ExportAsASC: title");
+      !Problem.empty())
+    return Problem;
   if (Title.empty()) Title = u"Exported by KYT TCurveFit component: " + FName;
   try {
     TextFile F;

@@ -373,7 +373,9 @@ class TIntMatrix : public TComponent {
   static Boolean ReadBinaryHeader(const String& FName, Integer& NrColumns, Integer& NrRows,
                                   String& DataID, Integer& Format);
   // The matrix as a block file of Format 2 (DataID the property, cut to 255 characters), in
-  // either mode. File errors pass (EFCreateError, EWriteError).
+  // either mode. File errors pass (EFCreateError, EWriteError). A DataID holding a character that
+  // Windows-1252 lacks raises EConvertError ("data identifier: the character U+XXXX cannot be
+  // written in the code page Windows-1252"), the previous file left as it was.
   void SaveBinary(const String& FName);
   // 0; -1 the file cannot be opened; -2 it is shorter than its sizes or unreadable; -3 not a
   // block file of Format 2 without layers and time slots; -4 a size below 1. On success the
@@ -404,6 +406,9 @@ class TIntMatrix : public TComponent {
   // whole (the previous file stays as it was);
   // -2 CustData malformed (not three lists, a list of the wrong length, a name holding a
   // double quote or a control character, an attribute that is no number), nothing written.
+  // A character that the 8-bit file cannot hold raises EConvertError before the file is
+  // touched, naming it and its place: "title: the character U+XXXX cannot be written in the
+  // code page Windows-1252" ("column name c: ...", "row name r: ..." for CustData's names).
   Integer ExportAsASC(const String& FName, const String& Comment);
   Integer ExportAsASC(const String& FName, const String& Comment, const TStr2DArray& CustData);
   // Reads an ASC data file into the matrix (resized to its sizes; cells through SetVal) and

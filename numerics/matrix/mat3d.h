@@ -189,7 +189,9 @@ class TMat3D : public TComponent {
   // The array as a matrix block file: header with NrOfColumns, NrOfRows, NrOfLayers, 0 time
   // slots, DataID (cut to 255 characters) and Format 1; the values as 8-byte little-endian
   // Doubles from record 1 on, column fastest, then row, then layer (the order of a block file
-  // of one time slot). File errors pass (EFCreateError, EWriteError).
+  // of one time slot). File errors pass (EFCreateError, EWriteError). A DataID holding a character
+  // that Windows-1252 lacks raises EConvertError ("data identifier: the character U+XXXX cannot be
+  // written in the code page Windows-1252"), the previous file left as it was.
   void SaveBinary(const String& FName);
   // 0; -1 the file cannot be opened; -2 it is shorter than its sizes promise or unreadable;
   // -3 not a block file of Format 1 with layers and without time slots; -4 a size below 1.

@@ -465,7 +465,9 @@ class TMat4D : public TComponent {
   // (cut to 255 characters). The time slots are taken as ReadBinary takes them from a file:
   // 0 or below for either means all, TSlotEnd beyond the matrix the last. 0; -1, nothing
   // written, when TSlotStart is beyond the matrix's time slots or above TSlotEnd; -2 when the
-  // file cannot be created or written.
+  // file cannot be created or written. A DataID holding a character that
+  // Windows-1252 lacks raises EConvertError ("data identifier: the character U+XXXX cannot be
+  // written in the code page Windows-1252"), nothing written.
   Integer SaveBinary(const String& FName, Integer TSlotStart, Integer TSlotEnd);
   // Appends time slots TSlotStart .. TSlotEnd (as for SaveBinary) to the block file FName of
   // the same columns, rows and layers, the values continuing its numbering, and raises the

@@ -12,6 +12,7 @@
 #include "numerics/detail/gemm.h"
 #include "numerics/matrix/mat4d_detail.h"
 #include "platform/classes/file_turn.h"
+#include "platform/rtl/codepage.h"
 
 namespace kyt {
 
@@ -238,6 +239,8 @@ Integer TMat4D::SaveBinary(const String& FName, Integer TSlotStart, Integer TSlo
   H.DataID = FDataID;
   H.Format = BlockFormatDouble;
   const Double* Next = FCells.data() + Index(1, 1, 1, TSlotStart);
+  // 8-bit text without an escape: reported by name, not as a file error.
+  CheckCodePageText(FDataID, u"data identifier");
   try {
     WriteFileWhole(FName, [&](TStream& File) {
       detail::WriteBlockFile<Double>(File, H, CellsPerTSlot() * H.Sizes[3],

@@ -100,7 +100,7 @@ Boolean TMatrix::LoadFromFile(const String& FileName, Boolean AdjustMatrixSize,
   if (!AutoDetect) return LoadFromFile(FileName, AdjustMatrixSize);
   // One row per line that holds a digit, one column per word of it.
   detail::TDigitRows Rows;
-  if (!detail::ReadDigitRows(FileName, Rows)) return false;
+  if (!detail::ReadDigitRows(FileName, Rows) || !detail::AllWordsNumbers(Rows.Ok)) return false;
   if (AdjustMatrixSize && !Rows.RowEnds.empty()) {
     // The widest row sets the columns of every row, so a short file can ask for far more cells
     // than it holds: the block form's limits apply (the counts are below Integer's range once
@@ -116,7 +116,7 @@ Boolean TMatrix::LoadFromFile(const String& FileName, Boolean AdjustMatrixSize,
   std::size_t i = 0;
   for (std::size_t r = 0; r < Rows.RowEnds.size(); ++r)
     for (Integer c = 1; i < Rows.RowEnds[r]; ++c, ++i)
-      if (Rows.Ok[i] != 0) SetVal(c, static_cast<Integer>(r + 1), Rows.Values[i]);
+      SetVal(c, static_cast<Integer>(r + 1), Rows.Values[i]);
   Changed();
   return true;
 }

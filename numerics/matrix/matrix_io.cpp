@@ -12,6 +12,7 @@
 #include "core/KYT_streams_detail.h"
 #include "core/KYT_stringl_detail.h"
 #include "numerics/KYT_matrix.h"
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/math.h"
 #include "platform/rtl/numtext.h"
 #include "platform/rtl/strings.h"
@@ -328,8 +329,15 @@ Integer WriteMatrixASC(const String& FName, StringView ClassName, const String& 
   }
   const bool RowAttrib = !Lists[2]->empty(), ColNames = !Lists[0]->empty(),
              RowNames = !Lists[1]->empty();
+  // The file is 8-bit text without an escape: a character the code page lacks is refused before
+  // the file is touched (the file name in the default title is no text of the caller's).
   String Title = ASCTitleLine(Comment);
+  CheckCodePageText(Title, u"title");
   if (Title.empty()) Title = u"Exported by KYT " + String(ClassName) + u" component: " + FName;
+  for (std::size_t k = 0; k < 2; ++k)
+    for (std::size_t i = 0; i < Lists[k]->size(); ++i)
+      CheckCodePageText((*Lists[k])[i], (k == 0 ? u"column name " : u"row name ") +
+                                            IntToStr(static_cast<Integer>(i + 1)));
   auto Flag = [](bool b) { return String(b ? u"TRUE" : u"FALSE"); };
   try {
     TextFile F;
@@ -374,13 +382,11 @@ Integer ReadASCHeader(const String& FName, TASCHeader& Header) {
 }
 
 Integer ReadASCData(const String& FName, const TASCHeader& Header, TStr2DArray& CustData,
-                    const std::function<bool(std::string_view)>& TakeValue, Int64* RowCapacity) {
+                    const std::function<bool(std::string_view)>& TakeValue) {
   TFileBytes Text;
   if (!ReadWholeBytes(FName, Text)) return -6;
   TASCCursorOf<char> Cur(Text.View());
-  const bool HasData = Cur.SkipLines(4);
-  if (RowCapacity != nullptr) *RowCapacity = HasData ? Cur.RowCapacity() : 0;
-  if (!HasData) return -6;
+  if (!Cur.SkipLines(4)) return -6;
   TStr2DArray Cust(3);
   String Name;
   if (Header.ColNames)

@@ -697,6 +697,11 @@ bool ReadWordNumbers(TFileWords& File, Int64 Max, TWordNumbers<T>& Out, P&& Pars
   }
   return !File.Failed();
 }
+// True when Parse took every word that Ok flags: a reader refuses a file with a word where a
+// number is expected (text, 1e400, an integer beyond Integer) and leaves its object as it was.
+inline bool AllWordsNumbers(const std::vector<Bool>& Ok) {
+  return std::find(Ok.begin(), Ok.end(), Bool{0}) == Ok.end();
+}
 
 // A cursor over the data part of an ASC file, held as text (C = Char) or as its code-page bytes
 // (C = char).
@@ -731,9 +736,6 @@ class TASCCursorOf {
     // A name that runs to the end of the text is complete there.
     return State == vsNormal && ParseQuotedName(u' ', u'"', Out, State);
   }
-  // The most rows the rest of the text can hold: a row is at least one character, and rows
-  // are separated by at least one.
-  Int64 RowCapacity() const { return static_cast<Int64>(FText.size() - FPos + 1) / 2; }
 
  private:
   static Char CharOf(Char c) { return c; }
@@ -766,12 +768,9 @@ Integer ReadASCHeader(const String& FName, TASCHeader& Header);
 // word, handed in row order (row 1 columns 1 .. NC, row 2 ...) to TakeValue as its code-page
 // bytes ("NAN" and "###" as "0"), which returns false for a word it cannot take. CustData receives
 // the column names, row names and row attributes. 0 when all NR rows were read; -5 a row attribute
-// is no number; -6 a value word is missing or TakeValue refused it. RowCapacity, when given,
-// receives the most rows that the data part of the file could hold (each needs at least one
-// character and a separator), a bound for sizing a container before the data are read.
+// is no number; -6 a value word is missing or TakeValue refused it.
 Integer ReadASCData(const String& FName, const TASCHeader& Header, TStr2DArray& CustData,
-                    const std::function<bool(std::string_view)>& TakeValue,
-                    Int64* RowCapacity = nullptr);
+                    const std::function<bool(std::string_view)>& TakeValue);
 // ReadASCHeader and ReadASCData in one: Title, the sizes, the custom data and the values. The
 // codes of TMatrix::ImportASC.
 Integer ReadMatrixASC(const String& FName, String& Title, Integer& NC, Integer& NR,
@@ -859,9 +858,7 @@ Boolean LoadMatrixBlockText(M& Mat, const String& FileName, Boolean AdjustMatrix
   if (!ReadWordNumbers(File, MayLand ? Count : 0, Numbers, ParseMatrixWordInto<T>) ||
       Count > Numbers.Words)
     return false;
-  // A word of the block that is no number of the cell type (text, 1e400, an integer beyond
-  // Integer) is refused with the matrix as it was.
-  if (std::find(Numbers.Ok.begin(), Numbers.Ok.end(), Bool{0}) != Numbers.Ok.end()) return false;
+  if (!AllWordsNumbers(Numbers.Ok)) return false;
   if (AdjustMatrixSize && Dense && !MatFileSizeAllowed(std::array<Integer, 2>{B[2], B[3]}))
     return false;
   if (AdjustMatrixSize) Mat.Resize(B[2], B[3]);

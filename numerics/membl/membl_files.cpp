@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/KYT_streams.h"
@@ -16,6 +17,7 @@
 #include "platform/classes/stream_rest.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
+#include "platform/rtl/codepage.h"
 
 namespace kyt {
 
@@ -61,10 +63,10 @@ String SettingText(const std::array<StringView, N>& Names, Integer v) {
 
 // ---- binary layout ---------------------------------------------------------------------------
 
-// Text as one byte per character, in the code page as StringToAnsi writes it ('?' for a
-// character it cannot hold, one for a character beyond 16 bits: its low 8 bits would be another
-// character, U+20AC the byte of U+00AC), without the control characters that the reader drops
-// (all below 32 but the tab), so that a CR LF inside a text cannot end its field early.
+// Text as one byte per character, in the code page as StringToAnsi writes it (the writer
+// refuses a text holding a character the code page lacks before it gets here), without the control
+// characters that the reader drops (all below 32 but the tab), so that a CR LF inside a text cannot
+// end its field early.
 AnsiString FieldBytes(StringView Text) {
   AnsiString b;
   for (const char c : StringToAnsi(Text))
@@ -399,6 +401,13 @@ void TMemBasedLearner::StoreModelBin(const String& FName, const String& DataID) 
                    u" cells cannot be stored in a binary model file (1 .. " +
                    IntToStr(MaxTableFileColumns) + u" columns, at least one row, at most " +
                    IntToStr(MaxMatFileCells) + u" cells)."));
+  // The file's texts are 8-bit without an escape: a character the code page lacks is refused
+  // before the file is touched (names and identifiers are held in the code page already).
+  const std::pair<StringView, StringView> Texts[] = {{DataID, u"data identifier"},
+                                                     {FComment, u"comment"},
+                                                     {FModelName, u"model name"},
+                                                     {T.Comment(), u"comment of the model data"}};
+  for (const auto& [Text, Where] : Texts) CheckCodePageText(Text, Where);
   TBinWriter B;
   B.Str(FieldBytes(BinHeader));
   B.Str(FieldBytes(BinVersion));

@@ -21,6 +21,7 @@
 #include "numerics/detail/openarrays_shape.h"
 #include "numerics/detail/openarrays_visit.h"
 #include "platform/classes/streams.h"
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/numtext.h"
 #include "platform/rtl/strings.h"
 
@@ -130,7 +131,8 @@ Integer StoreText(const String& FileName, const A& Data, bool LayersFirst, const
     Out += LayersTag;
   }
   Out += "\r\n";
-  std::string Text = StringToAnsi(Comment);
+  // 8-bit text without an escape: a character the code page lacks is refused, nothing written.
+  std::string Text = StringToAnsiChecked(Comment, u"comment");
   std::replace(Text.begin(), Text.end(), '\r', ' ');
   std::replace(Text.begin(), Text.end(), '\n', ' ');
   Out += Text;

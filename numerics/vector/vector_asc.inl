@@ -19,26 +19,20 @@ Integer TVectorBase<T>::ImportASC(const String& FName, String& Comment) {
   Comment = Header.Title;
   if (Header.NC > 1) return -7;
   if (Result != 0) return Result;
-  // The rows are read aside and then stored as a reader storing each row at once would: the
-  // declared size, a SetVal per row read, and on a failure in row i the size i.
+  // The rows are read aside; a file that fails in a row leaves the vector as it was, a whole one
+  // is stored as a reader storing each row at once would: the declared size, a SetVal per row.
   std::vector<T> Values;
   TStr2DArray Names;
-  Int64 Capacity = 0;
-  Result = detail::ReadASCData(
-      FName, Header, Names,
-      [&](std::string_view Word) {
-        T x{};
-        if (!detail::ParseElement(Word, x)) return false;
-        Values.push_back(x);
-        return true;
-      },
-      &Capacity);
-  // A failing row i is at most one past the rows the file can hold: sizing to that bound
-  // instead of a larger declared count ends in the same state.
-  Resize(static_cast<Integer>(std::min<Int64>(Header.NR, Capacity + 1)));
+  Result = detail::ReadASCData(FName, Header, Names, [&](std::string_view Word) {
+    T x{};
+    if (!detail::ParseElement(Word, x)) return false;
+    Values.push_back(x);
+    return true;
+  });
+  if (Result != 0) return Result;
+  Resize(Header.NR);
   for (std::size_t i = 0; i < Values.size(); ++i) SetVal(static_cast<Integer>(i + 1), Values[i]);
-  if (Result != 0) Resize(static_cast<Integer>(Values.size() + 1));
-  return Result;
+  return 0;
 }
 
 }  // namespace kyt

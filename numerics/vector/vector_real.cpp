@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "core/KYT_stringl.h"
 #include "numerics/KYT_math1.h"
@@ -203,16 +204,14 @@ Boolean TVector::LoadFromFile(const String& FileName, Boolean AdjustVectorSize,
   // Every word of the lines that hold data is an element; with AdjustVectorSize one element per
   // such line.
   detail::TDigitRows Numbers;
-  if (!detail::ReadDigitRows(FileName, Numbers, [](std::string_view w, Double& x) {
-        return detail::ParseFileElement(w, x);
-      }))
+  if (!detail::ReadDigitRows(
+          FileName, Numbers,
+          [](std::string_view w, Double& x) { return detail::ParseFileElement(w, x); }) ||
+      !detail::AllWordsNumbers(Numbers.Ok))
     return false;
   if (AdjustVectorSize) Resize(static_cast<Integer>(Numbers.RowEnds.size()));
   const std::size_t n = std::min(Numbers.Values.size(), static_cast<std::size_t>(FNElem));
-  Numbers.Values.resize(n);
-  Numbers.Ok.resize(n);
-  StoreNumbers(Numbers.Values, Numbers.Ok, 1);
-  Changed();
+  StoreFrom(std::span<const Double>(Numbers.Values).first(n), 1);
   return true;
 }
 

@@ -26,13 +26,6 @@ Boolean TVectorBase<T>::StoreLines(const String& FileName, Integer lo, Integer h
 }
 
 template <class T>
-void TVectorBase<T>::StoreNumbers(const std::vector<T>& Values, const std::vector<Bool>& Ok,
-                                  Int64 First) {
-  for (std::size_t k = 0; k < Values.size(); ++k)
-    if (Ok[k] != 0) SetVal(static_cast<Integer>(First + static_cast<Int64>(k)), Values[k]);
-}
-
-template <class T>
 Boolean TVectorBase<T>::LoadFromFile(const String& FileName, Boolean AdjustVectorSize) {
   // The file is read to its end before anything changes: the words after lo and hi are
   // counted, and the numbers of those that can land are kept aside.
@@ -46,15 +39,21 @@ Boolean TVectorBase<T>::LoadFromFile(const String& FileName, Boolean AdjustVecto
   // Without a new size, elements are stored only when hi is inside the vector.
   const Int64 Count = AdjustVectorSize || hi <= FNElem ? Int64{hi} - lo + 1 : 0;
   detail::TWordNumbers<T> Numbers;
-  if (!detail::ReadWordNumbers(File, Count, Numbers)) return false;
+  // A file that ends before hi or holds a word that is no element (text, 1e400, for TIntVector
+  // a number beyond Integer) is refused with the vector as it was.
+  if (!detail::ReadWordNumbers(File, Count, Numbers) || Count > Numbers.Words ||
+      !detail::AllWordsNumbers(Numbers.Ok))
+    return false;
   if (AdjustVectorSize) {
     // The new size must be backed by the numbers of the file.
     if (!ResizeBacked(lo, hi, Numbers.Words)) return false;
     Resize(hi);
   }
   const Boolean Result = hi <= FNElem;
-  if (Result) StoreNumbers(Numbers.Values, Numbers.Ok, lo);
-  Changed();
+  if (Result)
+    StoreFrom(Numbers.Values, lo);
+  else
+    Changed();
   return Result;
 }
 

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
 
 namespace kyt {
@@ -543,6 +545,49 @@ Integer StrToIntDef(StringView s, Integer Default) {
 Int64 StrToInt64Def(StringView s, Int64 Default) {
   Int64 v;
   return TryStrToInt64(s, v) ? v : Default;
+}
+
+}  // namespace kyt
+
+// ---- Windows-1252 without '?'
+// --------------------------------------------------------------------
+
+namespace kyt {
+
+std::optional<TCharBeyondCodePage> FirstCharBeyondCodePage(StringView Text) {
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const Char c = Text[i];
+    if (IsHighSurrogate(c) && i + 1 < Text.size() && IsLowSurrogate(Text[i + 1]))
+      return TCharBeyondCodePage{
+          0x10000 + ((char32_t{c} - 0xD800) << 10) + (char32_t{Text[i + 1]} - 0xDC00), i};
+    if (c != u'?' && CharToAnsiChar(c) == '?') return TCharBeyondCodePage{c, i};
+  }
+  return std::nullopt;
+}
+
+String CodePointName(char32_t Code) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  String Digits;
+  for (char32_t v = Code; v != 0 || Digits.size() < 4; v >>= 4)
+    Digits.insert(Digits.begin(), Hex[v & 15]);
+  return u"U+" + Digits;
+}
+
+String CodePageTextProblem(StringView Text, StringView Where) {
+  const auto Beyond = FirstCharBeyondCodePage(Text);
+  if (!Beyond) return {};
+  return String(Where) + u": the character " + CodePointName(Beyond->Code) +
+         u" cannot be written in the code page Windows-1252";
+}
+
+void CheckCodePageText(StringView Text, StringView Where) {
+  if (String Problem = CodePageTextProblem(Text, Where); !Problem.empty())
+    throw EConvertError(std::move(Problem));
+}
+
+AnsiString StringToAnsiChecked(StringView Text, StringView Where) {
+  CheckCodePageText(Text, Where);
+  return StringToAnsi(Text);
 }
 
 }  // namespace kyt

@@ -1007,6 +1007,9 @@ TEST(RLData, HTMLTable) {
   d->OnBeforeHTMLExport = [&d](TObject* Sender, String& Text, Integer Col, Integer Row) {
     EXPECT_EQ(Sender, d.get());
     if (Col == 3 && Row == 2) Text = u"<b>" + Text + u"</b>";
+    // Beyond the code page: character references (Python: ord('\u4e2d') == 20013,
+    // ord('\U0001F600') == 128512).
+    if (Col == 2 && Row == 2) Text = u"\u4E2D\U0001F600";
   };
   test::TempDir dir;
   d->ExportHTMLTable(dir.U("t.html"), 1, 1, 3, 5, {}, 1, 0, 2, true, u"h", u"", u"t");
@@ -1015,13 +1018,44 @@ TEST(RLData, HTMLTable) {
       "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" class=\"t\">\r\n"
       "<tr><th class=\"h\">N&lt;1&gt;</th><th class=\"h\">B</th><th class=\"h\">C</th></tr>\r\n"
       "<tr><td>a&amp;b</td><td>&eacute;</td><td>c</td></tr>\r\n"
-      "<tr><td>d</td><td></td><td><b>f</b></td></tr>\r\n"
+      "<tr><td>d</td><td>&#20013;&#128512;</td><td><b>f</b></td></tr>\r\n"
       "</table>\r\n");
   d->ExportHTMLTable(dir.U("u.html"), 1, 2, 3, 2, {3, 9, 1}, 0, 1, 1, false, u"", u"x", u"");
   EXPECT_EQ(dir.Get("u.html"),
             "<table border=\"0\" cellspacing=\"1\" cellpadding=\"1\">\r\n"
             "<tr><td class=\"x\"><b>f</b></td><td class=\"x\">d</td></tr>\r\n"
             "</table>\r\n");
+}
+
+// CSV has no escape: a header or name beyond Windows-1252 is refused, naming the character
+// and its place, and the previous file stays as it was.
+TEST(RLData, CSVRefusesACharacterBeyondTheCodePage) {
+  test::TempDir dir;
+  const struct {
+    const char* Name;
+    String Header, ColName;
+    const char* Report;
+  } Cases[] = {
+      {"common header", u"a\u4E2Db", u"", "common header: the character U+4E2D"},
+      {"column name", u"h", u"x\U0001F600", "column name 2: the character U+1F600"},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    auto d = MakeList({u"A", u"B"}, {{u"a", u"b"}});
+    d->SetCommonHeader(c.Header);
+    d->OnExportText = [&c](TObject*, Integer Mode, Integer Index, String& Text) {
+      if (Mode == 1 && Index == 2 && !c.ColName.empty()) Text = c.ColName;
+    };
+    dir.Put("t.csv", "previous");
+    try {
+      d->ExportCSV(dir.U("t.csv"), csvComma, true, true, 1, 1, 2, 1);
+      ADD_FAILURE() << "no report";
+    } catch (const EConvertError& e) {
+      EXPECT_NE(StringToUtf8(e.Message()).find(c.Report), std::string::npos)
+          << StringToUtf8(e.Message());
+    }
+    EXPECT_EQ(dir.Get("t.csv"), "previous");
+  }
 }
 
 // ---- boolean filter expressions ---------------------------------------------------------------

@@ -118,7 +118,8 @@ const std::map<std::string, std::string>& LeftOut() {
        "them"},
       {Key(RepListH, "ExportHTMLTable"),
        "an HTML table for browsers, read by no routine of the suite; its texts are HTML-escaped "
-       "(Python's html.parser gives back every trial text of the code page from it)"},
+       "(Python's html.parser gives back every trial text of the code page from it), characters "
+       "beyond the code page written as character references (RLData.HTMLTable)"},
       {Key("controls/KYT_Meter.h", "Store"),
        "stores a value of the meter's model and notifies; writes no file"},
       {Key("controls/KYT_Meter.h", "StoreAndPaint"),

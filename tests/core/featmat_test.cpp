@@ -2,7 +2,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 
 #include "core/KYT_dstruct.h"
 #include "filesys_test_util.h"
@@ -123,6 +125,41 @@ TEST(FeatureMatrixFile, RoundTripLosesOnlyOuterBlanksAndEmptyNames) {
   EXPECT_EQ(back.GetFeatValInt(2, 2), 5000000000LL);
   EXPECT_EQ(back.GetFeatValTriState(3, 3), tsTrue);
   EXPECT_EQ(back.FeatVal(2, 1), u"");
+}
+
+// The file has no escape: a text beyond Windows-1252 is refused, naming the character and its
+// place, before anything is written (the previous file stays byte for byte). Code points by
+// hand: U+4E2D, and U+1F600 (D83D DE00 in UTF-16).
+TEST(FeatureMatrixFile, TextsBeyondTheCodePageAreRefused) {
+  TempDir dir;
+  const struct {
+    const char* Name;
+    std::function<void(TFeatureMatrix&)> Set;
+    const char* Report;
+  } Cases[] = {
+      {"name", [](TFeatureMatrix& m) { m.FeatProps(2)->SetFeatName(u"a\u4E2D"); },
+       "feature 2 name: the character U+4E2D"},
+      {"comment", [](TFeatureMatrix& m) { m.FeatProps(1)->SetComment(u"\U0001F600"); },
+       "feature 1 comment: the character U+1F600"},
+      {"preset values", [](TFeatureMatrix& m) { m.FeatProps(1)->SetPresetValues(u"x;\u4E2D"); },
+       "feature 1 preset values: the character U+4E2D"},
+      {"value", [](TFeatureMatrix& m) { m.SetFeatVal(1, 2, u"v\U0001F600"); },
+       "value of feature 1, object 2: the character U+1F600"},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    Fixture f({fkString, fkString}, 2);
+    c.Set(f.fm);
+    dir.Put("f.txt", "previous");
+    try {
+      f.fm.Save(dir.U("f.txt"));
+      ADD_FAILURE() << "no report";
+    } catch (const EConvertError& e) {
+      EXPECT_NE(StringToUtf8(e.Message()).find(c.Report), std::string::npos)
+          << StringToUtf8(e.Message());
+    }
+    EXPECT_EQ(dir.Get("f.txt"), "previous");
+  }
 }
 
 TEST(FeatureMatrixFile, LoadResults) {

@@ -7,6 +7,8 @@
 #include <map>
 #include <vector>
 
+#include <filesystem>
+
 #include "core/KYT_filesys.h"
 #include "filesys_test_util.h"
 #include "platform/classes/streams.h"
@@ -108,6 +110,26 @@ TEST(TextFileRoutines, LineCountersReadAPipeNamedAsTheFileOnce) {
               return Last == TStrArray{u"two", u"three"} ? Total : 99;
             }),
             3);
+}
+
+// A line the code page cannot hold is refused, naming the character (U+4E2D by hand; U+1F600
+// is D83D DE00 in UTF-16) and the line, and the file stays as it was: not even the good lines
+// before it are appended.
+TEST(TextFileRoutines, AppendRefusesALineBeyondTheCodePage) {
+  TempDir d;
+  d.Put("log.txt", "old\r\n");
+  KYT_EXPECT_RAISES(AppendToTextFile(d.U("log.txt"), u"a\u4E2D"), EConvertError,
+                    "line 1: the character U+4E2D cannot be written in the code page Windows-1252");
+  TStringList l;
+  l.Add(u"good");
+  l.Add(u"x\U0001F600");
+  KYT_EXPECT_RAISES(
+      AppendToTextFile(d.U("log.txt"), &l), EConvertError,
+      "line 2: the character U+1F600 cannot be written in the code page Windows-1252");
+  EXPECT_EQ(d.Get("log.txt"), "old\r\n");
+  KYT_EXPECT_RAISES(AppendToTextFile(d.U("new.txt"), u"\u4E2D"), EConvertError,
+                    "line 1: the character U+4E2D cannot be written in the code page Windows-1252");
+  EXPECT_FALSE(std::filesystem::exists(d.Path("new.txt")));
 }
 
 TEST(TextFileRoutines, FilterCopyTextFile) {

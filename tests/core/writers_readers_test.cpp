@@ -173,7 +173,7 @@ std::vector<TTextForm> TextForms() {
   for (const bool Open : {false, true})
     f.push_back({Open ? "TFeatureMatrix open file" : "TFeatureMatrix file",
                  {Key(DStructH, Open ? "SaveToOpenFile" : "Save")},
-                 [Open](const test::TempDir& Dir, const String& s) -> R {
+                 test::CatchingRefusal([Open](const test::TempDir& Dir, const String& s) -> R {
                    if (s.find_first_of(u"\r\n") != String::npos) return s;  // refused on set
                    TFeatureMatrix a(nullptr), b(nullptr);
                    a.Resize(1, 1);
@@ -199,15 +199,16 @@ std::vector<TTextForm> TextForms() {
                    EXPECT_EQ(StringToUtf8(b.FeatProps(1)->FeatName()),
                              StringToUtf8(Name.empty() ? String(u"undefined") : Name));
                    return b.GetFeatValStr(1, 1);
-                 },
-                 // A value: Windows-1252 without blanks at both ends (the file's layout).
-                 [](const String& s) {
+                 }),
+                 // A value: Windows-1252 without blanks at both ends (the file's layout); a
+                 // text beyond the code page is refused.
+                 test::OrRefused([](const String& s) {
                    if (s.find_first_of(u"\r\n") != String::npos) return s;
                    const String t = test::AsCodePage(s);
                    const std::size_t b = t.find_first_not_of(u' ');
                    return b == String::npos ? String()
                                             : t.substr(b, t.find_last_not_of(u' ') - b + 1);
-                 }});
+                 })});
   // The text label's caption (every control character but the line feed becomes a blank when
   // it is set).
   f.push_back({"TCustomTextLabel XML",

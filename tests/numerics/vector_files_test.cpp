@@ -2,8 +2,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "container_events.h"
@@ -84,8 +86,7 @@ TEST(VectorTextFile, LoadReadsBoundsAndNumbers) {
        true,
        {4, 5, 6},
        4},
-      {"a word that is no number is skipped", "1 3\n4 x 6", false, true, {4, 9, 6}, 3},
-      {"the file ends early", "1 3\n4", false, true, {4, 9, 9}, 2},
+      {"words beyond hi are not read", "1 2\n4 5 x", false, true, {4, 5, 9}, 3},
       {"hi beyond the vector", "1 4\n1 2 3 4", false, false, {9, 9, 9}, 1},
       {"lo below 1", "0 2\n1 2 3", false, true, {2, 3, 9}, 3},
       // Refused without an event.
@@ -107,11 +108,11 @@ TEST(VectorTextFile, LoadReadsBoundsAndNumbers) {
   TVector v(nullptr);
   EXPECT_FALSE(v.LoadFromFile(Dir.U("none.txt"), true));
 
-  // Integers: numbers rounded to the nearest, halves to even; beyond the range: unchanged.
-  Dir.Put("w.txt", "1 4\r\n2.5\r\n-3.5\r\n1e10\r\n7\r\n");
+  // Integers: numbers rounded to the nearest, halves to even.
+  Dir.Put("w.txt", "1 4\r\n2.5\r\n-3.5\r\n0.5\r\n7\r\n");
   auto w = MakeIntVector({9, 9, 9, 9});
   EXPECT_TRUE(w->LoadFromFile(Dir.U("w.txt"), false));
-  EXPECT_EQ(Elements(*w), (std::vector<Integer>{2, -4, 9, 7}));
+  EXPECT_EQ(Elements(*w), (std::vector<Integer>{2, -4, 0, 7}));
 }
 
 // Files longer than the reader's buffer (64 KiB): words, blanks and line ends at and across
@@ -136,28 +137,36 @@ TEST(VectorTextFile, LoadReadsWordsAcrossBufferFills) {
   const struct {
     const char* Name;
     std::string Text;
+    bool Result;
     std::vector<Double> After;
   } Cases[] = {
       // 200000 separators of every kind between two words: several fills without a word.
       {"separators over several fills",
        "1 2\n0.25" + std::string(100000, '\t') + std::string(100000, '\n') + "-8",
+       true,
        {0.25, -8}},
       // One word longer than the buffer: 70000 zeros in front of 1.5.
-      {"a word longer than the buffer", "1 2\r\n" + std::string(70000, '0') + "1.5 2", {1.5, 2}},
-      // Bytes above 127 belong to words: the no-break space (A0) makes 7\xA08 one word,
-      // no number, and the control character 1F separates.
-      {"bytes above 127 and control characters",
-       "1 2\r\n" + std::string(Fill - 13, ' ') +
-           "7\xA0"
-           "8\x1F"
-           "4.5",
-       {9, 4.5}},
+      {"a word longer than the buffer",
+       "1 2\r\n" + std::string(70000, '0') + "1.5 2",
+       true,
+       {1.5, 2}},
+      // Bytes above 127 belong to words: the no-break space (A0) makes 7\xA08 one word, no
+      // number, which refuses the file (as two words 7 and 8 it would be read).
+      {"bytes above 127",
+       "1 2\r\n" + std::string(Fill - 13, ' ') + "7\xA0" + "8 4.5",
+       false,
+       {9, 9}},
+      // The control character 1F separates.
+      {"control characters",
+       "1 2\r\n" + std::string(Fill - 13, ' ') + "7\x1F" + "4.5",
+       true,
+       {7, 4.5}},
   };
   for (const auto& c : Cases) {
     SCOPED_TRACE(c.Name);
     Dir.Put("w.txt", c.Text);
     auto w = MakeVector({9, 9});
-    EXPECT_TRUE(w->LoadFromFile(Dir.U("w.txt"), false));
+    EXPECT_EQ(w->LoadFromFile(Dir.U("w.txt"), false), c.Result);
     EXPECT_EQ(Elements(*w), c.After);
   }
   // AutoDetect counts the lines with a digit across fills: a long line without digits (not
@@ -258,6 +267,81 @@ TEST(VectorTextFile, AutoDetectReadsNonFiniteWordsAndComments) {
   }
 }
 
+// The text readers of the vectors and the matrix refuse a file that ends before the data it
+// announces or holds a word where a number is expected (text, 1e400 beyond the Doubles, for
+// Integers 1e10 beyond their range), and leave the object as it was: size, elements, IsEmpty,
+// and no event.
+TEST(VectorTextFile, ReadersRefuseAWordThatIsNoNumber) {
+  test::TempDir Dir;
+  // Loads the file into an object of three elements 9 (IsEmpty set) and gives the result and a
+  // print of the object's state and the events it raised.
+  using TLoad = std::function<std::pair<bool, std::string>(const String&)>;
+  const auto VectorLoad = [](auto Make, auto Load) -> TLoad {
+    return [Make, Load](const String& Name) {
+      auto v = Make();
+      v->SetIsEmpty(true);
+      TEventRecorder Rec(*v);
+      const bool Ok = Load(*v, Name);
+      std::string Print = "empty=" + std::to_string(v->IsEmpty());
+      for (Integer i = 1; i <= v->NrOfElem(); ++i) Print += " " + std::to_string(v->GetVal(i));
+      for (const std::string& e : Rec.Events()) Print += " " + e;
+      return std::make_pair(Ok, Print);
+    };
+  };
+  const auto Real = [] { return MakeVector({9, 9, 9}); };
+  const auto Int = [] { return MakeIntVector({9, 9, 9}); };
+  const auto Bounds = [](bool Adjust) {
+    return [Adjust](auto& v, const String& Name) { return v.LoadFromFile(Name, Adjust); };
+  };
+  const auto Detect = [](bool Adjust) {
+    return [Adjust](TVector& v, const String& Name) { return v.LoadFromFile(Name, Adjust, true); };
+  };
+  const auto MatrixDetect = [](bool Adjust) -> TLoad {
+    return [Adjust](const String& Name) {
+      auto m = test::MakeMatrix({{9, 9, 9}});
+      TEventRecorder Rec(*m);
+      const bool Ok = m->LoadFromFile(Name, Adjust, true);
+      std::string Print = std::to_string(m->NrOfColumns()) + "x" + std::to_string(m->NrOfRows());
+      for (const auto& Col : test::Cells(*m))
+        for (const Double x : Col) Print += " " + std::to_string(x);
+      for (const std::string& e : Rec.Events()) Print += " " + e;
+      return std::make_pair(Ok, Print);
+    };
+  };
+  const std::string Unchanged = "empty=1 9.000000 9.000000 9.000000";
+  const std::string IntUnchanged = "empty=1 9 9 9";
+  const std::string MatrixUnchanged = "1x3 9.000000 9.000000 9.000000";
+  const struct {
+    const char* Name;
+    std::string Text;
+    TLoad Load;
+    std::string Before;
+  } Cases[] = {
+      {"vector, text", "1 3\n4 x 6", VectorLoad(Real, Bounds(false)), Unchanged},
+      {"vector, text, resizing", "1 3\n4 x 6", VectorLoad(Real, Bounds(true)), Unchanged},
+      {"vector, beyond the Doubles", "1 3\n4 1e400 6", VectorLoad(Real, Bounds(false)), Unchanged},
+      {"vector, ends early", "1 3\n4 5", VectorLoad(Real, Bounds(false)), Unchanged},
+      {"vector, ends early from lo", "2 3\n4", VectorLoad(Real, Bounds(false)), Unchanged},
+      {"integer vector, text", "1 3\n4 x 6", VectorLoad(Int, Bounds(false)), IntUnchanged},
+      {"integer vector, beyond Integer", "1 3\n4 1e10 6", VectorLoad(Int, Bounds(true)),
+       IntUnchanged},
+      {"integer vector, ends early", "1 3\n4 5", VectorLoad(Int, Bounds(false)), IntUnchanged},
+      {"vector detected, text", "1\n2 x\n3\n", VectorLoad(Real, Detect(false)), Unchanged},
+      {"vector detected, resizing", "1\n2\nx3\n4\n", VectorLoad(Real, Detect(true)), Unchanged},
+      {"vector detected, beyond the Doubles", "1\n1e400\n3\n", VectorLoad(Real, Detect(true)),
+       Unchanged},
+      {"matrix detected, text", "1\n2 x\n3\n", MatrixDetect(false), MatrixUnchanged},
+      {"matrix detected, resizing", "1\n2\n1e400\n", MatrixDetect(true), MatrixUnchanged},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    Dir.Put("r.txt", c.Text);
+    const auto [Ok, After] = c.Load(Dir.U("r.txt"));
+    EXPECT_FALSE(Ok);
+    EXPECT_EQ(After, c.Before);
+  }
+}
+
 // ---- ASC data files ----
 
 // The header lines 2 .. 4 of a one-column file of n rows as the vectors write them.
@@ -336,27 +420,23 @@ TEST(VectorAscFile, ImportReadsRows) {
        0,
        {8},
        test::Seq({Grow, Ev(1, "change")})},
-      // A failing row i: the rows before stay, the vector keeps i elements.
+      // A failing row: the vector stays as it was, without an event.
       {"third value is a word",
        "t\r\n" + AscHeader(5) + "1\r\n2\r\nabc\r\n4\r\n5\r\n",
        -6,
-       {1, 2, 9},
-       test::Seq({Grow, Ev(2, "change"), Grow})},
+       {9, 9, 9, 9},
+       {}},
       {"NaN as other programs write it is a missing value too",
        "t\r\n" + AscHeader(3) + "nan\r\nNaN\r\n1\r\n",
        0,
        {0, 0, 1},
        test::Seq({Grow, Ev(3, "change")})},
-      {"file ends early",
-       "t\r\n" + AscHeader(3) + "1\r\n",
-       -6,
-       {1, 9},
-       test::Seq({Grow, Ev(1, "change"), Grow})},
+      {"file ends early", "t\r\n" + AscHeader(3) + "1\r\n", -6, {9, 9, 9, 9}, {}},
       {"row attribute is no number",
        "t\n1\n2\nTRUE FALSE FALSE FALSE\n1 5\nx 6\n",
        -5,
-       {5, 9},
-       test::Seq({Grow, Ev(1, "change")})},  // the size is already i = 2
+       {9, 9, 9, 9},
+       {}},
       // Refused by the header: the vector stays as it was.
       {"two columns",
        "t\r\n2\r\n3\r\nFALSE FALSE FALSE FALSE\r\n1 2\r\n3 4\r\n5 6\r\n",
@@ -390,20 +470,23 @@ TEST(VectorAscFile, IntegerImportRoundsHalvesToEven) {
   Dir.Put("w.asc", "t\r\n" + AscHeader(5) + "2.5\r\n-3.5\r\n7\r\n###\r\n1e10\r\n");
   auto w = MakeIntVector({9});
   String Comment;
-  // 1e10 lies beyond the Integer range: no number for an integer vector.
+  // 1e10 lies beyond the Integer range: no number for an integer vector, the file refused.
   EXPECT_EQ(w->ImportASC(Dir.U("w.asc"), Comment), -6);
-  EXPECT_EQ(Elements(*w), (std::vector<Integer>{2, -4, 7, 0, 0}));
+  EXPECT_EQ(Elements(*w), (std::vector<Integer>{9}));
+  Dir.Put("w.asc", "t\r\n" + AscHeader(4) + "2.5\r\n-3.5\r\n7\r\n###\r\n");
+  EXPECT_EQ(w->ImportASC(Dir.U("w.asc"), Comment), 0);
+  EXPECT_EQ(Elements(*w), (std::vector<Integer>{2, -4, 7, 0}));
 }
 
 TEST(VectorAscFile, DeclaredRowsBeyondTheFileDoNotSizeTheVector) {
   test::TempDir Dir;
-  // Two billion rows declared, two given: the import fails in row 3 as it would after sizing
-  // the vector to the declared count, without asking for that storage.
+  // Two billion rows declared, two given: the import fails in row 3 without asking for that
+  // storage, and the vector stays as it was.
   Dir.Put("v.asc", "t\r\n" + AscHeader(2000000000) + "1\r\n2\r\n");
   auto v = MakeVector({9});
   String Comment;
   EXPECT_EQ(v->ImportASC(Dir.U("v.asc"), Comment), -6);
-  EXPECT_EQ(Elements(*v), (std::vector<Double>{1, 2, 0}));
+  EXPECT_EQ(Elements(*v), (std::vector<Double>{9}));
 }
 
 TEST(VectorAscFile, ExportAndImportAgree) {

@@ -11,7 +11,8 @@
 // edges of the Integer range, exactly. Every writer of texts (comments, titles, names, data
 // identifiers) is tried with test::TrialTexts: the reader gives back what the format holds of
 // the text (Holds, each from the format's header: the XML forms every text, an 8-bit form its
-// Windows-1252 characters, a line of a line-based form no line break).
+// Windows-1252 characters (a text beyond them is refused with a report naming the character),
+// a line of a line-based form no line break).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +40,7 @@
 #include "numerics/KYT_vector.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
+#include "platform/rtl/codepage.h"
 #include "tests/support/header_scan.h"
 #include "tests/support/kyt_test.h"
 #include "tests/support/round_trip_trials.h"
@@ -826,18 +828,20 @@ std::vector<TTextForm> TextForms() {
   }
   // The ASC title is a line: its line breaks become blanks; the names are quoted with their
   // double quotes turned into apostrophes and their control characters into blanks.
-  f.push_back(
-      {"TDataTable ASC title",
-       {Key(DataTableH, "ExportAsASC")},
-       [](const test::TempDir& dir, const String& s) -> R {
-         auto t = OneColumn({1.5});
-         t->SetComment(s.empty() ? u"x" : s);
-         if (!t->ExportAsASC(dir.U("t.asc"), 3).empty()) return {};
-         TDataTable u(nullptr);
-         if (u.ImportASC(dir.U("t.asc")) != 0) return {};
-         return u.Comment();
-       },
-       [](const String& s) { return RemoveControlChars(test::AsCodePage(s.empty() ? u"x" : s)); }});
+  f.push_back({"TDataTable ASC title",
+               {Key(DataTableH, "ExportAsASC")},
+               [](const test::TempDir& dir, const String& s) -> R {
+                 auto t = OneColumn({1.5});
+                 t->SetComment(s.empty() ? u"x" : s);
+                 if (const String e = t->ExportAsASC(dir.U("t.asc"), 3); !e.empty())
+                   return test::Refusal(e);
+                 TDataTable u(nullptr);
+                 if (u.ImportASC(dir.U("t.asc")) != 0) return {};
+                 return u.Comment();
+               },
+               test::OrRefused([](const String& s) {
+                 return RemoveControlChars(test::AsCodePage(s.empty() ? u"x" : s));
+               })});
   f.push_back({"TDataTable CSV names",
                {Key(DataTableH, "ExportAsCSV")},
                [](const test::TempDir& dir, const String& s) -> R {
@@ -851,51 +855,43 @@ std::vector<TTextForm> TextForms() {
                  return AnsiToString(u.ColName(1).View());
                },
                TableName});
-  f.push_back({"TVector ASC title",
-               {Key(VectorH, "ExportAsASC")},
-               [](const test::TempDir& dir, const String& s) -> R {
-                 const String c = s.empty() ? u"x" : s;
-                 if (VectorOf({1.5})->ExportAsASC(dir.U("v.asc"), 3, c) != 0) return {};
-                 TVector u(nullptr);
-                 String Comment;
-                 if (u.ImportASC(dir.U("v.asc"), Comment) != 0) return {};
-                 return Comment;
-               },
-               [](const String& s) { return LineOfCodePage(s.empty() ? u"x" : s); }});
-  f.push_back({"TMatrix ASC title",
-               {Key(MatrixH, "ExportAsASC")},
-               [](const test::TempDir& dir, const String& s) -> R {
-                 const String c = s.empty() ? u"x" : s;
-                 if (OneColumnMatrix({1.5})->ExportAsASC(dir.U("m.asc"), 3, c) != 0) return {};
-                 TMatrix u(nullptr);
-                 String Comment;
-                 if (u.ImportASC(dir.U("m.asc"), Comment) != 0) return {};
-                 return Comment;
-               },
-               [](const String& s) { return LineOfCodePage(s.empty() ? u"x" : s); }});
-  f.push_back({"TIntMatrix ASC title",
-               {Key(IntMatrixH, "ExportAsASC")},
-               [](const test::TempDir& dir, const String& s) -> R {
-                 const String c = s.empty() ? u"x" : s;
-                 if (IntColumn({1})->ExportAsASC(dir.U("m.asc"), c) != 0) return {};
-                 TIntMatrix u(nullptr);
-                 String Comment;
-                 if (u.ImportASC(dir.U("m.asc"), Comment) != 0) return {};
-                 return Comment;
-               },
-               [](const String& s) { return LineOfCodePage(s.empty() ? u"x" : s); }});
+  // The ASC titles of the vectors and matrices, read back by their ImportASC.
+  auto AscTitle = [&f](const char* Name, const char* Header, auto Make, auto Export) {
+    f.push_back(
+        {Name,
+         {Key(Header, "ExportAsASC")},
+         test::CatchingRefusal([Make, Export](const test::TempDir& dir, const String& s) -> R {
+           if (Export(*Make(), dir.U("a.asc"), s.empty() ? u"x" : s) != 0) return {};
+           auto u = Make();
+           String Comment;
+           if (u->ImportASC(dir.U("a.asc"), Comment) != 0) return {};
+           return Comment;
+         }),
+         test::OrRefused([](const String& s) { return LineOfCodePage(s.empty() ? u"x" : s); })});
+  };
+  AscTitle(
+      "TVector ASC title", VectorH, [] { return VectorOf({1.5}); },
+      [](TVector& v, const String& n, const String& c) { return v.ExportAsASC(n, 3, c); });
+  AscTitle(
+      "TMatrix ASC title", MatrixH, [] { return OneColumnMatrix({1.5}); },
+      [](TMatrix& m, const String& n, const String& c) { return m.ExportAsASC(n, 3, c); });
+  AscTitle(
+      "TIntMatrix ASC title", IntMatrixH, [] { return IntColumn({1}); },
+      [](TIntMatrix& m, const String& n, const String& c) { return m.ExportAsASC(n, c); });
   // The curve fit's reader passes over the title: the file's first line is read as a reader
   // that also ends a line at a CR alone would read it.
-  f.push_back({"TCurveFit ASC title",
-               {Key(CurveFitH, "ExportAsASC")},
-               [](const test::TempDir& dir, const String& s) -> R {
-                 TCurveFit c(nullptr);
-                 c.EnterStatValue(1.5, 2.5);
-                 if (!c.ExportAsASC(dir.U("c.asc"), s.empty() ? u"x" : s, 3).empty()) return {};
-                 const std::string bytes = dir.Get("c.asc");
-                 return AnsiToString(bytes.substr(0, bytes.find_first_of("\r\n")));
-               },
-               [](const String& s) { return LineOfCodePage(s.empty() ? u"x" : s); }});
+  f.push_back(
+      {"TCurveFit ASC title",
+       {Key(CurveFitH, "ExportAsASC")},
+       [](const test::TempDir& dir, const String& s) -> R {
+         TCurveFit c(nullptr);
+         c.EnterStatValue(1.5, 2.5);
+         if (const String e = c.ExportAsASC(dir.U("c.asc"), s.empty() ? u"x" : s, 3); !e.empty())
+           return test::Refusal(e);
+         const std::string bytes = dir.Get("c.asc");
+         return AnsiToString(bytes.substr(0, bytes.find_first_of("\r\n")));
+       },
+       test::OrRefused([](const String& s) { return LineOfCodePage(s.empty() ? u"x" : s); })});
   // The data identifiers of the matrices' XML elements.
   auto MatrixIds = [&f](const char* Name, const char* Header, auto Make) {
     for (const TXmlWay Way : {xmlFile, xmlOpenFile, xmlStream}) {
@@ -934,68 +930,68 @@ std::vector<TTextForm> TextForms() {
   };
   f.push_back({"TMatrix block file id",
                {Key(MatrixH, "SaveBinary")},
-               [](const test::TempDir& dir, const String& s) -> R {
+               test::CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
                  auto m = OneColumnMatrix({1});
                  m->SetDataID(s);
                  m->SaveBinary(dir.U("m.bin"));
                  TMatrix u(nullptr);
                  if (u.LoadBinary(dir.U("m.bin")) != 0) return {};
                  return u.DataID();
-               },
-               BlockId});
+               }),
+               test::OrRefused(BlockId)});
   f.push_back({"TIntMatrix block file id",
                {Key(IntMatrixH, "SaveBinary")},
-               [](const test::TempDir& dir, const String& s) -> R {
+               test::CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
                  auto m = IntColumn({1});
                  m->SetDataID(s);
                  m->SaveBinary(dir.U("m.bin"));
                  TIntMatrix u(nullptr);
                  if (u.LoadBinary(dir.U("m.bin")) != 0) return {};
                  return u.DataID();
-               },
-               BlockId});
+               }),
+               test::OrRefused(BlockId)});
   f.push_back({"TMat3D block file id",
                {Key(Mat3DH, "SaveBinary")},
-               [](const test::TempDir& dir, const String& s) -> R {
+               test::CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
                  TMat3D m(nullptr);
                  m.SetDataID(s);
                  m.SaveBinary(dir.U("m.bin"));
                  TMat3D u(nullptr);
                  if (u.LoadBinary(dir.U("m.bin")) != 0) return {};
                  return u.DataID();
-               },
-               BlockId});
+               }),
+               test::OrRefused(BlockId)});
   f.push_back({"TMat4D block file id",
                {Key(Mat4DH, "SaveBinary")},
-               [](const test::TempDir& dir, const String& s) -> R {
+               test::CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
                  TMat4D m(nullptr);
                  m.SetDataID(s);
                  if (m.SaveBinary(dir.U("m.bin"), 0, 0) != 0) return {};
                  TMat4D u(nullptr);
                  if (u.LoadBinary(dir.U("m.bin"), 0, 0) != 0) return {};
                  return u.DataID();
-               },
-               BlockId});
+               }),
+               test::OrRefused(BlockId)});
   f.push_back({"SaveBinaryArray comment",
                {Key(ArraysH, "SaveBinaryArray")},
-               [](const test::TempDir& dir, const String& s) -> R {
+               test::CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
                  SaveBinaryArray(dir.U("a.bin"), TDouble2DArray{{1.5}}, s);
                  TDouble2DArray u;
                  String Comment;
                  if (LoadBinaryArray(dir.U("a.bin"), u, Comment, true) != 0) return {};
                  return Comment;
-               },
-               BlockId});
+               }),
+               test::OrRefused(BlockId)});
   f.push_back({"StoreArray comment",
                {Key(ArraysH, "StoreArray")},
-               [](const test::TempDir& dir, const String& s) -> R {
+               test::CatchingRefusal([](const test::TempDir& dir, const String& s) -> R {
                  if (StoreArray(dir.U("a.txt"), TDoubleArray{1.5}, s) != 0) return {};
                  TDoubleArray u;
                  String Comment;
                  if (LoadArray(dir.U("a.txt"), u, Comment) != 0) return {};
                  return Comment;
-               },
-               LineOfCodePage});
+               }),
+               test::OrRefused(LineOfCodePage)});
   // The map's comment and identifier.
   for (const TXmlWay Way : {xmlFile, xmlOpenFile, xmlStream})
     f.push_back({"TKohonen XML comment",
@@ -1013,7 +1009,7 @@ std::vector<TTextForm> TextForms() {
   for (const bool Xml : {true, false})
     f.push_back({Xml ? "TMemBasedLearner XML texts" : "TMemBasedLearner binary texts",
                  {Key(MemBLH, Xml ? "StoreModelXML" : "StoreModelBin")},
-                 [Xml](const test::TempDir& dir, const String& s) -> R {
+                 test::CatchingRefusal([Xml](const test::TempDir& dir, const String& s) -> R {
                    TMemBasedLearner L(nullptr), u(nullptr);
                    L.SetComment(s);
                    L.SetModelName(s);
@@ -1028,10 +1024,12 @@ std::vector<TTextForm> TextForms() {
                    EXPECT_EQ(u.ModelName(), u.Comment());
                    EXPECT_EQ(Id, u.Comment());
                    return u.Comment();
-                 },
+                 }),
                  [Xml](const String& s) {
                    if (Xml) return s;
-                   // The binary form: Windows-1252, control characters but TAB left out.
+                   // The binary form: Windows-1252 (a text beyond it refused), control
+                   // characters but TAB left out.
+                   if (FirstCharBeyondCodePage(s)) return test::RefusedBeyondCodePage;
                    String t;
                    for (const Char c : test::AsCodePage(s))
                      if (c >= 32 || c == 9) t += c;
@@ -1072,8 +1070,6 @@ const std::map<std::string, std::string>& LeftOut() {
       {Key(VectorH, "StoreLines"),
        "the body of both vectors' StoreOnFile (a template over the element's text), tried "
        "through them"},
-      {Key(VectorH, "StoreNumbers"),
-       "puts the numbers LoadFromFile has read aside into the vector; writes no file"},
       {Key(VectorH, "WriteASC"), "the body of both vectors' ExportAsASC, tried through them"},
       {Key(VectorH, "WriteRange"),
        "the body of both SaveToStream forms of the vectors, tried through them"},

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/exceptions.h"
 #include "tests/support/kyt_test.h"
 
@@ -67,6 +70,43 @@ TEST(CodePage, ACharacterBeyond16BitsIsOneQuestionMark) {
       {String{u'x', hi}, "x?"},
   };
   for (const Case& c : cases) EXPECT_EQ(StringToAnsi(c.Text), c.Ansi) << StringToUtf8(c.Text);
+}
+
+// The writers without an escape find the first character the code page lacks and name it.
+// Code points by hand: U+1F600 is D83D DE00 in UTF-16; U+0416 (Zhe) and U+4E2D are not among
+// Windows-1252's characters, U+20AC (euro, byte 80) and U+00E9 (byte E9) are.
+TEST(CodePage, FirstCharacterBeyondIsFoundAndNamed) {
+  const Char hi = 0xD83D, lo = 0xDE00;
+  const struct {
+    String Text;
+    std::optional<std::size_t> Index;
+    const char* Name;  // what CheckCodePageText reports
+  } Cases[] = {
+      {u"", std::nullopt, ""},
+      {u"plain ? text", std::nullopt, ""},
+      {u"\u00E9\u20AC\u0081\u00FF", std::nullopt, ""},  // 0x81 is kept as its C1 control
+      {u"ab\u4E2Dc\u0416", 2, "U+4E2D"},
+      {String{u'x', hi, lo, u'y'}, 1, "U+1F600"},
+      {String{u'x', lo}, 1, "U+DE00"},  // a lone surrogate is itself
+      {u"\u0416", 0, "U+0416"},
+      {u"\u0100", 0, "U+0100"},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(StringToUtf8(c.Text));
+    const auto Beyond = FirstCharBeyondCodePage(c.Text);
+    ASSERT_EQ(Beyond.has_value(), c.Index.has_value());
+    if (!Beyond) {
+      EXPECT_NO_THROW(CheckCodePageText(c.Text, u"here"));
+      EXPECT_EQ(StringToAnsiChecked(c.Text, u"here"), StringToAnsi(c.Text));
+      continue;
+    }
+    EXPECT_EQ(Beyond->Index, *c.Index);
+    EXPECT_EQ(StringToUtf8(CodePointName(Beyond->Code)), c.Name);
+    EXPECT_EQ(StringToUtf8(CodePageTextProblem(c.Text, u"row 2")),
+              std::string("row 2: the character ") + c.Name +
+                  " cannot be written in the code page Windows-1252");
+    EXPECT_THROW(StringToAnsiChecked(c.Text, u"row 2"), EConvertError);
+  }
 }
 
 // Boundaries between characters: a pair is stepped over whole; a lone half is a character of

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "platform/classes/textfile.h"
+#include "platform/rtl/codepage.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/types.h"
 #include "tests/support/kyt_test.h"
@@ -141,6 +143,39 @@ inline void ExpectTextsComeBack(const std::vector<TTextForm>& Forms) {
       }
       EXPECT_EQ(StringToUtf8(*r), StringToUtf8(Form.Holds(t.Text)));
     }
+}
+
+// What an 8-bit form without an escape gives back for a text holding a character that
+// Windows-1252 cannot hold: the writer refuses it, reporting the character (U+XXXX).
+inline const String RefusedBeyondCodePage = u"(refused: beyond Windows-1252)";
+// Holds of such a form: the refusal for a text beyond the code page, else Holds.
+inline std::function<String(const String&)> OrRefused(std::function<String(const String&)> Holds) {
+  return [Holds](const String& s) {
+    return FirstCharBeyondCodePage(s) ? RefusedBeyondCodePage : Holds(s);
+  };
+}
+// A writer's report of such a character (an EConvertError's or a returned message).
+inline bool ReportsCodePage(const String& Message) {
+  return Message.find(u"cannot be written in the code page Windows-1252") != String::npos &&
+         Message.find(u"U+") != String::npos;
+}
+// RoundTrip of such a form: RefusedBeyondCodePage where the writer raises the report.
+inline std::function<std::optional<String>(const TempDir&, const String&)> CatchingRefusal(
+    std::function<std::optional<String>(const TempDir&, const String&)> RoundTrip) {
+  return [RoundTrip](const TempDir& dir, const String& s) -> std::optional<String> {
+    try {
+      return RoundTrip(dir, s);
+    } catch (const EConvertError& e) {
+      if (ReportsCodePage(e.Message())) return RefusedBeyondCodePage;
+      throw;
+    }
+  };
+}
+// RefusedBeyondCodePage for a writer's returned message that reports such a character,
+// nothing (a failure) for any other message.
+inline std::optional<String> Refusal(const String& Message) {
+  if (ReportsCodePage(Message)) return RefusedBeyondCodePage;
+  return std::nullopt;
 }
 
 // The writers that a list of forms tries.

@@ -1,0 +1,281 @@
+// The class check of the numerics' writers of 8-bit Windows-1252 formats without an escape
+// (ASC and CSV files, the array text file, the headers of block files, the learner's binary
+// model): a text holding a character the code page cannot hold is reported, naming the
+// character as U+XXXX and its place, and the previous file stays byte for byte; what the code
+// page holds is written as its bytes, as before. Its scope comes from the code: every source of
+// the library that converts text to the code page (StringToAnsi and the checked forms) or writes
+// a text file (TextFile's Rewrite) is tried below or left out with the reason.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "datatable_test_util.h"
+#include "numerics/KYT_datatable.h"
+#include "numerics/KYT_math2.h"
+#include "numerics/KYT_matrix.h"
+#include "numerics/KYT_membl.h"
+#include "numerics/KYT_openarrays.h"
+#include "numerics/KYT_vector.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/textfile.h"
+#include "platform/rtl/codepage.h"
+#include "tests/support/kyt_test.h"
+#include "tests/support/source_tree.h"
+
+namespace kyt {
+namespace {
+
+// One writer given a text: Write puts the object with Text in the field the trial names as the
+// file Path and gives the writer's report (a returned message, or an EConvertError's), nothing
+// when it reports nothing.
+struct TCodePageTrial {
+  const char* Source;  // the library source that converts the text
+  const char* Name;
+  const char* Where;  // the place the report names
+  std::function<std::optional<String>(const String& Path, const String& Text)> Write;
+};
+
+// The report of a writer that returns its message (empty when written).
+std::optional<String> Returned(const String& Message) {
+  if (Message.empty()) return std::nullopt;
+  return Message;
+}
+
+// The report of a writer that raises it.
+template <class F>
+std::optional<String> Raised(F&& Write) {
+  try {
+    Write();
+  } catch (const EConvertError& e) {
+    return e.Message();
+  }
+  return std::nullopt;
+}
+
+std::unique_ptr<TMatrix> Matrix1() {
+  auto m = std::make_unique<TMatrix>(nullptr);
+  m->SetVal(1, 1, 1.5);
+  return m;
+}
+
+std::unique_ptr<TIntMatrix> IntMatrix1() {
+  auto m = std::make_unique<TIntMatrix>(nullptr);
+  m->SetVal(1, 1, 7);
+  return m;
+}
+
+std::vector<TCodePageTrial> Trials() {
+  using R = std::optional<String>;
+  const char* const MatrixIO = "numerics/matrix/matrix_io.cpp";
+  const char* const Table = "numerics/datatable/datatable_text.cpp";
+  const char* const Block = "numerics/detail/blockfile.cpp";
+  return {
+      {MatrixIO, "TMatrix.ExportAsASC", "title",
+       [](const String& P, const String& T) -> R {
+         return Raised([&] { Matrix1()->ExportAsASC(P, 3, T); });
+       }},
+      {MatrixIO, "TMatrix.ExportAsASC column names", "column name 1",
+       [](const String& P, const String& T) -> R {
+         return Raised([&] { Matrix1()->ExportAsASC(P, 3, u"c", TStr2DArray{{T}, {}, {}}); });
+       }},
+      {MatrixIO, "TIntMatrix.ExportAsASC row names", "row name 1",
+       [](const String& P, const String& T) -> R {
+         return Raised([&] { IntMatrix1()->ExportAsASC(P, u"c", TStr2DArray{{}, {T}, {}}); });
+       }},
+      {MatrixIO, "TVector.ExportAsASC", "title",
+       [](const String& P, const String& T) -> R {
+         return Raised([&] { TVector(nullptr).ExportAsASC(P, 3, T); });
+       }},
+      {MatrixIO, "TIntVector.ExportAsASC", "title",
+       [](const String& P, const String& T) -> R {
+         return Raised([&] { TIntVector(nullptr).ExportAsASC(P, T); });
+       }},
+      {"numerics/math2/curvefit_asc.cpp", "TCurveFit.ExportAsASC", "title",
+       [](const String& P, const String& T) -> R {
+         TCurveFit c(nullptr);
+         c.EnterStatValue(1.5, 2.5);
+         return Returned(c.ExportAsASC(P, T, 3));
+       }},
+      {Table, "TDataTable.ExportAsASC", "title",
+       [](const String& P, const String& T) -> R {
+         auto t = test::MakeTable({{1.5}});
+         t->SetComment(T);
+         return Returned(t->ExportAsASC(P, 3));
+       }},
+      {Table, "TDataTable.ExportAsASC column names", "column name 1",
+       [](const String& P, const String& T) -> R {
+         return Returned(test::MakeTable({{1.5}})->ExportAsASC(P, 3, TStr2DArray{{T}, {}, {}}));
+       }},
+      {Table, "TDataTable.ExportAsASC on a stream", "title",
+       [](const String& P, const String& T) -> R {
+         auto t = test::MakeTable({{1.5}});
+         t->SetComment(T);
+         TMemoryStream m;
+         const String e = t->ExportAsASC(m, 3);
+         if (m.Size() > 0) m.SaveToFile(P);  // what the stream got
+         return Returned(e);
+       }},
+      {Table, "TDataTable.ExportAsASC on a text file", "title",
+       [](const String& P, const String& T) -> R {
+         auto t = test::MakeTable({{1.5}});
+         t->SetComment(T);
+         return Raised([&] {
+           TextFile F;
+           F.AssignFile(P);
+           F.Rewrite();
+           t->ExportAsASC(F, 3);
+           F.CloseFile();
+         });
+       }},
+      {Table, "TDataTable.ExportAsCSV comment", "comment",
+       [](const String& P, const String& T) -> R {
+         auto t = test::MakeTable({{1.5}});
+         t->SetComment(T);
+         return Returned(t->ExportAsCSV(P, 0, csvComma, true, true, false, true));
+       }},
+      {Table, "TDataTable.ExportAsCSV with OnExportText", "row name 1",
+       [](const String& P, const String& T) -> R {
+         auto t = test::MakeTable({{1.5}});
+         t->OnExportText = [&T](TObject*, Integer Mode, Integer, String& Text) {
+           if (Mode == 2) Text = T;
+         };
+         return Returned(t->ExportAsCSV(P, 0, csvComma, true, true));
+       }},
+      {Block, "TMatrix.SaveBinary", "data identifier",
+       [](const String& P, const String& T) -> R {
+         auto m = Matrix1();
+         m->SetDataID(T);
+         return Raised([&] { m->SaveBinary(P); });
+       }},
+      {Block, "TIntMatrix.SaveBinary", "data identifier",
+       [](const String& P, const String& T) -> R {
+         auto m = IntMatrix1();
+         m->SetDataID(T);
+         return Raised([&] { m->SaveBinary(P); });
+       }},
+      {Block, "TMat3D.SaveBinary", "data identifier",
+       [](const String& P, const String& T) -> R {
+         TMat3D m(nullptr);
+         m.SetDataID(T);
+         return Raised([&] { m.SaveBinary(P); });
+       }},
+      {Block, "SaveBinaryArray", "data identifier",
+       [](const String& P, const String& T) -> R {
+         return Raised([&] { SaveBinaryArray(P, TDouble2DArray{{1.5}}, T); });
+       }},
+      {"numerics/matrix/mat4d_blockfile.cpp", "TMat4D.SaveBinary", "data identifier",
+       [](const String& P, const String& T) -> R {
+         TMat4D m(nullptr);
+         m.SetDataID(T);
+         return Raised([&] {
+           if (m.SaveBinary(P, 0, 0) != 0) ADD_FAILURE() << "SaveBinary failed";
+         });
+       }},
+      {"numerics/openarrays/file.cpp", "StoreArray", "comment",
+       [](const String& P, const String& T) -> R {
+         return Raised([&] {
+           if (StoreArray(P, TDoubleArray{1.5}, T) != 0) ADD_FAILURE() << "StoreArray failed";
+         });
+       }},
+      {"numerics/membl/membl_files.cpp", "TMemBasedLearner.StoreModelBin comment", "comment",
+       [](const String& P, const String& T) -> R {
+         TMemBasedLearner L(nullptr);
+         L.SetComment(T);
+         return Raised([&] { L.StoreModelBin(P, u"id"); });
+       }},
+      {"numerics/membl/membl_files.cpp", "TMemBasedLearner.StoreModelBin model name", "model name",
+       [](const String& P, const String& T) -> R {
+         TMemBasedLearner L(nullptr);
+         L.SetModelName(T);
+         return Raised([&] { L.StoreModelBin(P, u"id"); });
+       }},
+      {"numerics/membl/membl_files.cpp", "TMemBasedLearner.StoreModelBin data identifier",
+       "data identifier",
+       [](const String& P, const String& T) -> R {
+         return Raised([&] { TMemBasedLearner(nullptr).StoreModelBin(P, T); });
+       }},
+  };
+}
+
+TEST(CodePageWriters, ReportACharacterBeyondTheCodePageAndKeepThePreviousFile) {
+  test::TempDir Dir;
+  const std::string Previous = "the previous file\r\n";
+  // The characters and their code points (Python: hex(ord('\u4e2d')), hex(ord('\U0001F600'))).
+  const struct {
+    String Text;
+    const char* Code;
+  } Beyond[] = {{u"a\u4E2Db", "U+4E2D"}, {u"a\U0001F600b", "U+1F600"}};
+  for (const TCodePageTrial& t : Trials()) {
+    SCOPED_TRACE(t.Name);
+    for (const auto& b : Beyond) {
+      SCOPED_TRACE(b.Code);
+      Dir.Put("f", Previous);
+      const std::optional<String> Report = t.Write(Dir.U("f"), b.Text);
+      ASSERT_TRUE(Report.has_value()) << "no report";
+      const std::string Message = StringToUtf8(*Report);
+      EXPECT_NE(Message.find(b.Code), std::string::npos) << Message;
+      EXPECT_NE(Message.find(t.Where), std::string::npos) << Message;
+      EXPECT_EQ(Dir.Get("f"), Previous);
+    }
+    // What the code page holds is written as its bytes: e acute E9, the euro sign 80
+    // (Python: 'caf\u00e9 \u20ac'.encode('cp1252') == b'caf\xe9 \x80').
+    Dir.Put("f", Previous);
+    const std::optional<String> Report = t.Write(Dir.U("f"), u"caf\u00e9 \u20ac");
+    EXPECT_FALSE(Report.has_value()) << StringToUtf8(*Report);
+    EXPECT_NE(Dir.Get("f").find("caf\xE9 \x80"), std::string::npos);
+  }
+}
+
+// The library sources that convert text to Windows-1252 or write a text file, and are no
+// writer of such a format, each with the reason.
+const std::map<std::string, std::string>& LeftOut() {
+  static const std::map<std::string, std::string> m = {
+      {"numerics/datatable/datatable_xml.cpp",
+       "the table's XML writers write a character the coding lacks as a character reference "
+       "(WritersReaders.TextsComeBackAsTheFormatHoldsThem); the reader turns names read into the "
+       "table's code-page names"},
+      {"numerics/matrix/matrix_io.h",
+       "the matrices' XML files, which write character references "
+       "(WritersReaders.TextsComeBackAsTheFormatHoldsThem)"},
+      {"numerics/matrix/intmatrix_files.cpp",
+       "StoreSparseMat writes numbers only; ExportAsASC writes through matrix_io.cpp"},
+      {"numerics/vector/vector_textfile.inl", "StoreOnFile writes numbers only"},
+  };
+  return m;
+}
+
+TEST(CodePageWriters, EverySourceThatConvertsIsTriedOrLeftOutWithAReason) {
+  const auto Top = testing_util::SourceTop();
+  std::vector<std::filesystem::path> Files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(Top / "numerics")) {
+    const auto ext = e.path().extension();
+    if (ext == ".cpp" || ext == ".h" || ext == ".inl")
+      Files.push_back(e.path().lexically_relative(Top));
+  }
+  const std::regex Converts(
+      R"(\b(StringToAnsi\w*|CheckCodePageText|CodePageTextProblem|Rewrite)\s*\()");
+  std::set<std::string> Scope;
+  for (const auto& [Call, Count] :
+       testing_util::CallsIn(Files, {"StringToAnsi", "CodePageText", "Rewrite("}, Converts))
+    Scope.insert(Call.substr(0, Call.find(": ")));
+  std::set<std::string> Tried;
+  for (const TCodePageTrial& t : Trials()) Tried.insert(t.Source);
+  for (const std::string& f : Scope)
+    EXPECT_TRUE(Tried.count(f) + LeftOut().count(f) == 1)
+        << f << " converts text to the code page: try its writers here or leave it out with "
+        << "the reason (exactly one of the two)";
+  for (const auto& [f, Reason] : LeftOut())
+    EXPECT_TRUE(Scope.count(f) == 1) << f << " is left out but no longer converts";
+  for (const std::string& f : Tried)
+    EXPECT_TRUE(Scope.count(f) == 1) << f << " is tried but does not convert";
+}
+
+}  // namespace
+}  // namespace kyt
