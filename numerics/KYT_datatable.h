@@ -853,8 +853,11 @@ class TDataTable : public TComponent {
   // likewise with their type specs (1).
   void HeaderSortExchangeRows(Integer r1, Integer r2, Integer Lo, Integer Hi);
   void HeaderSortExchangeCols(Integer c1, Integer c2, Integer Lo, Integer Hi);
-  // The values and states of row Src (column Src) move to row Dst through the setters.
-  void MoveRowBySetters(Integer Src, Integer Dst);
+  // After rows First .. Last were written (from Last down when Descending): OnChangeAttrib and
+  // OnChangeNames per row, OnChangeCellState per cell whose state differs from OldState(c, r),
+  // in that order; nothing is looked at without a handler.
+  void RaiseRowWriteEvents(Integer First, Integer Last, bool Descending,
+                           const std::function<Byte(Integer, Integer)>& OldState);
   // ClearOtherIDs: a moved column that is neither nominal nor ordinal arrives with an empty
   // identifier list (otherwise the place keeps its list).
   void MoveColumnBySetters(Integer Src, Integer Dst, Boolean ClearOtherIDs);

@@ -621,6 +621,8 @@ class TMatrix : public TComponent {
   friend struct detail::TMatrixTestAccess;
   friend struct detail::TMatrixXmlTestAccess;
   friend class TMatSq1ColThread;
+  // The data table moves whole runs of its rows within the column storage.
+  friend class TDataTable;
 
   // One tag of an XML matrix element (the size tags set FAuxCol / FAuxRow, the first cell
   // after FirstCell was set resizes the matrix to them, every cell is stored with SetVal): 1

@@ -2,6 +2,8 @@
 // attributes over the whole table.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <functional>
 #include <string>
 
 #include "numerics/KYT_datatable.h"
@@ -13,15 +15,6 @@ using detail::HoldBack;
 using detail::Ix;
 
 // ---- moving single rows and columns through the setters ---------------------------------------
-
-void TDataTable::MoveRowBySetters(Integer Src, Integer Dst) {
-  SetRowAttrib(Dst, RowAttrib(Src));
-  SetRowName(Dst, RowName(Src));
-  for (Integer c = 1; c <= FNrOfCols; ++c) {
-    SetElem(c, Dst, Elem(c, Src));
-    SetCellState(c, Dst, CellState(c, Src));
-  }
-}
 
 void TDataTable::MoveColumnBySetters(Integer Src, Integer Dst, Boolean ClearOtherIDs) {
   SetColAttrib(Dst, ColAttrib(Src));
@@ -38,19 +31,50 @@ void TDataTable::MoveColumnBySetters(Integer Src, Integer Dst, Boolean ClearOthe
   }
 }
 
+// Row moves go through the storage in blocks. A listener of the name, attribute and state events
+// still hears them once per row written (names and attributes) and once per cell whose state
+// changed, after the move; without listeners nothing is counted.
+
+void TDataTable::RaiseRowWriteEvents(Integer First, Integer Last, bool Descending,
+                                     const std::function<Byte(Integer, Integer)>& OldState) {
+  if (!OnChangeAttrib && !OnChangeNames && !OnChangeCellState) return;
+  for (Integer k = 0; k <= Last - First; ++k) {
+    const Integer r = Descending ? Last - k : First + k;
+    ChangedAttrib();
+    ChangedNames();
+    if (!OnChangeCellState) continue;
+    for (Integer c = 1; c <= FNrOfCols; ++c)
+      if (State(c, r) != OldState(c, r)) ChangedCellStates();
+  }
+}
+
 void TDataTable::InsertRow(Integer ix) {
   if (ix < 1 || ix > FNrOfRows + 1) return;
   {
     HoldBack HeldChange(OnChange);
     HoldBack HeldMatrix(FMat->OnChange);
     SetNrRows(FNrOfRows + 1);
-    for (Integer r = FNrOfRows; r > ix; --r) MoveRowBySetters(r - 1, r);
-    SetRowAttrib(ix, 0);
-    SetRowName(ix, TDTNameStr());
+    const Integer n = FNrOfRows;
+    const auto At = [](auto& v, Integer r) { return v.begin() + (r - 1); };
     for (Integer c = 1; c <= FNrOfCols; ++c) {
-      SetElem(c, ix, 0.0);
-      SetCellState(c, ix, 0);
+      // The resize gave the matrix the table's size.
+      TDoubleArray& Cells = FMat->Mat[Ix(c)];
+      std::move_backward(At(Cells, ix), At(Cells, n), At(Cells, n + 1));
+      Cells[Ix(ix)] = 0.0;
+      // Moved values of nominal and ordinal columns arrive rounded, as Elem reads them.
+      if (IsCategorial(c))
+        for (Integer r = ix + 1; r <= n; ++r) Cells[Ix(r)] = std::nearbyint(Cells[Ix(r)]);
+      TBytes& States = FCState[Ix(c)];
+      std::move_backward(At(States, ix), At(States, n), At(States, n + 1));
+      States[Ix(ix)] = 0;
     }
+    std::move_backward(At(FRowName, ix), At(FRowName, n), At(FRowName, n + 1));
+    FRowName[Ix(ix)] = TDTNameStr();
+    std::move_backward(At(FRowAtt, ix), At(FRowAtt, n), At(FRowAtt, n + 1));
+    FRowAtt[Ix(ix)] = 0;
+    // Row k held what row k + 1 holds now; the row added last held state 0.
+    RaiseRowWriteEvents(
+        ix, n, true, [this, n](Integer c, Integer r) { return r < n ? State(c, r + 1) : Byte{0}; });
   }
   ChangedSetup();
 }
@@ -60,8 +84,35 @@ void TDataTable::RemoveRow(Integer ix) {
   {
     HoldBack HeldChange(OnChange);
     HoldBack HeldMatrix(FMat->OnChange);
-    for (Integer r = ix; r < FNrOfRows; ++r) MoveRowBySetters(r + 1, r);
-    SetNrRows(FNrOfRows - 1);
+    const Integer n = FNrOfRows;
+    TBytes Removed;
+    if (OnChangeCellState) {
+      Removed.resize(static_cast<std::size_t>(FNrOfCols));
+      for (Integer c = 1; c <= FNrOfCols; ++c) Removed[Ix(c)] = State(c, ix);
+    }
+    const auto At = [](auto& v, Integer r) { return v.begin() + (r - 1); };
+    for (Integer c = 1; c <= FNrOfCols; ++c) {
+      // A lent matrix may have been made shorter than the table behind its back: the rows it
+      // lacks read as 0.
+      TDoubleArray& Cells = FMat->Mat[Ix(c)];
+      const Integer Len = std::min(static_cast<Integer>(Cells.size()), n);
+      if (ix <= Len) {
+        std::move(At(Cells, ix + 1), At(Cells, Len + 1), At(Cells, ix));
+        if (Len < n) Cells[Ix(Len)] = 0.0;
+        if (IsCategorial(c))
+          for (Integer r = ix; r < Len; ++r) Cells[Ix(r)] = std::nearbyint(Cells[Ix(r)]);
+      }
+      TBytes& States = FCState[Ix(c)];
+      std::move(At(States, ix + 1), At(States, n + 1), At(States, ix));
+    }
+    std::move(At(FRowName, ix + 1), At(FRowName, n + 1), At(FRowName, ix));
+    std::move(At(FRowAtt, ix + 1), At(FRowAtt, n + 1), At(FRowAtt, ix));
+    // Row r (ix .. n - 1) took row r + 1; it held what row r - 1 holds now, row ix the removed
+    // row.
+    RaiseRowWriteEvents(ix, n - 1, false, [this, ix, &Removed](Integer c, Integer r) {
+      return r == ix ? Removed[Ix(c)] : State(c, r - 1);
+    });
+    SetNrRows(n - 1);
   }
   ChangedSetup();
 }

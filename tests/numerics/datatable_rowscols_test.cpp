@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,116 @@ TEST(DataTableRows, RemoveRow) {
   one.RemoveColumn(1);
   EXPECT_TRUE(rec1.Take().empty());
   EXPECT_EQ(one.NrOfRows(), 1);
+}
+
+// A plain model of a table's rows: per column values and states, per row name and attribute.
+struct TRowModel {
+  std::vector<Values> Cells;  // [c][r]
+  std::vector<States> State;  // [c][r]
+  Names Name;
+  std::vector<Integer> Att;
+  std::vector<bool> Categorial;  // per column
+  Events Heard;
+
+  // Row Dst takes row Src (Src 0: an empty row), heard the way a per-row writer announces it:
+  // attribute, name, then one state event per cell whose state changes.
+  void Write(std::size_t Dst, std::size_t Src) {
+    Name[Dst] = Src == 0 ? "" : Name[Src - 1];
+    Att[Dst] = Src == 0 ? 0 : Att[Src - 1];
+    Heard.insert(Heard.end(), {"attrib", "names"});
+    for (std::size_t c = 0; c < Cells.size(); ++c) {
+      const Double v = Src == 0 ? 0.0 : Cells[c][Src - 1];
+      Cells[c][Dst] = Categorial[c] ? std::nearbyint(v) : v;
+      const Byte s = Src == 0 ? Byte{0} : State[c][Src - 1];
+      if (State[c][Dst] != s) Heard.emplace_back("state");
+      State[c][Dst] = s;
+    }
+  }
+  void Insert(std::size_t ix) {  // 1-based
+    const std::size_t n = Name.size();
+    Heard.push_back("resize 3 " + std::to_string(n) + " 3 " + std::to_string(n + 1));
+    for (auto& v : Cells) v.push_back(0.0);
+    for (auto& v : State) v.push_back(0);
+    Name.push_back("R-" + std::to_string(n + 1));
+    Att.push_back(0);
+    for (std::size_t r = n + 1; r > ix; --r) Write(r - 1, r - 1);
+    Write(ix - 1, 0);
+    Heard.emplace_back("setup");
+  }
+  void Remove(std::size_t ix) {
+    const std::size_t n = Name.size();
+    for (std::size_t r = ix; r < n; ++r) Write(r - 1, r + 1);
+    for (auto& v : Cells) v.pop_back();
+    for (auto& v : State) v.pop_back();
+    Name.pop_back();
+    Att.pop_back();
+    Heard.push_back("resize 3 " + std::to_string(n) + " 3 " + std::to_string(n - 1));
+    Heard.emplace_back("setup");
+  }
+};
+
+TEST(DataTableRows, InsertAndRemoveFollowAPlainModel) {
+  // Column 1 ordinal with halves (moved values arrive rounded half to even), 2 interval, 3
+  // ratio; states with runs of equal neighbours so that only some moved cells change state.
+  const TRowModel Start{
+      {{0.5, 1.5, 2.5, 3.25, 4.75, 5.5}, {-1.5, 2.25, 1e300, -0.0, 7.125, 8}, {1, 2, 3, 4, 5, 6}},
+      {{0, 64, 64, 0, 2, 2}, {1, 1, 0, 32, 32, 128}, {0, 0, 0, 0, 0, 0}},
+      {"a", "b", "c", "d", "e", "f"},
+      {10, -20, 30, 40, 50, 60},
+      {true, false, false},
+      {}};
+  struct Case {
+    const char* Name;
+    bool Insert;
+    Integer Ix;
+  };
+  const Case Cases[] = {{"insert at the start", true, 1},
+                        {"insert in the middle", true, 4},
+                        {"append", true, 7},
+                        {"remove the first", false, 1},
+                        {"remove in the middle", false, 3},
+                        {"remove the last", false, 6}};
+  for (const bool Listening : {true, false}) {
+    for (const Case& k : Cases) {
+      SCOPED_TRACE(std::string(k.Name) + (Listening ? " (listened to)" : ""));
+      auto t = MakeTable(Start.Cells);
+      SetStates(*t, Start.State);
+      t->SetMScaleType(1, stOrdinal);
+      for (Integer r = 1; r <= 6; ++r) {
+        t->SetRowName(r, TDTNameStr(Start.Name[static_cast<std::size_t>(r - 1)]));
+        t->SetRowAttrib(r, Start.Att[static_cast<std::size_t>(r - 1)]);
+      }
+      TTableRecorder rec(*t);
+      if (!Listening) {
+        t->OnChangeNames = nullptr;
+        t->OnChangeAttrib = nullptr;
+        t->OnChangeCellState = nullptr;
+      }
+      TRowModel m = Start;
+      const auto ix = static_cast<std::size_t>(k.Ix);
+      if (k.Insert) {
+        t->InsertRow(k.Ix);
+        m.Insert(ix);
+      } else {
+        t->RemoveRow(k.Ix);
+        m.Remove(ix);
+      }
+      if (!Listening)
+        std::erase_if(m.Heard, [](const std::string& e) {
+          return e == "attrib" || e == "names" || e == "state";
+        });
+      EXPECT_EQ(rec.Take(), m.Heard);
+      ASSERT_EQ(t->NrOfRows(), static_cast<Integer>(m.Name.size()));
+      EXPECT_EQ(t->NumericData()->NrOfRows(), t->NrOfRows());
+      EXPECT_EQ(RowNames(*t), m.Name);
+      for (Integer c = 1; c <= 3; ++c) {
+        EXPECT_EQ(StoredColumn(*t, c), m.Cells[static_cast<std::size_t>(c - 1)]) << c;
+        EXPECT_EQ(StateColumn(*t, c), m.State[static_cast<std::size_t>(c - 1)]) << c;
+      }
+      for (Integer r = 1; r <= t->NrOfRows(); ++r)
+        EXPECT_EQ(t->RowAttrib(r), m.Att[static_cast<std::size_t>(r - 1)]) << r;
+    }
+  }
 }
 
 TEST(DataTableRows, RemoveRowsBlock) {
