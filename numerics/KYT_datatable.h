@@ -35,6 +35,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "core/KYT_dstruct.h"
@@ -65,11 +66,50 @@ inline constexpr std::array<StringView, stRatio + 1> MScaleTypeNames = {
 // Highest position of a column's identifier list (151 places, 0 .. 150).
 inline constexpr Integer MaxNominalIx = 150;
 
+// The identifier list of a column: 151 positions (0 .. 150). A list whose positions are all empty
+// has no storage of its own, so that a column that never names its values costs a pointer.
+class TNominalIDList {
+ public:
+  using TList = std::array<TNominalIDStr, MaxNominalIx + 1>;
+  TNominalIDList() = default;
+  TNominalIDList(const TNominalIDList& Other)
+      : FList(Other.FList ? std::make_unique<TList>(*Other.FList) : nullptr) {}
+  TNominalIDList(TNominalIDList&&) noexcept = default;
+  TNominalIDList& operator=(const TNominalIDList& Other) {
+    if (this != &Other) FList = Other.FList ? std::make_unique<TList>(*Other.FList) : nullptr;
+    return *this;
+  }
+  TNominalIDList& operator=(TNominalIDList&&) noexcept = default;
+  ~TNominalIDList() = default;
+
+  static constexpr std::size_t size() { return MaxNominalIx + 1; }
+  const TNominalIDStr& operator[](std::size_t i) const { return begin()[i]; }
+  const TNominalIDStr* begin() const { return FList ? FList->data() : EmptyList().data(); }
+  const TNominalIDStr* end() const { return begin() + size(); }
+  // Position i := ID (i in 0 .. 150).
+  void Set(std::size_t i, const TNominalIDStr& ID) {
+    if (!FList) {
+      if (ID.Length() == 0) return;
+      FList = std::make_unique<TList>();
+    }
+    (*FList)[i] = ID;
+  }
+  // Every position empty.
+  void Clear() { FList.reset(); }
+
+ private:
+  static const TList& EmptyList() {
+    static const TList Empty{};
+    return Empty;
+  }
+  std::unique_ptr<TList> FList;
+};
+
 // Scale type and identifier list of a column. The value stored in a cell of a nominal or
 // ordinal column is the position of its identifier; an empty identifier is a free position.
 struct TVTypeSpec {
   TMScaleType MScaleType = stUnknown;
-  std::array<TNominalIDStr, MaxNominalIx + 1> IDs;
+  TNominalIDList IDs;
 };
 
 // Comparison of FindCells: x < Limit, x > Limit, x <= Limit, x >= Limit, x = Limit,
@@ -853,14 +893,11 @@ class TDataTable : public TComponent {
   // likewise with their type specs (1).
   void HeaderSortExchangeRows(Integer r1, Integer r2, Integer Lo, Integer Hi);
   void HeaderSortExchangeCols(Integer c1, Integer c2, Integer Lo, Integer Hi);
-  // After rows First .. Last were written (from Last down when Descending): OnChangeAttrib and
-  // OnChangeNames per row, OnChangeCellState per cell whose state differs from OldState(c, r),
-  // in that order; nothing is looked at without a handler.
-  void RaiseRowWriteEvents(Integer First, Integer Last, bool Descending,
-                           const std::function<Byte(Integer, Integer)>& OldState);
-  // ClearOtherIDs: a moved column that is neither nominal nor ordinal arrives with an empty
-  // identifier list (otherwise the place keeps its list).
-  void MoveColumnBySetters(Integer Src, Integer Dst, Boolean ClearOtherIDs);
+  // After rows (columns) First .. Last were written, from Last down when Descending:
+  // OnChangeAttrib and OnChangeNames per line, then OnChangeCellState per cell i (1 .. Cells)
+  // for which StateChanged(line, i); nothing is looked at without a handler.
+  void RaiseLineWriteEvents(Integer First, Integer Last, bool Descending, Integer Cells,
+                            const std::function<bool(Integer, Integer)>& StateChanged);
   // The five events after an exchange or mirror.
   void RaiseFiveEvents();
   // RemoveMarked/Unmarked: Keep[i] tells which columns (rows) stay.

@@ -425,7 +425,7 @@ Integer TDataTable::CopyDataFromArray(const TInt2DArray& Src, Integer SrcColLo, 
 // The type spec of a copied column: identifiers only for nominal and ordinal columns.
 TVTypeSpec TDataTable::CopiedSpec(const TDataTable& Src, Integer Col) {
   TVTypeSpec s = Src.Spec(Col);
-  if (!Src.IsCategorial(Col)) s.IDs.fill(TNominalIDStr());
+  if (!Src.IsCategorial(Col)) s.IDs.Clear();
   return s;
 }
 

@@ -48,7 +48,7 @@ Integer TDataTable::AddNominalID(Integer Col, const TNominalIDStr& MScaleID) {
   TVTypeSpec& S = Spec(Col);
   const Integer p = FreePosition(S);
   if (p < 0) return -1;
-  S.IDs[static_cast<std::size_t>(p)] = MScaleID;
+  S.IDs.Set(static_cast<std::size_t>(p), MScaleID);
   S.MScaleType = stNominal;
   ChangedSetup();
   return p;
@@ -56,7 +56,7 @@ Integer TDataTable::AddNominalID(Integer Col, const TNominalIDStr& MScaleID) {
 
 void TDataTable::ClearNominalIDs(Integer Col) {
   if (!ColInside(Col)) return;
-  Spec(Col).IDs.fill(TNominalIDStr());
+  Spec(Col).IDs.Clear();
   ChangedSetup();
 }
 
@@ -74,7 +74,7 @@ TNominalIDStr TDataTable::NominalID(Integer ColIx, Integer OrdVal) const {
 void TDataTable::SetNominalID(Integer ColIx, Integer OrdVal, const TNominalIDStr& MScaleID) {
   if (!ColInside(ColIx) || !ValidPosition(OrdVal)) return;
   if (MScaleID.Length() == 0 || IsCategorial(ColIx))
-    Spec(ColIx).IDs[static_cast<std::size_t>(OrdVal)] = MScaleID;
+    Spec(ColIx).IDs.Set(static_cast<std::size_t>(OrdVal), MScaleID);
   ChangedSetup();
 }
 
@@ -94,7 +94,7 @@ void TDataTable::SetElemNominal(Integer ACol, Integer ARow, const TNominalIDStr&
     if (p < 0)
       throw EKYTDataTableError(
           detail::ComponentMessage(*this, u"number of available nominal values exceeded"));
-    S.IDs[static_cast<std::size_t>(p)] = Value;
+    S.IDs.Set(static_cast<std::size_t>(p), Value);
   }
   FMat->SetVal(ACol, ARow, p);
   ChangedData();

@@ -14,39 +14,40 @@ namespace kyt {
 using detail::HoldBack;
 using detail::Ix;
 
-// ---- moving single rows and columns through the setters ---------------------------------------
+// ---- inserting and removing single rows and columns ------------------------------------------
+// The cells, states, names and attributes move through the storage in blocks. A listener of the
+// name, attribute and state events still hears them as a writer of one row (column) after the
+// other would announce them: OnChangeAttrib and OnChangeNames per row (column) written and
+// OnChangeCellState per cell whose state changed, in that order, after the move. Without
+// listeners nothing is counted.
 
-void TDataTable::MoveColumnBySetters(Integer Src, Integer Dst, Boolean ClearOtherIDs) {
-  SetColAttrib(Dst, ColAttrib(Src));
-  SetColName(Dst, ColName(Src));
-  SetMScaleType(Dst, MScaleType(Src));
-  if (IsCategorial(Src)) {
-    Spec(Dst).IDs = Spec(Src).IDs;
-  } else if (ClearOtherIDs) {
-    Spec(Dst).IDs.fill(TNominalIDStr());
-  }
-  for (Integer r = 1; r <= FNrOfRows; ++r) {
-    SetElem(Dst, r, Elem(Src, r));
-    SetCellState(Dst, r, CellState(Src, r));
-  }
-}
-
-// Row moves go through the storage in blocks. A listener of the name, attribute and state events
-// still hears them once per row written (names and attributes) and once per cell whose state
-// changed, after the move; without listeners nothing is counted.
-
-void TDataTable::RaiseRowWriteEvents(Integer First, Integer Last, bool Descending,
-                                     const std::function<Byte(Integer, Integer)>& OldState) {
+void TDataTable::RaiseLineWriteEvents(Integer First, Integer Last, bool Descending, Integer Cells,
+                                      const std::function<bool(Integer, Integer)>& StateChanged) {
   if (!OnChangeAttrib && !OnChangeNames && !OnChangeCellState) return;
   for (Integer k = 0; k <= Last - First; ++k) {
-    const Integer r = Descending ? Last - k : First + k;
+    const Integer Line = Descending ? Last - k : First + k;
     ChangedAttrib();
     ChangedNames();
     if (!OnChangeCellState) continue;
-    for (Integer c = 1; c <= FNrOfCols; ++c)
-      if (State(c, r) != OldState(c, r)) ChangedCellStates();
+    for (Integer i = 1; i <= Cells; ++i)
+      if (StateChanged(Line, i)) ChangedCellStates();
   }
 }
+
+namespace {
+
+// Position of 1-based line r in a vector.
+template <class V>
+auto At(V& v, Integer r) {
+  return v.begin() + (r - 1);
+}
+
+// Values moved into a nominal or ordinal column arrive rounded, as Elem reads them.
+void RoundCells(TDoubleArray& Cells, Integer First, Integer Last) {
+  for (Integer r = First; r <= Last; ++r) Cells[Ix(r)] = std::nearbyint(Cells[Ix(r)]);
+}
+
+}  // namespace
 
 void TDataTable::InsertRow(Integer ix) {
   if (ix < 1 || ix > FNrOfRows + 1) return;
@@ -55,26 +56,21 @@ void TDataTable::InsertRow(Integer ix) {
     HoldBack HeldMatrix(FMat->OnChange);
     SetNrRows(FNrOfRows + 1);
     const Integer n = FNrOfRows;
-    const auto At = [](auto& v, Integer r) { return v.begin() + (r - 1); };
+    // The resize gave the matrix the table's size; row n is new (0, state 0).
     for (Integer c = 1; c <= FNrOfCols; ++c) {
-      // The resize gave the matrix the table's size.
       TDoubleArray& Cells = FMat->Mat[Ix(c)];
-      std::move_backward(At(Cells, ix), At(Cells, n), At(Cells, n + 1));
-      Cells[Ix(ix)] = 0.0;
-      // Moved values of nominal and ordinal columns arrive rounded, as Elem reads them.
-      if (IsCategorial(c))
-        for (Integer r = ix + 1; r <= n; ++r) Cells[Ix(r)] = std::nearbyint(Cells[Ix(r)]);
+      std::rotate(At(Cells, ix), At(Cells, n), Cells.end());
+      if (IsCategorial(c)) RoundCells(Cells, ix + 1, n);
       TBytes& States = FCState[Ix(c)];
-      std::move_backward(At(States, ix), At(States, n), At(States, n + 1));
-      States[Ix(ix)] = 0;
+      std::rotate(At(States, ix), At(States, n), States.end());
     }
-    std::move_backward(At(FRowName, ix), At(FRowName, n), At(FRowName, n + 1));
+    std::rotate(At(FRowName, ix), At(FRowName, n), FRowName.end());
     FRowName[Ix(ix)] = TDTNameStr();
-    std::move_backward(At(FRowAtt, ix), At(FRowAtt, n), At(FRowAtt, n + 1));
-    FRowAtt[Ix(ix)] = 0;
-    // Row k held what row k + 1 holds now; the row added last held state 0.
-    RaiseRowWriteEvents(
-        ix, n, true, [this, n](Integer c, Integer r) { return r < n ? State(c, r + 1) : Byte{0}; });
+    std::rotate(At(FRowAtt, ix), At(FRowAtt, n), FRowAtt.end());
+    // Row r held what row r + 1 holds now; the row added last held state 0.
+    RaiseLineWriteEvents(ix, n, true, FNrOfCols, [this, n](Integer r, Integer c) {
+      return State(c, r) != (r < n ? State(c, r + 1) : Byte{0});
+    });
   }
   ChangedSetup();
 }
@@ -86,31 +82,28 @@ void TDataTable::RemoveRow(Integer ix) {
     HoldBack HeldMatrix(FMat->OnChange);
     const Integer n = FNrOfRows;
     TBytes Removed;
-    if (OnChangeCellState) {
-      Removed.resize(static_cast<std::size_t>(FNrOfCols));
-      for (Integer c = 1; c <= FNrOfCols; ++c) Removed[Ix(c)] = State(c, ix);
-    }
-    const auto At = [](auto& v, Integer r) { return v.begin() + (r - 1); };
+    if (OnChangeCellState)
+      for (Integer c = 1; c <= FNrOfCols; ++c) Removed.push_back(State(c, ix));
     for (Integer c = 1; c <= FNrOfCols; ++c) {
-      // A lent matrix may have been made shorter than the table behind its back: the rows it
-      // lacks read as 0.
-      TDoubleArray& Cells = FMat->Mat[Ix(c)];
-      const Integer Len = std::min(static_cast<Integer>(Cells.size()), n);
+      // A lent matrix may have been made smaller than the table behind its back: the cells it
+      // lacks read as 0 and take nothing.
+      const Integer Len =
+          Ix(c) < FMat->Mat.size() ? std::min(static_cast<Integer>(FMat->Mat[Ix(c)].size()), n) : 0;
       if (ix <= Len) {
+        TDoubleArray& Cells = FMat->Mat[Ix(c)];
         std::move(At(Cells, ix + 1), At(Cells, Len + 1), At(Cells, ix));
         if (Len < n) Cells[Ix(Len)] = 0.0;
-        if (IsCategorial(c))
-          for (Integer r = ix; r < Len; ++r) Cells[Ix(r)] = std::nearbyint(Cells[Ix(r)]);
+        if (IsCategorial(c)) RoundCells(Cells, ix, Len - 1);
       }
       TBytes& States = FCState[Ix(c)];
-      std::move(At(States, ix + 1), At(States, n + 1), At(States, ix));
+      std::move(At(States, ix + 1), States.end(), At(States, ix));
     }
-    std::move(At(FRowName, ix + 1), At(FRowName, n + 1), At(FRowName, ix));
-    std::move(At(FRowAtt, ix + 1), At(FRowAtt, n + 1), At(FRowAtt, ix));
+    std::move(At(FRowName, ix + 1), FRowName.end(), At(FRowName, ix));
+    std::move(At(FRowAtt, ix + 1), FRowAtt.end(), At(FRowAtt, ix));
     // Row r (ix .. n - 1) took row r + 1; it held what row r - 1 holds now, row ix the removed
     // row.
-    RaiseRowWriteEvents(ix, n - 1, false, [this, ix, &Removed](Integer c, Integer r) {
-      return r == ix ? Removed[Ix(c)] : State(c, r - 1);
+    RaiseLineWriteEvents(ix, n - 1, false, FNrOfCols, [&](Integer r, Integer c) {
+      return State(c, r) != (r == ix ? Removed[Ix(c)] : State(c, r - 1));
     });
     SetNrRows(n - 1);
   }
@@ -124,14 +117,26 @@ void TDataTable::InsertColumn(Integer ix) {
     HoldBack HeldSetup(OnChangeSetup);
     HoldBack HeldMatrix(FMat->OnChange);
     SetNrCols(FNrOfCols + 1);
-    for (Integer c = FNrOfCols; c > ix; --c) MoveColumnBySetters(c - 1, c, true);
-    SetColAttrib(ix, 0);
-    SetColName(ix, TDTNameStr());
+    const Integer n = FNrOfCols;
+    // The resize gave the matrix the table's size; column n is new (0, state 0, interval).
+    std::rotate(At(FMat->Mat, ix), At(FMat->Mat, n), FMat->Mat.end());
+    std::rotate(At(FCState, ix), At(FCState, n), FCState.end());
+    std::rotate(At(FColName, ix), At(FColName, n), FColName.end());
+    FColName[Ix(ix)] = TDTNameStr();
+    std::rotate(At(FColAtt, ix), At(FColAtt, n), FColAtt.end());
+    std::rotate(At(FVType, ix), At(FVType, n), FVType.end());
     Spec(ix) = detail::IntervalSpec();
-    for (Integer r = 1; r <= FNrOfRows; ++r) {
-      SetElem(ix, r, 0.0);
-      SetCellState(ix, r, 0);
+    // A moved column that is neither nominal nor ordinal arrives with an empty list.
+    for (Integer c = ix + 1; c <= n; ++c) {
+      if (IsCategorial(c)) {
+        RoundCells(FMat->Mat[Ix(c)], 1, FNrOfRows);
+      } else {
+        Spec(c).IDs.Clear();
+      }
     }
+    RaiseLineWriteEvents(ix, n, true, FNrOfRows, [this, n](Integer c, Integer r) {
+      return State(c, r) != (c < n ? State(c + 1, r) : Byte{0});
+    });
   }
   ChangedSetup();
 }
@@ -142,8 +147,29 @@ void TDataTable::RemoveColumn(Integer ix) {
     HoldBack HeldChange(OnChange);
     HoldBack HeldSetup(OnChangeSetup);
     HoldBack HeldMatrix(FMat->OnChange);
-    for (Integer c = ix; c < FNrOfCols; ++c) MoveColumnBySetters(c + 1, c, false);
-    SetNrCols(FNrOfCols - 1);
+    const Integer n = FNrOfCols;
+    TBytes Removed;
+    if (OnChangeCellState) Removed = FCState[Ix(ix)];
+    if (FMat->NrOfColumns() == n && FMat->NrOfRows() == FNrOfRows) {
+      std::rotate(At(FMat->Mat, ix), At(FMat->Mat, ix + 1), At(FMat->Mat, n + 1));
+      for (Integer c = ix; c < n; ++c)
+        if (IsCategorial(c + 1)) RoundCells(FMat->Mat[Ix(c)], 1, FNrOfRows);
+    } else {  // a lent matrix resized behind the table's back: cell by cell, inside it only
+      for (Integer c = ix; c < n; ++c)
+        for (Integer r = 1; r <= FNrOfRows; ++r) FMat->SetVal(c, r, Elem(c + 1, r));
+    }
+    std::rotate(At(FCState, ix), At(FCState, ix + 1), FCState.end());
+    std::rotate(At(FColName, ix), At(FColName, ix + 1), FColName.end());
+    std::rotate(At(FColAtt, ix), At(FColAtt, ix + 1), FColAtt.end());
+    // A place receiving a column that is neither nominal nor ordinal keeps its own list.
+    for (Integer c = ix; c < n; ++c) {
+      Spec(c).MScaleType = Spec(c + 1).MScaleType;
+      if (IsCategorial(c)) Spec(c).IDs = Spec(c + 1).IDs;
+    }
+    RaiseLineWriteEvents(ix, n - 1, false, FNrOfRows, [&](Integer c, Integer r) {
+      return State(c, r) != (c == ix ? Removed[Ix(r)] : State(c - 1, r));
+    });
+    SetNrCols(n - 1);
   }
   ChangedSetup();
 }

@@ -421,7 +421,7 @@ Integer TDataTable::ReadASCText(const String& Text, Integer PosX, Integer PosY, 
       for (Integer k = 0; k < *n; ++k) {
         const auto i = detail::ParseMatrixInteger(Cur.Word());
         if (!i || *i < 0 || *i > MaxNominalIx || !Cur.Name(Name)) return -7;
-        S.IDs[Ix(*i + 1)] = TNominalIDStr(StringToAnsi(Name));
+        S.IDs.Set(Ix(*i + 1), TNominalIDStr(StringToAnsi(Name)));
       }
       Specs.push_back(S);
     }

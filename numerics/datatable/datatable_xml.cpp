@@ -380,8 +380,8 @@ void TDataTable::TakeXmlStage(TXmlStage& Stage) {
     for (const auto& d : Stage.VarDefs) {
       TVTypeSpec& S = Spec(d.Col);
       S.MScaleType = d.Type;
-      S.IDs.fill(TNominalIDStr());
-      for (const auto& [i, id] : d.IDs) S.IDs[static_cast<std::size_t>(i)] = id;
+      S.IDs.Clear();
+      for (const auto& [i, id] : d.IDs) S.IDs.Set(static_cast<std::size_t>(i), id);
     }
     for (const auto& k : Stage.Cells) {
       FMat->SetVal(k.c, k.r, k.v);

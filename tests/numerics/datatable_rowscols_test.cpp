@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,53 @@ TEST(DataTableRows, RemoveRow) {
   EXPECT_EQ(one.NrOfRows(), 1);
 }
 
+// The six insert/remove cases of a table of n rows (columns): at the start, in the middle and at
+// the end, each with and without listeners of the name, attribute and state events.
+void ForEachMoveCase(Integer n,
+                     const std::function<void(bool Insert, Integer Ix, bool Listening)>& Run) {
+  const struct {
+    const char* Name;
+    bool Insert;
+    Integer Ix;
+  } Cases[] = {{"insert at the start", true, 1},
+               {"insert in the middle", true, n / 2 + 1},
+               {"append", true, n + 1},
+               {"remove the first", false, 1},
+               {"remove in the middle", false, n / 2},
+               {"remove the last", false, n}};
+  for (const bool Listening : {true, false})
+    for (const auto& k : Cases) {
+      SCOPED_TRACE(std::string(k.Name) + (Listening ? " (listened to)" : ""));
+      Run(k.Insert, k.Ix, Listening);
+    }
+}
+
+// Inserts or removes line Ix of the table (rows or columns) and of its model, and checks the
+// events rec hears against the model's; without Listening the name, attribute and state handlers
+// are taken off first and their events are not expected.
+template <class Model>
+void MoveAndHear(TDataTable& t, TTableRecorder& rec, Model& m, bool Rows, bool Insert, Integer Ix,
+                 bool Listening) {
+  if (!Listening) {
+    t.OnChangeNames = nullptr;
+    t.OnChangeAttrib = nullptr;
+    t.OnChangeCellState = nullptr;
+  }
+  if (Insert) {
+    Rows ? t.InsertRow(Ix) : t.InsertColumn(Ix);
+    m.Insert(static_cast<std::size_t>(Ix));
+  } else {
+    Rows ? t.RemoveRow(Ix) : t.RemoveColumn(Ix);
+    m.Remove(static_cast<std::size_t>(Ix));
+  }
+  Events Expected = m.Heard;
+  if (!Listening)
+    std::erase_if(Expected, [](const std::string& e) {
+      return e == "attrib" || e == "names" || e == "state";
+    });
+  EXPECT_EQ(rec.Take(), Expected);
+}
+
 // A plain model of a table's rows: per column values and states, per row name and attribute.
 struct TRowModel {
   std::vector<Values> Cells;  // [c][r]
@@ -138,58 +187,27 @@ TEST(DataTableRows, InsertAndRemoveFollowAPlainModel) {
       {10, -20, 30, 40, 50, 60},
       {true, false, false},
       {}};
-  struct Case {
-    const char* Name;
-    bool Insert;
-    Integer Ix;
-  };
-  const Case Cases[] = {{"insert at the start", true, 1},
-                        {"insert in the middle", true, 4},
-                        {"append", true, 7},
-                        {"remove the first", false, 1},
-                        {"remove in the middle", false, 3},
-                        {"remove the last", false, 6}};
-  for (const bool Listening : {true, false}) {
-    for (const Case& k : Cases) {
-      SCOPED_TRACE(std::string(k.Name) + (Listening ? " (listened to)" : ""));
-      auto t = MakeTable(Start.Cells);
-      SetStates(*t, Start.State);
-      t->SetMScaleType(1, stOrdinal);
-      for (Integer r = 1; r <= 6; ++r) {
-        t->SetRowName(r, TDTNameStr(Start.Name[static_cast<std::size_t>(r - 1)]));
-        t->SetRowAttrib(r, Start.Att[static_cast<std::size_t>(r - 1)]);
-      }
-      TTableRecorder rec(*t);
-      if (!Listening) {
-        t->OnChangeNames = nullptr;
-        t->OnChangeAttrib = nullptr;
-        t->OnChangeCellState = nullptr;
-      }
-      TRowModel m = Start;
-      const auto ix = static_cast<std::size_t>(k.Ix);
-      if (k.Insert) {
-        t->InsertRow(k.Ix);
-        m.Insert(ix);
-      } else {
-        t->RemoveRow(k.Ix);
-        m.Remove(ix);
-      }
-      if (!Listening)
-        std::erase_if(m.Heard, [](const std::string& e) {
-          return e == "attrib" || e == "names" || e == "state";
-        });
-      EXPECT_EQ(rec.Take(), m.Heard);
-      ASSERT_EQ(t->NrOfRows(), static_cast<Integer>(m.Name.size()));
-      EXPECT_EQ(t->NumericData()->NrOfRows(), t->NrOfRows());
-      EXPECT_EQ(RowNames(*t), m.Name);
-      for (Integer c = 1; c <= 3; ++c) {
-        EXPECT_EQ(StoredColumn(*t, c), m.Cells[static_cast<std::size_t>(c - 1)]) << c;
-        EXPECT_EQ(StateColumn(*t, c), m.State[static_cast<std::size_t>(c - 1)]) << c;
-      }
-      for (Integer r = 1; r <= t->NrOfRows(); ++r)
-        EXPECT_EQ(t->RowAttrib(r), m.Att[static_cast<std::size_t>(r - 1)]) << r;
+  ForEachMoveCase(6, [&](bool Insert, Integer Ix, bool Listening) {
+    auto t = MakeTable(Start.Cells);
+    SetStates(*t, Start.State);
+    t->SetMScaleType(1, stOrdinal);
+    for (Integer r = 1; r <= 6; ++r) {
+      t->SetRowName(r, TDTNameStr(Start.Name[static_cast<std::size_t>(r - 1)]));
+      t->SetRowAttrib(r, Start.Att[static_cast<std::size_t>(r - 1)]);
     }
-  }
+    TRowModel m = Start;
+    TTableRecorder rec(*t);
+    MoveAndHear(*t, rec, m, true, Insert, Ix, Listening);
+    ASSERT_EQ(t->NrOfRows(), static_cast<Integer>(m.Name.size()));
+    EXPECT_EQ(t->NumericData()->NrOfRows(), t->NrOfRows());
+    EXPECT_EQ(RowNames(*t), m.Name);
+    for (Integer c = 1; c <= 3; ++c) {
+      EXPECT_EQ(StoredColumn(*t, c), m.Cells[static_cast<std::size_t>(c - 1)]) << c;
+      EXPECT_EQ(StateColumn(*t, c), m.State[static_cast<std::size_t>(c - 1)]) << c;
+    }
+    for (Integer r = 1; r <= t->NrOfRows(); ++r)
+      EXPECT_EQ(t->RowAttrib(r), m.Att[static_cast<std::size_t>(r - 1)]) << r;
+  });
 }
 
 TEST(DataTableRows, RemoveRowsBlock) {
@@ -292,6 +310,134 @@ TEST(DataTableColumns, RemoveColumnKeepsTheReceivingPlacesList) {
   EXPECT_EQ(StateColumn(*t, 1), (States{64, 0}));
   EXPECT_EQ(t->ColAttrib(1), -1);
   EXPECT_EQ(t->MScaleType(2), stRatio);
+}
+
+// A plain model of a table's columns: values, states, name, attribute, scale type and the
+// identifier list (position -> text) of each column.
+struct TColumnModel {
+  struct TCol {
+    Values Cells;
+    States State;
+    std::string Name;
+    Integer Att = 0;
+    TMScaleType Type = stInterval;
+    std::map<Integer, std::string> IDs;
+  };
+  std::vector<TCol> Col;
+  Events Heard;
+
+  static bool Categorial(TMScaleType t) { return t == stNominal || t == stOrdinal; }
+  // Column Dst takes column Src (no Src: an empty interval column) as a writer of one column
+  // after the other announces it: attribute, name, then a state event per changed cell. A moved
+  // column neither nominal nor ordinal brings no list: the place's list is emptied (Clear) or
+  // kept.
+  void Write(std::size_t Dst, const TCol* Src, bool Clear) {
+    TCol& d = Col[Dst];
+    const TCol Empty{Values(d.Cells.size(), 0.0), States(d.State.size(), 0), "", 0, stInterval, {}};
+    const TCol& s = Src ? *Src : Empty;
+    d.Att = s.Att;
+    d.Name = s.Name;
+    Heard.insert(Heard.end(), {"attrib", "names"});
+    d.Type = s.Type;
+    if (Categorial(s.Type) || !Src) {
+      d.IDs = s.IDs;
+    } else if (Clear) {
+      d.IDs.clear();
+    }
+    for (std::size_t r = 0; r < d.Cells.size(); ++r) {
+      d.Cells[r] = Categorial(s.Type) ? std::nearbyint(s.Cells[r]) : s.Cells[r];
+      if (d.State[r] != s.State[r]) Heard.emplace_back("state");
+      d.State[r] = s.State[r];
+    }
+  }
+  std::string Resize(std::size_t From, std::size_t To) const {
+    const std::string Rows = std::to_string(Col[0].Cells.size());
+    return "resize " + std::to_string(From) + " " + Rows + " " + std::to_string(To) + " " + Rows;
+  }
+  void Insert(std::size_t ix) {  // 1-based
+    const std::size_t n = Col.size();
+    Heard.push_back(Resize(n, n + 1));
+    const std::size_t Rows = Col[0].Cells.size();
+    Col.push_back(
+        {Values(Rows, 0.0), States(Rows, 0), "C-" + std::to_string(n + 1), 0, stInterval, {}});
+    for (std::size_t c = n + 1; c > ix; --c) {
+      const TCol Src = Col[c - 2];
+      Write(c - 1, &Src, true);
+    }
+    Write(ix - 1, nullptr, true);
+    Heard.emplace_back("setup");
+  }
+  void Remove(std::size_t ix) {
+    const std::size_t n = Col.size();
+    for (std::size_t c = ix; c < n; ++c) {
+      const TCol Src = Col[c];
+      Write(c - 1, &Src, false);
+    }
+    Col.pop_back();
+    Heard.push_back(Resize(n, n - 1));
+    Heard.emplace_back("setup");
+  }
+};
+
+TEST(DataTableColumns, InsertAndRemoveFollowAPlainModel) {
+  // 1 nominal (halves, rounded half to even when moved), 2 interval that keeps a list from its
+  // nominal days, 3 ordinal, 4 ratio; three rows.
+  const TColumnModel Start{
+      {{{0.5, 1.5, 2.5}, {0, 64, 64}, "n1", 10, stNominal, {{0, "x"}, {1, "y"}}},
+       {{-1.5, 2.25, 7}, {64, 0, 2}, "n2", -20, stInterval, {{3, "old"}}},
+       {{1.4, 2.6, -0.5}, {0, 0, 2}, "n3", 30, stOrdinal, {{150, "hi"}}},
+       {{1, 2, 3}, {0, 0, 0}, "n4", 40, stRatio, {}}},
+      {}};
+  ForEachMoveCase(4, [&](bool Insert, Integer Ix, bool Listening) {
+    auto t = MakeTable({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+    for (Integer c = 1; c <= 4; ++c) {
+      const auto& m = Start.Col[static_cast<std::size_t>(c - 1)];
+      t->SetMScaleType(c, stNominal);
+      for (const auto& [i, id] : m.IDs) t->SetNominalID(c, i, TNominalIDStr(id));
+      t->SetMScaleType(c, m.Type);
+      t->SetColName(c, TDTNameStr(m.Name));
+      t->SetColAttrib(c, m.Att);
+      for (Integer r = 1; r <= 3; ++r) {
+        t->SetElem(c, r, m.Cells[static_cast<std::size_t>(r - 1)]);
+        t->SetCellState(c, r, m.State[static_cast<std::size_t>(r - 1)]);
+      }
+    }
+    TColumnModel m = Start;
+    TTableRecorder rec(*t);
+    MoveAndHear(*t, rec, m, false, Insert, Ix, Listening);
+    ASSERT_EQ(t->NrOfColumns(), static_cast<Integer>(m.Col.size()));
+    EXPECT_EQ(t->NumericData()->NrOfColumns(), t->NrOfColumns());
+    for (Integer c = 1; c <= t->NrOfColumns(); ++c) {
+      SCOPED_TRACE(c);
+      const auto& e = m.Col[static_cast<std::size_t>(c - 1)];
+      EXPECT_EQ(StoredColumn(*t, c), e.Cells);
+      EXPECT_EQ(StateColumn(*t, c), e.State);
+      EXPECT_EQ(t->ColName(c).Str(), e.Name);
+      EXPECT_EQ(t->ColAttrib(c), e.Att);
+      EXPECT_EQ(t->MScaleType(c), e.Type);
+      // The list, read as a nominal column would show it.
+      t->SetMScaleType(c, stNominal);
+      std::map<Integer, std::string> IDs;
+      for (Integer i = 0; i <= MaxNominalIx; ++i)
+        if (t->NominalID(c, i).Length() > 0) IDs[i] = t->NominalID(c, i).Str();
+      EXPECT_EQ(IDs, e.IDs);
+    }
+  });
+}
+
+TEST(DataTableColumns, AColumnWithoutIdentifiersHoldsNoList) {
+  // A column's scale type and list take no more than a scale type and a pointer, so that
+  // inserting or removing a column among many moves little.
+  EXPECT_LE(sizeof(TVTypeSpec), 2 * sizeof(void*));
+  TVTypeSpec a;
+  a.IDs.Set(7, TNominalIDStr("seven"));
+  TVTypeSpec b = a;  // copies are independent
+  b.IDs.Set(7, TNominalIDStr("other"));
+  EXPECT_EQ(a.IDs[7].Str(), "seven");
+  EXPECT_EQ(b.IDs[7].Str(), "other");
+  b.IDs.Clear();
+  EXPECT_EQ(b.IDs[7].Length(), 0);
+  EXPECT_EQ(std::ranges::count_if(a.IDs, [](const TNominalIDStr& s) { return s.Length() > 0; }), 1);
 }
 
 TEST(DataTableColumns, RemoveMarkedAndUnmarkedColumns) {
