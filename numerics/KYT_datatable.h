@@ -354,16 +354,18 @@ class TDataTable : public TComponent {
   // ==== rows, columns, names and attributes
   // ======================================================== Values move with Elem, so values of
   // nominal and ordinal columns arrive rounded. One more row at ix (1 .. NrOfRows + 1): OnResize;
-  // rows ix .. move down through the setters (OnChangeAttrib, OnChangeNames, OnChangeCellState per
-  // changed state); row ix gets an empty name, attribute, values and states 0; OnChange held back;
+  // rows ix .. move down; row ix gets an empty name, attribute, values and states 0; then, for
+  // each row written from the last up, OnChangeAttrib, OnChangeNames and OnChangeCellState per
+  // cell whose state changed (handlers see the table after the move); OnChange held back;
   // OnChangeSetup at the end.
   void InsertRow(Integer ix);
-  // Removes row ix (1 .. NrOfRows, at least 2 rows) the same way; OnResize after the move.
+  // Removes row ix (1 .. NrOfRows, at least 2 rows) the same way (rows written from ix down);
+  // OnResize after those events.
   void RemoveRow(Integer ix);
   // One more column at ix (1 .. NrOfColumns + 1), moving columns ix .. right with attribute,
   // name, scale type, values and states, identifiers only for nominal and ordinal columns
   // (others arrive with an empty list); the new column is an empty interval column. OnChange
-  // and OnChangeSetup held back; OnChangeSetup once at the end.
+  // and OnChangeSetup held back; the column events as for rows; OnChangeSetup once at the end.
   void InsertColumn(Integer ix);
   // Removes column ix (1 .. NrOfColumns, at least 2 columns); a place receiving a column that is
   // neither nominal nor ordinal keeps its identifier list.
