@@ -160,15 +160,13 @@ class TFileStream : public TStream {
 // another program reading or writing the same name at the same time sees one whole file, never
 // a mixture. Destroyed without Commit (an exception on its way), or after Discard, it removes
 // the new file. The file keeps the permissions it had (a new one those that TFileStream's
-// fmCreate gives); the new file beside it is made readable by its owner alone and given them
-// before a byte is written, so that it is never more open than the file; a symbolic link is
-// followed and the file it names is replaced. Where the folder takes no new file (no right to write
-// in it, a read-only file system), the save is refused (EFCreateError with the system's reason) and
-// the old file stays as it was, even when the file itself is writable; so is a file that the
-// process may not write (as opening it for writing would be). Where FileName names no regular file
-// (a device, a pipe), the file is written in place as TFileStream(fmCreate) writes it (a FIFO
-// opened for writing only, so that the save waits for its reader), and so is a name whose link
-// leads nowhere.
+// fmCreate gives); a symbolic link is followed and the file it names is replaced. Where the
+// folder takes no new file (no right to write in it, a read-only file system), the save is
+// refused (EFCreateError with the system's reason) and the old file stays as it was, even when
+// the file itself is writable; so is a file that the process may not write (as opening it for
+// writing would be). Where FileName names no regular file (a device, a pipe), the file is
+// written in place as TFileStream(fmCreate) writes it (a FIFO opened for writing only, so that
+// the save waits for its reader), and so is a name whose link leads nowhere.
 class TFileReplacement {
  public:
   // EFCreateError ("Cannot create file "<name>". <reason>") when no file can be made.
