@@ -10,6 +10,7 @@
 #include "carto/KYT_GeoDB_format.h"
 #include "core/KYT_filesys.h"
 #include "numerics/KYT_math1.h"
+#include "platform/rtl/codepage.h"
 
 namespace kyt {
 
@@ -571,7 +572,8 @@ String TGeoDB::Description() const {
 void TGeoDB::SetDescription(const String& Value) {
   if (!IsOpen()) return;
   const TgdbSystemData old = FSystemData;
-  FSystemData.Description = ShortString<63>(StringToAnsi(Value).substr(0, 60));
+  // 60 characters are kept; one the code page lacks is refused with the record unchanged.
+  FSystemData.Description = StringToAnsiChecked(Value, u"SetDescription: description", 60);
   try {
     WriteSystemData(u"SetDescription", !FLazyWrite);
   } catch (...) {

@@ -207,7 +207,8 @@ class TGeoDB : public TComponent {
   Boolean OnPercDoneEnabled() const { return FOnPercDoneEnabled; }
   void SetOnPercDoneEnabled(Boolean Value) { FOnPercDoneEnabled = Value; }
   // The system record's description (at most 60 characters are stored) and revision; writing
-  // stores the record in the data file at once (nothing while no database is open).
+  // stores the record in the data file at once (nothing while no database is open). A character
+  // of the 60 that Windows-1252 lacks raises EConvertError naming it, the record unchanged.
   String Description() const;
   void SetDescription(const String& Value);
   Integer Revision() const { return FSystemData.Revision; }
@@ -259,7 +260,9 @@ class TGeoDB : public TComponent {
   // characters; with OrgFilePath that text instead), Date and Size become the file's
   // modification time and length. If the file cannot be read the add raises EInOutError;
   // HighestID stays raised and the meta record already appended stays as dead space (ids are
-  // never reused).
+  // never reused). A stored name or file path holding, in the characters kept, one that
+  // Windows-1252 lacks raises EConvertError naming it (U+XXXX), with nothing written (also for
+  // the other AddBLOB and ReplaceBLOB forms).
   Integer AddBLOB(const String& FileName, TDateTime Date, Integer StateFlag, Single LatLow,
                   Single LatHigh, Single LongLow, Single LongHigh, Single Altitude,
                   Byte ClassNumber, Integer UserTag, const TMetaInfo& MInfo);
@@ -385,7 +388,8 @@ class TGeoDB : public TComponent {
   // "<d>"', then one line per entry, tab-separated: entry number, item id, kind name, name,
   // LatLow, LatHigh, LongLow, LongHigh, altitude, class, tag, state flags, date
   // (yyyy-mm-dd hh:nn:ss), BlobOffset, NumPoints/Size, Closed (0/1). Numbers are written with
-  // a point and the shortest digits that read back as the same Single.
+  // a point and the shortest digits that read back as the same Single. A DBName holding a
+  // character that Windows-1252 lacks raises EConvertError naming it, with the file untouched.
   void ExportDataDebug(const String& FName) const;
 
  private:

@@ -10,6 +10,7 @@
 #include "core/KYT_filesys.h"
 #include "core/KYT_stringl.h"
 #include "platform/classes/textfile.h"
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/math.h"
 #include "platform/sys/files.h"
@@ -287,8 +288,12 @@ TGdbAddArgs TownArgs(const TgdbName& Name, TDateTime Date, Integer StateFlag,
 TGdbAddArgs BlobArgs(const String& StoredName, TDateTime Date, Integer StateFlag, Single LatLow,
                      Single LatHigh, Single LongLow, Single LongHigh, Single Altitude,
                      Byte ClassNumber, Integer UserTag, const TMetaInfo& MInfo) {
-  TGdbAddArgs a = ItemArgs(TgdbName(StringToAnsi(StoredName)), gitBLOB, Date, StateFlag, LatLow,
-                           LatHigh, LongLow, LongHigh, Altitude, ClassNumber, UserTag);
+  // The stored name is 8-bit text without an escape: a character the code page lacks is
+  // refused before anything is written.
+  const TgdbName Name =
+      StringToAnsiChecked(StoredName, u"TGeoDB: BLOB name", TgdbName::MaxLength());
+  TGdbAddArgs a = ItemArgs(Name, gitBLOB, Date, StateFlag, LatLow, LatHigh, LongLow, LongHigh,
+                           Altitude, ClassNumber, UserTag);
   a.MInfo = MInfo;
   return a;
 }
@@ -364,7 +369,8 @@ Integer TGeoDB::AddBLOBFromFile(const String& FileName, const String& NameInDB,
                                 const TMetaInfo& MInfo, Integer ReplaceEntry) {
   TAddArgs a = BlobArgs(ExtractFileName(NameInDB), Date, StateFlag, LatLow, LatHigh, LongLow,
                         LongHigh, Altitude, ClassNumber, UserTag, MInfo);
-  a.MInfo.FilePath = ShortString<127>(StringToAnsi(FilePath));
+  a.MInfo.FilePath = StringToAnsiChecked(FilePath, u"TGeoDB: BLOB file path",
+                                         decltype(a.MInfo.FilePath)::MaxLength());
   // The bytes come from the full name given, not from the (cut, 8-bit) text of the meta
   // record, so that long and non-Latin paths work.
   a.SourceFile = &FileName;
@@ -757,6 +763,8 @@ String SingleText(Single v) {
 }  // namespace
 
 void TGeoDB::ExportDataDebug(const String& FName) const {
+  // The listing is 8-bit text without an escape; the entries' texts are 8-bit already.
+  CheckCodePageText(DBName(), u"ExportDataDebug: database name");
   TextFile t;
   t.AssignFile(FName);
   t.Rewrite();

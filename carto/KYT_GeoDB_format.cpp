@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/sys/files.h"
@@ -323,9 +324,27 @@ bool GdbFileExists(const String& FileName) {
   return ::stat(NativeFileName(FileName).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+namespace {
+
+// The file that the name stands for, links followed: a rename over it keeps a link to it a link
+// (a rename over the link would put a plain file in the link's place). The name itself when it
+// is no link or a link that leads nowhere.
+std::string LinkTarget(const String& FileName) {
+  std::string Name = NativeFileName(FileName);
+  struct stat Link {};
+  if (::lstat(Name.c_str(), &Link) == 0 && S_ISLNK(Link.st_mode))
+    if (char* Real = ::realpath(Name.c_str(), nullptr)) {
+      Name = Real;
+      std::free(Real);
+    }
+  return Name;
+}
+
+}  // namespace
+
 void GdbRenameFile(const String& From, const String& To) {
   FileStep();
-  if (::rename(NativeFileName(From).c_str(), NativeFileName(To).c_str()) != 0) RaiseOsError(errno);
+  if (::rename(NativeFileName(From).c_str(), LinkTarget(To).c_str()) != 0) RaiseOsError(errno);
 }
 
 void GdbRemoveFile(const String& FileName) {

@@ -100,7 +100,8 @@ bool GdbFileExists(const String& FileName);
 inline String GdbTempName(const String& Name) {
   return Name + u".tmp";
 }
-// Renames From over To in one step (EInOutError on failure).
+// Renames From over To in one step (EInOutError on failure). Where To is a symbolic link, the
+// file it names is replaced and the link stays (a file on another file system fails).
 void GdbRenameFile(const String& From, const String& To);
 // Removes the file when it is there (EInOutError when that fails).
 void GdbRemoveFile(const String& FileName);

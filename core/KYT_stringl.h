@@ -371,7 +371,9 @@ class TGrep : public TComponent {
   // Copy of token regix (1-based), clamped to 1..NrOfRegExpTokens (token 1 when there is none).
   TGrepToken RegExpToken(Integer regix) const;
   // Writes one line per token (label right-aligned in 11 characters, then its content) and a
-  // line with "no errors" or the error text to the file FName; EInOutError on failure.
+  // line with "no errors" or the error text to the file FName; EInOutError on failure. A
+  // literal holding a character Windows-1252 lacks raises EConvertError naming it and the
+  // token, with the file untouched.
   void PrintRegExp(const String& FName) const;
 
   // Text of an error code ("no errors" for 0).

@@ -1,6 +1,9 @@
 // TGrep: compiler of the pattern dialect into tokens and the backtracking matcher.
+#include <vector>
+
 #include "core/KYT_stringl.h"
 #include "platform/classes/textfile.h"
+#include "platform/rtl/codepage.h"
 
 namespace kyt {
 
@@ -535,9 +538,7 @@ void TGrep::PrintRegExp(const String& FName) const {
   auto chars = [](const TGrepToken& t) {
     return String(t.Params.begin() + 1, t.Params.begin() + 1 + std::max(t.NumChars, 0));
   };
-  TextFile f;
-  f.AssignFile(FName);
-  f.Rewrite();
+  std::vector<String> lines;
   for (Integer k = 1; k <= FLengRegExp; ++k) {
     const TGrepToken& t = FregExp[static_cast<std::size_t>(k - 1)];
     String line = kLabels[t.Action];
@@ -561,8 +562,15 @@ void TGrep::PrintRegExp(const String& FName) const {
       default:
         break;
     }
-    f.WriteLn(line);
+    // The listing is 8-bit text without an escape: a literal the code page lacks is refused
+    // before the file is touched.
+    CheckCodePageText(line, u"PrintRegExp: token " + IntToStr(k));
+    lines.push_back(std::move(line));
   }
+  TextFile f;
+  f.AssignFile(FName);
+  f.Rewrite();
+  for (const String& line : lines) f.WriteLn(line);
   f.WriteLn(ErrorText(FError));
   f.CloseFile();
 }

@@ -473,7 +473,9 @@ class TCTab : public TComponent {
   // ProgName in eight, date and time MMDDYYHHmm, "2D" or "3D", scaling and energy fields 0, and
   // Regnum in columns 47-52); the comment; then the CTab block. Line ends inside the name or
   // comment are written as blanks; a name or comment beyond ASCII is written in UTF-8, as RDKit
-  // writes it, which the readers take back.
+  // writes it, which the readers take back. The eight columns of ProgName are Windows-1252
+  // without an escape: a character there that the code page lacks raises EConvertError naming
+  // it (U+XXXX), with nothing written.
   // These four writers and the clear-text ones below raise EKYTError naming the atom, having
   // written nothing, when a coordinate is infinite or NaN (only a program can set one; no reader
   // takes one): its text would be one that no reader converts.
@@ -507,7 +509,8 @@ class TCTab : public TComponent {
   // structure name on name lines (each line of it after one blank), then two lines per atom:
   // index, AtNum, AtWeight, Attrib, Charge, x, y, z (nine significant digits), and the number
   // of partners, the partners and their bond types. Every finite Single reads back as itself,
-  // a zero with its sign ("-0").
+  // a zero with its sign ("-0"). A name holding a character that Windows-1252 lacks raises
+  // EConvertError naming it (U+XXXX), with nothing written.
   void WriteToClearTextFile(TextFile& OutFile) const;
   // The same record for a MolConnX run, with RecNr as the record number after L and N on the
   // first line (which the reader skips).

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "molecule/KYT_cstruct.h"
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/numtext.h"
 #include "platform/rtl/strings.h"
 
@@ -188,6 +189,9 @@ void TCTab::WriteConnTab(TextFile& OutFile, const String& FirstLineTail) const {
       piece.clear();
     }
   }
+  // The record is 8-bit text without an escape: a name the code page cannot hold is refused
+  // before a line is written.
+  for (const String& name : names) CheckCodePageText(name, u"TCTab: structure name");
   if (names.empty() && FNumValidAtoms == 0) names.emplace_back();
   const Integer L = static_cast<Integer>(names.size()) + 2 * FNumValidAtoms;
   OutFile.WriteLn(u"/CONTAB " + IntToStr(L) + u" " + IntToStr(FNumValidAtoms) + FirstLineTail);

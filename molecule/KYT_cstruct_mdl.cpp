@@ -14,6 +14,7 @@
 #include "core/KYT_streams.h"
 #include "molecule/KYT_CData.h"
 #include "molecule/KYT_cstruct.h"
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/math.h"
 #include "platform/rtl/numtext.h"
@@ -701,10 +702,14 @@ std::vector<String> TCTab::MolHeaderLines(const ShortString<255>& User, StringVi
   bool flat = true;
   for (Integer i = 1; i <= FNumValidAtoms; ++i) flat = flat && FAtomEntries[i].Coords[3] == 0;
   // IIPPPPPPPPMMDDYYHHmmddSSssssssssssEEEEEEEEEEEERRRRRR
-  const String second = Fixed(OneLine(AnsiToString(User.View())), 2) + Fixed(OneLine(ProgName), 8) +
-                        TwoDigits(month) + TwoDigits(day) + TwoDigits(year) + TwoDigits(hour) +
-                        TwoDigits(minute) + (flat ? u"2D" : u"3D") + IntField(0, 2) +
-                        FixedForm(0, 10, 5) + FixedForm(0, 12, 5) + IntField(Regnum, 6);
+  // The program's columns are 8-bit text without an escape: a character the code page lacks is
+  // refused (the name and comment lines take UTF-8 instead).
+  const String prog = Fixed(OneLine(ProgName), 8);
+  CheckCodePageText(prog, u"TCTab: program name");
+  const String second = Fixed(OneLine(AnsiToString(User.View())), 2) + prog + TwoDigits(month) +
+                        TwoDigits(day) + TwoDigits(year) + TwoDigits(hour) + TwoDigits(minute) +
+                        (flat ? u"2D" : u"3D") + IntField(0, 2) + FixedForm(0, 10, 5) +
+                        FixedForm(0, 12, 5) + IntField(Regnum, 6);
   return {Utf8Line(FStrucName), second, Utf8Line(comment)};
 }
 

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "platform/classes/readfault.h"
+#include "platform/classes/replacementwatch.h"
 #include "platform/classes/stream_rest.h"
 #include "platform/rtl/strings.h"
 
@@ -102,6 +103,20 @@ detail::TFileReadFault::TFileReadFault(Int64 At, int Errno) noexcept
 
 detail::TFileReadFault::~TFileReadFault() {
   ReadFault = FPrevious;
+}
+
+namespace {
+thread_local const detail::TReplacementWatch* ReplacementWatch = nullptr;
+}  // namespace
+
+detail::TReplacementWatch::TReplacementWatch(
+    std::function<void(const std::string& Name, int Handle)> Created)
+    : FCreated(std::move(Created)), FPrevious(ReplacementWatch) {
+  ReplacementWatch = this;
+}
+
+detail::TReplacementWatch::~TReplacementWatch() {
+  ReplacementWatch = FPrevious;
 }
 
 // ---- TStream ----------------------------------------------------------------------------------
@@ -460,7 +475,9 @@ int TFileReplacement::Open(const String& FileName) {
     std::snprintf(Suffix, sizeof Suffix, ".tmp%010ld-%u", static_cast<long>(::getpid()),
                   Counter.fetch_add(1));
     FTemp = (Err == ENAMETOOLONG ? Folder + ".kyt" : FTarget) + Suffix;
-    Handle = ::open(FTemp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Readable by the owner only until it has the replaced file's permissions: a file opened
+    // by another user while it is more open would let that user read the new content later.
+    Handle = ::open(FTemp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, Exists ? 0600 : 0666);
     if (Handle >= 0) break;
     if (errno != EEXIST && (errno != ENAMETOOLONG || Err == ENAMETOOLONG)) {
       Err = errno;
@@ -474,10 +491,13 @@ int TFileReplacement::Open(const String& FileName) {
     FTemp.clear();
     return Err;
   }
+  if (const detail::TReplacementWatch* w = ReplacementWatch; w != nullptr) [[unlikely]]
+    w->Created(FTemp, Handle);
   if (Exists) {
-    // The permissions of the file replaced, and its owner where the process may give it.
-    (void)::fchmod(Handle, Old.st_mode & 07777);
+    // The owner of the file replaced where the process may give it, then its permissions (a
+    // change of owner clears the set-user-ID bits), both before a byte is written.
     (void)::fchown(Handle, Old.st_uid, Old.st_gid);
+    (void)::fchmod(Handle, Old.st_mode & 07777);
   }
   FStream.reset(new TFileStream(FileName, TFileStream::TOpenHandle{Handle}));
   return 0;

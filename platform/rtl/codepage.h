@@ -30,5 +30,8 @@ void CheckCodePageText(StringView Text, StringView Where);
 
 // CheckCodePageText(Text, Where), then StringToAnsi(Text).
 AnsiString StringToAnsiChecked(StringView Text, StringView Where);
+// The same for a field that keeps the first Kept characters of Text: only they are checked and
+// converted (a character cut off is never written).
+AnsiString StringToAnsiChecked(StringView Text, StringView Where, std::size_t Kept);
 
 }  // namespace kyt

@@ -573,11 +573,19 @@ String CodePointName(char32_t Code) {
   return u"U+" + Digits;
 }
 
+namespace {
+
+String BeyondCodePageMessage(char32_t Code, StringView Where) {
+  return String(Where) + u": the character " + CodePointName(Code) +
+         u" cannot be written in the code page Windows-1252";
+}
+
+}  // namespace
+
 String CodePageTextProblem(StringView Text, StringView Where) {
   const auto Beyond = FirstCharBeyondCodePage(Text);
   if (!Beyond) return {};
-  return String(Where) + u": the character " + CodePointName(Beyond->Code) +
-         u" cannot be written in the code page Windows-1252";
+  return BeyondCodePageMessage(Beyond->Code, Where);
 }
 
 void CheckCodePageText(StringView Text, StringView Where) {
@@ -588,6 +596,13 @@ void CheckCodePageText(StringView Text, StringView Where) {
 AnsiString StringToAnsiChecked(StringView Text, StringView Where) {
   CheckCodePageText(Text, Where);
   return StringToAnsi(Text);
+}
+
+AnsiString StringToAnsiChecked(StringView Text, StringView Where, std::size_t Kept) {
+  // A surrogate pair that the cut would split is checked as the one character it is.
+  if (const auto Beyond = FirstCharBeyondCodePage(Text); Beyond && Beyond->Index < Kept)
+    throw EConvertError(BeyondCodePageMessage(Beyond->Code, Where));
+  return StringToAnsi(Text.substr(0, std::min(Kept, Text.size())));
 }
 
 }  // namespace kyt

@@ -552,3 +552,43 @@ TEST(GeoDBRoutines, RecordHelpers) {
 
 }  // namespace
 }  // namespace kyt
+
+namespace kyt {
+namespace {
+
+// A database whose files are links to files in another folder: the index files, replaced by a
+// rename, and the data and summary files, replaced by the garbage collection, were renamed over
+// the links, which became plain files beside them while the files they named kept the old
+// content. The files the links name are replaced now, and the links stay.
+TEST(GeoDBLinks, FilesReplacedByRenameKeepTheirLinks) {
+  namespace fs = std::filesystem;
+  test::TempDir Dir;
+  Dir.Dir("real");
+  {
+    TGeoDB Db;
+    Db.SetDBName(Dir.U("real/db"));
+  }
+  for (const char* Ext : test::kGdbExtensions)
+    fs::create_symlink(Dir.Path("real/db") + Ext, Dir.Path("db") + Ext);
+  {
+    TGeoDB Db;
+    Db.SetDBName(Dir.U("db"));
+    Db.AddTown("Vienna", 45000, 0, TSCoords{48.2f, 16.37f}, 170, 3, 11);
+    Db.AddTown("Graz", 45000, 0, TSCoords{47.07f, 15.44f}, 350, 3, 12);
+    Db.DeleteData(1);
+    Db.GarbageCollection();
+  }
+  for (const char* Ext : test::kGdbExtensions) {
+    SCOPED_TRACE(Ext);
+    EXPECT_TRUE(fs::is_symlink(Dir.Path("db") + Ext));
+  }
+  // Through the folder of the real files the database holds what was written.
+  TGeoDB Db;
+  Db.SetDBName(Dir.U("real/db"));
+  ASSERT_EQ(Db.NumEntries(), 1);
+  EXPECT_EQ(Db.Data(1).Name.View(), "Graz");
+  EXPECT_EQ(Db.SearchForItemID(2), 1);
+}
+
+}  // namespace
+}  // namespace kyt

@@ -65,7 +65,7 @@ String NameLine(const String& s) {
 }
 // The name lines of a clear-text record: the name's lines (ended by LF or CR LF; a lone CR is a
 // character of its line, as the text file reads it), which the reader joins without a
-// separator.
+// separator; a name beyond Windows-1252 is refused (OrRefused).
 String NameLines(const String& s) {
   String t;
   const String c = test::AsCodePage(s);
@@ -90,7 +90,7 @@ std::vector<TTextForm> TextForms() {
                       : Way == wMolStream ? "WriteToMDLMolStream"
                       : Way == wClearText ? "WriteToClearTextFile"
                                           : "WriteToMolConnXFile")},
-                 [Way](const test::TempDir& Dir, const String& s) -> R {
+                 test::CatchingRefusal([Way](const test::TempDir& Dir, const String& s) -> R {
                    TCTab a(nullptr), b(nullptr);
                    TwoAtoms(a, 0, 0, 0);
                    a.SetStrucName(s);
@@ -116,8 +116,8 @@ std::vector<TTextForm> TextForms() {
                    }
                    if (!Ok || b.NAtoms() != 2) return {};
                    return b.StrucName();
-                 },
-                 Way == wMolFile || Way == wMolStream ? NameLine : NameLines});
+                 }),
+                 Way == wMolFile || Way == wMolStream ? NameLine : test::OrRefused(NameLines)});
   return f;
 }
 

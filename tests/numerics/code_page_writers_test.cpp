@@ -1,17 +1,13 @@
 // The class check of the numerics' writers of 8-bit Windows-1252 formats without an escape
 // (ASC and CSV files, the array text file, the headers of block files, the learner's binary
-// model): a text holding a character the code page cannot hold is reported, naming the
-// character as U+XXXX and its place, and the previous file stays byte for byte; what the code
-// page holds is written as its bytes, as before. Its scope comes from the code: every source of
-// the library that converts text to the code page (StringToAnsi and the checked forms) or writes
-// a text file (TextFile's Rewrite) is tried below or left out with the reason.
+// model); see tests/support/code_page_writers.h.
+#include "tests/support/code_page_writers.h"
+
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,38 +22,13 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 #include "platform/rtl/codepage.h"
-#include "tests/support/kyt_test.h"
-#include "tests/support/source_tree.h"
 
 namespace kyt {
 namespace {
 
-// One writer given a text: Write puts the object with Text in the field the trial names as the
-// file Path and gives the writer's report (a returned message, or an EConvertError's), nothing
-// when it reports nothing.
-struct TCodePageTrial {
-  const char* Source;  // the library source that converts the text
-  const char* Name;
-  const char* Where;  // the place the report names
-  std::function<std::optional<String>(const String& Path, const String& Text)> Write;
-};
-
-// The report of a writer that returns its message (empty when written).
-std::optional<String> Returned(const String& Message) {
-  if (Message.empty()) return std::nullopt;
-  return Message;
-}
-
-// The report of a writer that raises it.
-template <class F>
-std::optional<String> Raised(F&& Write) {
-  try {
-    Write();
-  } catch (const EConvertError& e) {
-    return e.Message();
-  }
-  return std::nullopt;
-}
+using test::Raised;
+using test::Returned;
+using test::TCodePageTrial;
 
 std::unique_ptr<TMatrix> Matrix1() {
   auto m = std::make_unique<TMatrix>(nullptr);
@@ -205,32 +176,7 @@ std::vector<TCodePageTrial> Trials() {
 }
 
 TEST(CodePageWriters, ReportACharacterBeyondTheCodePageAndKeepThePreviousFile) {
-  test::TempDir Dir;
-  const std::string Previous = "the previous file\r\n";
-  // The characters and their code points (Python: hex(ord('\u4e2d')), hex(ord('\U0001F600'))).
-  const struct {
-    String Text;
-    const char* Code;
-  } Beyond[] = {{u"a\u4E2Db", "U+4E2D"}, {u"a\U0001F600b", "U+1F600"}};
-  for (const TCodePageTrial& t : Trials()) {
-    SCOPED_TRACE(t.Name);
-    for (const auto& b : Beyond) {
-      SCOPED_TRACE(b.Code);
-      Dir.Put("f", Previous);
-      const std::optional<String> Report = t.Write(Dir.U("f"), b.Text);
-      ASSERT_TRUE(Report.has_value()) << "no report";
-      const std::string Message = StringToUtf8(*Report);
-      EXPECT_NE(Message.find(b.Code), std::string::npos) << Message;
-      EXPECT_NE(Message.find(t.Where), std::string::npos) << Message;
-      EXPECT_EQ(Dir.Get("f"), Previous);
-    }
-    // What the code page holds is written as its bytes: e acute E9, the euro sign 80
-    // (Python: 'caf\u00e9 \u20ac'.encode('cp1252') == b'caf\xe9 \x80').
-    Dir.Put("f", Previous);
-    const std::optional<String> Report = t.Write(Dir.U("f"), u"caf\u00e9 \u20ac");
-    EXPECT_FALSE(Report.has_value()) << StringToUtf8(*Report);
-    EXPECT_NE(Dir.Get("f").find("caf\xE9 \x80"), std::string::npos);
-  }
+  test::ExpectCodePageReports(Trials());
 }
 
 // The library sources that convert text to Windows-1252 or write a text file, and are no
@@ -252,29 +198,7 @@ const std::map<std::string, std::string>& LeftOut() {
 }
 
 TEST(CodePageWriters, EverySourceThatConvertsIsTriedOrLeftOutWithAReason) {
-  const auto Top = testing_util::SourceTop();
-  std::vector<std::filesystem::path> Files;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(Top / "numerics")) {
-    const auto ext = e.path().extension();
-    if (ext == ".cpp" || ext == ".h" || ext == ".inl")
-      Files.push_back(e.path().lexically_relative(Top));
-  }
-  const std::regex Converts(
-      R"(\b(StringToAnsi\w*|CheckCodePageText|CodePageTextProblem|Rewrite)\s*\()");
-  std::set<std::string> Scope;
-  for (const auto& [Call, Count] :
-       testing_util::CallsIn(Files, {"StringToAnsi", "CodePageText", "Rewrite("}, Converts))
-    Scope.insert(Call.substr(0, Call.find(": ")));
-  std::set<std::string> Tried;
-  for (const TCodePageTrial& t : Trials()) Tried.insert(t.Source);
-  for (const std::string& f : Scope)
-    EXPECT_TRUE(Tried.count(f) + LeftOut().count(f) == 1)
-        << f << " converts text to the code page: try its writers here or leave it out with "
-        << "the reason (exactly one of the two)";
-  for (const auto& [f, Reason] : LeftOut())
-    EXPECT_TRUE(Scope.count(f) == 1) << f << " is left out but no longer converts";
-  for (const std::string& f : Tried)
-    EXPECT_TRUE(Scope.count(f) == 1) << f << " is tried but does not convert";
+  test::ExpectCodePageScope({"numerics"}, Trials(), LeftOut());
 }
 
 }  // namespace

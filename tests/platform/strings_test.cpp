@@ -109,6 +109,37 @@ TEST(CodePage, FirstCharacterBeyondIsFoundAndNamed) {
   }
 }
 
+// A field that keeps the first Kept characters: a character the cut drops is not refused; one
+// it keeps is, a pair split by the cut named as the one character it is.
+TEST(CodePageText, OnlyTheCharactersKeptAreChecked) {
+  const struct {
+    String Text;
+    std::size_t Kept;
+    const char* Kept1252;  // the bytes kept, nullptr when refused
+    const char* Name;
+  } Cases[] = {
+      {u"ab\u4E2D", 2, "ab", ""},
+      {u"ab\u4E2D", 3, nullptr, "U+4E2D"},
+      {u"ab\U0001F600", 3, nullptr, "U+1F600"},     // the cut would split the pair
+      {u"caf\u00E9\u20AC!", 5, "caf\xE9\x80", ""},  // Python: 'caf\u00e9\u20ac'.encode('cp1252')
+      {u"ab", 10, "ab", ""},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(StringToUtf8(c.Text) + " " + std::to_string(c.Kept));
+    if (c.Kept1252 != nullptr) {
+      EXPECT_EQ(StringToAnsiChecked(c.Text, u"here", c.Kept), c.Kept1252);
+      continue;
+    }
+    try {
+      (void)StringToAnsiChecked(c.Text, u"here", c.Kept);
+      ADD_FAILURE() << "not refused";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(StringToUtf8(e.Message()), std::string("here: the character ") + c.Name +
+                                               " cannot be written in the code page Windows-1252");
+    }
+  }
+}
+
 // Boundaries between characters: a pair is stepped over whole; a lone half is a character of
 // its own. Positions are 0-based boundaries between code units.
 TEST(CharBoundaries, StepOverPairsWhole) {

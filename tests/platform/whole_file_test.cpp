@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/classes/replacementwatch.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/stringlist.h"
 #include "platform/classes/textfile.h"
@@ -146,6 +147,44 @@ TEST(WholeFiles, AWriteReplacesTheFileKeepingItsPermissionsAndLinks) {
   KYT_EXPECT_RAISES(
       l.SaveToFile(Dir.U("no/x.txt")), EFCreateError,
       u"Cannot create file \"" + Dir.U("no/x.txt") + u"\". No such file or directory");
+}
+
+// The new file of a save over a private file was made with 0666 less the mask (0644 under the
+// usual 022) and given the old file's 0600 only afterwards: another user could open it in that
+// moment and read the new content once written, as permissions count only when a file is
+// opened. It is made readable by its owner alone now. The watch looks at each new file the
+// moment it is made; every writer of whole files makes it through TFileReplacement.
+TEST(WholeFiles, ANewFileIsNeverMoreOpenThanThePrivateFileItReplaces) {
+  test::TempDir Dir;
+  // No mask to hide a mode too open, for the test's length.
+  struct TNoMask {
+    mode_t Mask = ::umask(0);
+    ~TNoMask() { ::umask(Mask); }
+  } NoMask;
+  for (const TWriter& w : Writers()) {
+    SCOPED_TRACE(w.Name);
+    for (const mode_t Old : {0600u, 0640u}) {
+      Dir.Put("old.txt", "old content\r\n");
+      ::chmod(Dir.Path("old.txt").c_str(), Old);
+      std::vector<mode_t> Made;
+      {
+        const detail::TReplacementWatch Watch([&](const std::string&, int Handle) {
+          struct stat St {};
+          ASSERT_EQ(::fstat(Handle, &St), 0);
+          Made.push_back(St.st_mode & 0777);
+        });
+        try {
+          w.Save(Dir.U("old.txt"));
+        } catch (const Exception&) {  // the failing writers
+        }
+      }
+      ASSERT_EQ(Made.size(), 1u);
+      EXPECT_EQ(Made[0] & 077, 0u) << std::oct << Made[0];
+      struct stat St {};
+      ASSERT_EQ(::stat(Dir.Path("old.txt").c_str(), &St), 0);
+      EXPECT_EQ(St.st_mode & 0777, Old);
+    }
+  }
 }
 
 // A FIFO named as the file: the save, and a stream created on it, opened it for reading and

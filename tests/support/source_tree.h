@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,6 +81,28 @@ inline std::map<std::string, int> CallsIn(const std::vector<std::filesystem::pat
     }
   }
   return calls;
+}
+
+// The sources of Packages (top folders) that convert text to the 8-bit code page: they call
+// StringToAnsi or its checked forms, open a text file for writing (Rewrite), write lines of a
+// text file (WriteLn) or write a stream as code-page text (TStreamText::CodePage).
+inline std::set<std::string> CodePageConverters(std::initializer_list<const char*> Packages) {
+  const std::filesystem::path Top = SourceTop();
+  std::vector<std::filesystem::path> Files;
+  for (const char* Package : Packages)
+    for (const auto& e : std::filesystem::recursive_directory_iterator(Top / Package)) {
+      const auto ext = e.path().extension();
+      if (ext == ".cpp" || ext == ".h" || ext == ".inl")
+        Files.push_back(e.path().lexically_relative(Top));
+    }
+  const std::regex Converts(
+      R"(\b(StringToAnsi\w*|CheckCodePageText|CodePageTextProblem|Rewrite|WriteLn)\s*\(|\b(TStreamText::CodePage)\b)");
+  std::set<std::string> Scope;
+  for (const auto& [Call, Count] : CallsIn(
+           Files, {"StringToAnsi", "CodePageText", "Rewrite", "WriteLn", "TStreamText::CodePage"},
+           Converts))
+    Scope.insert(Call.substr(0, Call.find(": ")));
+  return Scope;
 }
 
 }  // namespace kyt::testing_util
