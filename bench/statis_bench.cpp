@@ -44,7 +44,12 @@ void BM_KSPValue(benchmark::State& State) {
   for (auto _ : State) benchmark::DoNotOptimize(kyt::KSPValue(n, d));
 }
 
-BENCHMARK(BM_KSPValue)->Name("KSPValue/ours")->Apply(Sizes);
+BENCHMARK(BM_KSPValue)
+    ->Name("KSPValue/ours")
+    ->Arg(1000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond);
 
 // n pairs set one by one (true classes 0 and 1), then the ROC area and the best thresholds.
 void BM_CFEvaluatorFillAndOptimize(benchmark::State& State) {

@@ -204,14 +204,18 @@ Double KSPValue(Integer n, Double d) {
   // sides cannot reach d >= 0.5, so there twice the one-sided value is exact; in the tail the
   // joint term is below 1E-10 of the total once that total is below 1E-3 (asymptotically
   // exp(-6 n d^2) of it), where 1 - P(D < d) would have lost the digits to cancellation.
+  // Beyond the largest order the matrix would cost (n d)^3 log n: the asymptotic series, whose
+  // relative error there (n above 1000) is below 3E-7 and falls as n^-2. A result above 2E-3
+  // lies above the tail for certain, and the one-sided sum (work n) is not needed.
+  const Double nd = n * d;
+  const bool Asymptotic = d < 0.5 && 2 * std::floor(nd) + 1 > kMaxExactOrder;
+  const Double Series = Asymptotic ? std::clamp(PelzGoodUpperTail(n, d), 0.0, 1.0) : 0.0;
+  if (Series > 2e-3) return Series;
   const Double oneSided = SmirnovUpperTail(n, d);
   if (d >= 0.5 || 2 * oneSided < 1e-3) return 2 * oneSided;
-  const Double nd = n * d;
+  if (Asymptotic) return Series;
   // Here n d^2 < 5 and d < 0.5: k stays far inside Integer.
   const auto k = static_cast<Integer>(nd) + 1;
-  // Beyond the largest order the matrix would cost (n d)^3 log n: the asymptotic series, whose
-  // error there (n above 1000) is below 1E-7 and falls as n^-2.
-  if (2 * k - 1 > kMaxExactOrder) return std::clamp(PelzGoodUpperTail(n, d), 0.0, 1.0);
   const auto m = static_cast<std::size_t>(2 * k - 1);
   const Double h = k - nd;
   TSquare H(m * m);
