@@ -6,6 +6,7 @@
 // takes whole arrays.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -34,6 +35,21 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_EstimateProbDensity)->Name("EstimateProbDensity/ours")->Apply(Sizes);
+
+// The two-sided Kolmogorov-Smirnov p-value at d = 1 / sqrt(n) (p about 0.27), where the exact
+// matrix method would grow as (n d)^3 log n = n^1.5 log n. Peer: scipy.stats.kstwo.sf(d, n).
+void BM_KSPValue(benchmark::State& State) {
+  const auto n = static_cast<kyt::Integer>(State.range(0));
+  const double d = 1 / std::sqrt(static_cast<double>(n));
+  for (auto _ : State) benchmark::DoNotOptimize(kyt::KSPValue(n, d));
+}
+
+BENCHMARK(BM_KSPValue)
+    ->Name("KSPValue/ours")
+    ->Arg(1000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond);
 
 // n pairs set one by one (true classes 0 and 1), then the ROC area and the best thresholds.
 void BM_CFEvaluatorFillAndOptimize(benchmark::State& State) {

@@ -48,8 +48,11 @@ inline constexpr std::array<StringView, cmUpgma + 1> ClusterMethodID = {
 // cluster occupies a slot (object k starts in slot k). Step s takes the live slots i < j with
 // the smallest D(i, j), the first such pair in ascending (i, j) on ties; values that are NaN or
 // infinite never count as smallest (distances of any finite magnitude do), and when no pair
-// has a finite value the two lowest live slots merge. For every other slot k, with the sizes n_i,
-// n_j, n_k before the step, the new distance of k to the merged cluster (which takes slot j) is
+// has a finite value the two lowest live slots merge. So an object holding a NaN or an
+// infinity (at a NaN or infinite distance from every other) joins last, with that merge
+// distance; the merges before it are those of the other objects. For every other slot k, with the
+// sizes n_i, n_j, n_k before the step, the new distance of k to the merged cluster (which takes
+// slot j) is
 //   cmSingleLink   min(D(i,k), D(j,k))          cmCompleteLink  max(D(i,k), D(j,k))
 //   cmWard         ((n_k+n_i) D(i,k) + (n_k+n_j) D(j,k) - n_k D(i,j)) / (n_k+n_i+n_j)
 //   cmAvgLink      (D(i,k) + D(j,k)) / 2

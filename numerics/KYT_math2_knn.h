@@ -77,7 +77,9 @@ void EstimateByKNN(const TMatrix& Data, const TVector& Target, Integer k, TKnnWM
 // c = 1 .. Centers.NrOfColumns (Centers is not resized; a centre beyond the clusters reads
 // the data row FirstObj + r - 1, 0 beyond the matrix). MeanDist := the mean over the centres
 // of the distance to the nearest other centre; a single centre yields 1E5. Data is not
-// changed.
+// changed. An object of the range holding a NaN or an infinity raises EKYTMath2Error
+// "FindCenters: object r holds NaN in feature c" (+Inf, -Inf; the first such object) before
+// any output is changed.
 void FindCenters(const TMatrix& Data, Integer FirstObj, Integer LastObj, Integer NumCenters,
                  TMatrix& Centers, Double& MeanDist);
 
@@ -97,9 +99,10 @@ void FindCenters(const TMatrix& Data, Integer FirstObj, Integer LastObj, Integer
 // ClassCnt and the rows of Centers follow). Result: the within-cluster sum of squared
 // distances. EKYTMath2Error "kMeansClustering: number of clusters is greater than number of
 // objects" when NumClusters > NrOfRows, "kMeansClustering: number of clusters is less than 1"
-// when NumClusters < 1 (nothing is changed then), and "kMeansClustering: max. number of
-// iterations exceeded" after the renumbering when pass 1001 still changed an assignment (the
-// outputs keep that pass's state).
+// when NumClusters < 1, "kMeansClustering: object r holds NaN in feature c" (+Inf, -Inf; the
+// first such object) when the data hold a value that is not finite (nothing is changed in
+// these three cases), and "kMeansClustering: max. number of iterations exceeded" after the
+// renumbering when pass 1001 still changed an assignment (the outputs keep that pass's state).
 Double kMeansClustering(const TMatrix& Data, Integer Unused1, Integer Unused2, Integer NumClusters,
                         Integer RandSeed, TMatrix& Centers, TIntVector& ClassNr,
                         TIntVector& ClassCnt);

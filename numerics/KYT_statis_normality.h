@@ -28,12 +28,15 @@ class TVector;
 // coefficient (1.073, 1.138, 1.224, 1.358, 1.628 for Dot20 .. Dot01) divided by
 // sqrt(n). -1.0 for n < 1.
 Double KolmogSmir1SampleTestStat(Integer n, TSignifLevel Level);
-// P(D_n >= d) for the one-sample statistic of n values, to about 1E-10
-// relative: for d >= 0.5 and in the tail (a result below 1E-3) twice the
-// exact one-sided probability P(D+_n >= d) (Birnbaum-Tingey sum, work growing
-// as n); else 1 - P(D_n < d) by the method of Marsaglia, Tsang and Wang (2003)
-// (matrix power with decimal exponent, work growing as (n d)^3 log n). 1 for d
-// <= 0, 0 for d >= 1, NaN for n < 1 or a NaN d.
+// P(D_n >= d) for the one-sample statistic of n values: for d >= 0.5 and in
+// the tail (a result below 1E-3) twice the exact one-sided probability
+// P(D+_n >= d) (Birnbaum-Tingey sum, work growing as n, about 1E-10
+// relative); else, while n d < 70, 1 - P(D_n < d) by the method of Marsaglia,
+// Tsang and Wang (2003) (matrix power of order 2 n d with decimal exponent,
+// about 1E-10 relative, work growing as (n d)^3 log n); beyond (n above about
+// 1000) the asymptotic series of Pelz and Good (1976), work independent of n,
+// relative error below 3E-7 and falling as n^-2 (1E-8 at n = 10^4, 1E-10 at
+// 10^5). 1 for d <= 0, 0 for d >= 1, NaN for n < 1 or a NaN d.
 Double KSPValue(Integer n, Double d);
 // The d with KSPValue(n, d) = the level of Level (to 1E-4 in the probability,
 // at most 100 refinement steps from the critical value). -1.0 for n < 1.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "numerics/KYT_math2.h"
@@ -25,6 +26,30 @@ constexpr Integer kMaxPasses = 1001;
 // Squared distance of the centre at the start of the search for the nearest other centre:
 // without another centre the distance is sqrt(1E10) = 1E5.
 constexpr Double kNoOtherCentre = 1e10;
+
+// Raises EKYTMath2Error "<Routine>: object r holds NaN in feature c" (or +Inf, -Inf) for the
+// first object of First .. Last (1-based rows) that holds a value that is not finite: beside
+// it every assignment and merge would give clusters of other data.
+void RefuseNonFinite(const TMatrix& Data, Integer First, Integer Last, StringView Routine) {
+  Last = std::min(Last, Data.NrOfRows());
+  Integer BadRow = Last + 1, BadCol = 0;
+  for (Integer c = 1; c <= Data.NrOfColumns(); ++c) {
+    const std::span<const Double> Col = Data.ColumnValues(c);
+    for (Integer r = First; r < BadRow; ++r)
+      if (!std::isfinite(Col[static_cast<std::size_t>(r - 1)])) {
+        BadRow = r;
+        BadCol = c;
+        break;
+      }
+  }
+  if (BadCol == 0) return;
+  const Double v = Data.Elem(BadCol, BadRow);
+  throw EKYTMath2Error(String(Routine) + u": object " + IntToStr(BadRow) + u" holds " +
+                       (std::isnan(v) ? u"NaN"
+                        : v > 0       ? u"+Inf"
+                                      : u"-Inf") +
+                       u" in feature " + IntToStr(BadCol));
+}
 
 // The state of a k-means run: the data, the centres (row-major, Centre[k * p + f]), the
 // assignment (0-based cluster numbers) and the member counts.
@@ -251,6 +276,7 @@ void FindCenters(const TMatrix& Data, Integer FirstObj, Integer LastObj, Integer
   FirstObj = std::clamp(FirstObj, 1, n);
   LastObj = std::clamp(LastObj, 1, n);
   if (FirstObj > LastObj) std::swap(FirstObj, LastObj);
+  RefuseNonFinite(Data, FirstObj, LastObj, u"FindCenters");
   // The merging works on a copy, column by column: W[c][r] is feature c of cluster r.
   TDouble2DArray W(1);
   Data.DuplicateDataAsArray(W);
@@ -318,6 +344,7 @@ Double kMeansClustering(const TMatrix& Data, Integer Unused1, Integer Unused2, I
   if (NumClusters > n)
     throw EKYTMath2Error(u"kMeansClustering: number of clusters is greater than number of objects");
   if (NumClusters < 1) throw EKYTMath2Error(u"kMeansClustering: number of clusters is less than 1");
+  RefuseNonFinite(Data, 1, n, u"kMeansClustering");
   if (Centers.NrOfColumns() != p || Centers.NrOfRows() != NumClusters)
     Centers.Resize(p, NumClusters);
   ClassNr.Resize(n);

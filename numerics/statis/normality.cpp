@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <span>
 #include <vector>
 
@@ -107,6 +108,57 @@ Double SmirnovUpperTail(Integer n, Double d) {
   return std::min(d * sum, 1.0);
 }
 
+// The largest matrix order of the exact two-sided method: it covers every n d below 70 (all d
+// for n up to about 1000, and the small d where the asymptotic series is not accurate) at a
+// cost that grows as log n only.
+constexpr Integer kMaxExactOrder = 139;
+
+// P(D_n >= d) by the asymptotic series of Pelz and Good (1976): with z = d sqrt(n),
+//   P(D_n < d) ~ K0(z) + K1(z) / sqrt(n) + K2(z) / n + K3(z) / n^1.5,
+// each K in its theta-function form for small z. The error falls as n^-2.
+Double PelzGoodUpperTail(Integer n, Double d) {
+  constexpr Double Pi2 = std::numbers::pi * std::numbers::pi, Pi4 = Pi2 * Pi2, Pi6 = Pi4 * Pi2;
+  const Double Sqrt2Pi = std::sqrt(2 * std::numbers::pi);
+  const auto nn = static_cast<Double>(n);
+  const Double z = std::sqrt(nn) * d;
+  const Double z2 = z * z, z3 = z2 * z, z4 = z2 * z2, z6 = z4 * z2;
+  const Double qlog = -Pi2 / 8 / z2;
+  if (qlog < -708) return 1.0;
+  Double q = std::exp(qlog);
+  const Double k1a = -z2, k1b = Pi2 / 4;
+  const Double k2a = 6 * z6 + 2 * z4, k2b = (2 * z4 - 5 * z2) * Pi2 / 4,
+               k2c = Pi4 * (1 - 2 * z2) / 16;
+  const Double k3d = Pi6 * (5 - 30 * z2) / 64, k3c = Pi4 * (-60 * z2 + 212 * z4) / 16,
+               k3b = Pi2 * (135 * z4 - 96 * z6) / 4, k3a = -30 * z6 - 90 * z4 * z4;
+  Double K[4] = {0, 0, 0, 0};
+  // sum over odd m = 2k - 1 of c(m) q^(m^2), by Horner's scheme in q^(8k).
+  const auto maxk = static_cast<Integer>(std::ceil(16 * z / std::numbers::pi));
+  for (Integer k = maxk; k >= 1; --k) {
+    const auto m = static_cast<Double>(2 * k - 1);
+    const Double m2 = m * m, m4 = m2 * m2, m6 = m4 * m2;
+    const Double qp = std::pow(q, static_cast<Double>(8 * k));
+    const Double c[4] = {1.0, k1a + k1b * m2, k2a + k2b * m2 + k2c * m4,
+                         k3a + k3b * m2 + k3c * m4 + k3d * m6};
+    for (int i = 0; i < 4; ++i) K[i] = K[i] * qp + c[i];
+  }
+  const Double Div[4] = {z, 6 * z4, 72 * z4 * z3, 6480 * z4 * z6};
+  for (int i = 0; i < 4; ++i) K[i] = K[i] * q * Sqrt2Pi / Div[i];
+  // The sums over all k of K2 and K3's other terms.
+  q = std::exp(-Pi2 / 2 / z2);
+  const Double s3z = std::sqrt(3.0) * z;
+  Double k2extra = 0, k3extra = 0;
+  for (Integer k = maxk; k >= 1; --k) {
+    const auto kk = static_cast<Double>(k);
+    const Double qk = std::pow(q, kk * kk), kpi = std::numbers::pi * kk;
+    k2extra += kk * kk * qk;
+    k3extra += (s3z + kpi) * (s3z - kpi) * kk * kk * qk;
+  }
+  K[2] += k2extra * Pi2 * Sqrt2Pi / (-36 * z3);
+  K[3] += k3extra * Pi2 * Sqrt2Pi / (216 * z6);
+  const Double sn = std::sqrt(nn);
+  return (1 - K[0]) - K[1] / sn - K[2] / nn - K[3] / (nn * sn);
+}
+
 // The largest distance between the empirical distribution of the sorted values
 // and the standard normal distribution.
 Double KSDistance(std::span<const Double> sorted) {
@@ -152,9 +204,16 @@ Double KSPValue(Integer n, Double d) {
   // sides cannot reach d >= 0.5, so there twice the one-sided value is exact; in the tail the
   // joint term is below 1E-10 of the total once that total is below 1E-3 (asymptotically
   // exp(-6 n d^2) of it), where 1 - P(D < d) would have lost the digits to cancellation.
+  // Beyond the largest order the matrix would cost (n d)^3 log n: the asymptotic series, whose
+  // relative error there (n above 1000) is below 3E-7 and falls as n^-2. A result above 2E-3
+  // lies above the tail for certain, and the one-sided sum (work n) is not needed.
+  const Double nd = n * d;
+  const bool Asymptotic = d < 0.5 && 2 * std::floor(nd) + 1 > kMaxExactOrder;
+  const Double Series = Asymptotic ? std::clamp(PelzGoodUpperTail(n, d), 0.0, 1.0) : 0.0;
+  if (Series > 2e-3) return Series;
   const Double oneSided = SmirnovUpperTail(n, d);
   if (d >= 0.5 || 2 * oneSided < 1e-3) return 2 * oneSided;
-  const Double nd = n * d;
+  if (Asymptotic) return Series;
   // Here n d^2 < 5 and d < 0.5: k stays far inside Integer.
   const auto k = static_cast<Integer>(nd) + 1;
   const auto m = static_cast<std::size_t>(2 * k - 1);

@@ -614,6 +614,59 @@ TEST(kMeansClustering, Errors) {
   EXPECT_EQ(ClassNr.NrOfElem(), 1);
 }
 
+// A NaN or an infinity in the data is refused, as scikit-learn's KMeans does (ValueError
+// "Input contains NaN" / "... infinity"); before, the two groups below came back merged into
+// one cluster of seven beside a cluster of the bad object, with success. The message names the
+// first object holding such a value, and no output changes. FindCenters refuses such an object
+// within its range and clusters the range without it as before.
+TEST(kMeansClustering, RefusesNaNAndInfinity) {
+  constexpr Double Inf = std::numeric_limits<Double>::infinity();
+  const struct {
+    Integer Object, Feature;
+    Double Value;
+    const char16_t* Named;
+  } Cases[] = {{1, 1, std::numeric_limits<Double>::quiet_NaN(), u"object 1 holds NaN in feature 1"},
+               {5, 2, Inf, u"object 5 holds +Inf in feature 2"},
+               {8, 1, -Inf, u"object 8 holds -Inf in feature 1"}};
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Object);
+    TMatrix Data, Centers;
+    Load(Data, {{1.03, 2.02},
+                {1.47, 2.39},
+                {0.81, 1.63},
+                {1.26, 2.17},
+                {5.09, 6.14},
+                {5.58, 5.77},
+                {4.71, 6.68},
+                {5.23, 6.26}});
+    Data.SetVal(c.Feature, c.Object, c.Value);
+    if (c.Object == 5) Data.SetVal(1, 7, -Inf);  // a later object in an earlier feature
+    TIntVector ClassNr, ClassCnt;
+    ClassNr.Resize(3);
+    ClassNr.Fill(7);
+    KYT_EXPECT_RAISES(kMeansClustering(Data, 0, 0, 2, 0, Centers, ClassNr, ClassCnt),
+                      EKYTMath2Error, String(u"kMeansClustering: ") + c.Named);
+    EXPECT_EQ(Centers.NrOfRows(), 1);
+    EXPECT_EQ(Elements(ClassNr), (std::vector<Integer>{7, 7, 7}));
+    EXPECT_EQ(ClassCnt.NrOfElem(), 1);
+
+    Centers.Resize(2, 2);
+    Centers.Fill(9);
+    Double MeanDist = 3;
+    KYT_EXPECT_RAISES(FindCenters(Data, 8, 1, 2, Centers, MeanDist), EKYTMath2Error,
+                      String(u"FindCenters: ") + c.Named);
+    EXPECT_EQ(Centers.Elem(1, 1), 9);
+    EXPECT_EQ(MeanDist, 3);
+  }
+  // Objects outside FindCenters' range are not read: 2, 3 and 4 merge into their centroid.
+  TMatrix Data, Centers;
+  LoadColumn(Data, {std::numeric_limits<Double>::quiet_NaN(), 1, 2, 6, Inf});
+  Centers.Resize(1, 1);
+  Double MeanDist = 0;
+  FindCenters(Data, 2, 4, 1, Centers, MeanDist);
+  EXPECT_EQ(Centers.Elem(1, 1), 3.0);
+}
+
 TEST(kMeansClustering, AbortReturnsAfterThePass) {
   TMatrix Data, Centers;
   LoadColumn(Data, kTwoGroups);

@@ -240,6 +240,9 @@ const TRule kSkips[] = {
      kAnywhere,
      false,
      {{12, 35}}},
+    {R"(^AgglomClustering$)", kAll,
+     "an object at a NaN or infinite distance from every other joins last, with that merge "
+     "distance; the merges before it, and the drawing positions, are those of the others"},
     // Documented sentinels and limits.
     {R"(^TKohonen::StandardizeData$)",
      kAll,
@@ -289,13 +292,6 @@ const TRule kSkips[] = {
 const char* const kNaNRefusals =
     R"(^(Anova1F|LeveneTest|BartlettTest|PerformFTest|Perform1SampleChi2Test|)"
     R"(Perform1SampleTTest|Perform2SampleTTest)$)";
-
-// Rows not yet judged output by output: each finite output with success that the rule above
-// finds still awaits its verdict (a fault to mend, or the header's rule to name here). Their
-// refusals and propagation are checked as for every row; a finite output is not.
-//   kMeansClustering: the centres, memberships and counts of the clusters beside an object
-//     with a NaN or an infinity (and the agglomeration's merges) await their rules.
-const char* const kOpen = R"(^(kMeansClustering)$)";
 
 bool Matches(const TRule& r, const std::string& Name, Double Value, int Set, int Where) {
   const unsigned Bit = std::isnan(Value) ? kNaNOnly : kInfOnly;
@@ -356,7 +352,6 @@ TEST(NonFiniteData, EveryRoutineSkipsPropagatesOrRefuses) {
                 Findings.insert(Name + ": output " + std::to_string(i) + " set on a refusal");
             continue;
           }
-          const bool Open = std::regex_search(Name, std::regex(kOpen));
           const auto SkipOf = [&](std::size_t Output) -> const TRule* {
             for (const TRule& s : kSkips) {
               bool Concerns = s.Outputs.empty();
@@ -383,7 +378,7 @@ TEST(NonFiniteData, EveryRoutineSkipsPropagatesOrRefuses) {
                 Findings.insert(Case + std::to_string(i) + " differs from the result without it");
               continue;
             }
-            if (!std::isfinite(o) || Skip != nullptr || Open) continue;
+            if (!std::isfinite(o) || Skip != nullptr) continue;
             if (Clean && i < Clean->size() && o == (*Clean)[i].Value) continue;
             Findings.insert(Case + std::to_string(i) +
                             " is finite with success: " + std::to_string(o));

@@ -250,7 +250,7 @@ std::vector<TRoutine> Math2Routines() {
         return o;
       },
       1e-10);
-  t.Add({"kMeansClustering", "FindCenters", "AgglomClustering"}, [](Double s) -> TOuts {
+  t.Add({"kMeansClustering"}, [](Double s) -> TOuts {
     auto data = test::MakeMatrix(TimesCols(kObjects, s));
     std::vector<TOut> o;
     TMatrix centres(nullptr);
@@ -259,12 +259,22 @@ std::vector<TRoutine> Math2Routines() {
     o.push_back({wss, 2});
     AddCells(o, centres, 1);
     AddElements(o, cls);
+    return o;
+  });
+  t.Add({"FindCenters"}, [](Double s) -> TOuts {
+    auto data = test::MakeMatrix(TimesCols(kObjects, s));
+    std::vector<TOut> o;
     TMatrix fc(nullptr);
     fc.Resize(2, 2);
     Double md = 0;
     FindCenters(*data, 1, 8, 2, fc, md);
     AddCells(o, fc, 1);
     o.push_back({md, 1});
+    return o;
+  });
+  t.Add({"AgglomClustering"}, [](Double s) -> TOuts {
+    auto data = test::MakeMatrix(TimesCols(kObjects, s));
+    std::vector<TOut> o;
     for (const TDistMode Mode : {dmEuclid, dmEuclidSqr, dmManhattan}) {
       for (const TClusterMethod Method : {cmSingleLink, cmWard, cmUpgma}) {
         TIntMatrix tree(nullptr);

@@ -87,6 +87,21 @@ TEST(KolmogorovSmirnov, PValue) {
       {1000, 0.07, 0.00010494206285958879, 1e-10},
       {2000, 0.05, 8.74309579589503e-05, 1e-10},
       {5, 1.0, 0.0, 0.0},
+      // Large n at z = d sqrt(n) = 0.5, 1, 1.5, where the matrix would be of order 2 n d and
+      // cost (n d)^3 log n. n = 1e4: the exact value, 1 - _kolmogn_DMTW(n, d) of
+      // scipy.stats._ksstats (the matrix up to n d = 70, the asymptotic series beyond, within
+      // its error); n = 1e5 and 1e6: kstwo.sf(d, n) (z = 0.5, 1) and _kolmogn_PelzGood(n, d,
+      // cdf=False) (z = 1.5, where kstwo.sf takes 2 smirnov(n, d) and leaves out the joint term
+      // 2 exp(-8 z^2)); the series' error is below 1E-10 there.
+      {10000, 0.005, 0.962877802052539239, 1e-10},
+      {10000, 0.01, 0.26821912796302756, 2e-9},
+      {10000, 0.015, 0.0219941282473928, 1e-8},
+      {100000, 0.0015811388300841895, 0.963608000716019, 1e-10},
+      {100000, 0.003162277660168379, 0.269435312462768, 1e-10},
+      {100000, 0.004743416490252569, 0.02214753724996968, 1e-10},
+      {1000000, 0.0005, 0.9638386310076212, 1e-10},
+      {1000000, 0.001, 0.26982107442589376, 1e-10},
+      {1000000, 0.0015, 0.02219572809320652, 1e-10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.n << ", " << c.d);
