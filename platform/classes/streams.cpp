@@ -193,7 +193,12 @@ std::vector<Byte> ReadRestOfStream(TStream& Stream) {
 TFileStream::TFileStream(const String& AFileName, Word Mode) : FFileName(AFileName) {
   const std::string path = NativeFileName(AFileName);
   if ((Mode & fmCreate) == fmCreate) {
-    FHandle = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A FIFO opened for reading as well would take the bytes without a reader and drop them at
+    // the close: it is opened for writing only, and the open waits for its reader.
+    struct stat st {};
+    const bool Fifo = ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+    FHandle =
+        ::open(path.c_str(), (Fifo ? O_WRONLY : O_RDWR) | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (FHandle < 0)
       throw EFCreateError(u"Cannot create file \"" + AFileName + u"\". " + OsReason(errno));
     return;

@@ -35,7 +35,8 @@ constexpr Word soFromEnd = 2;
 // the stream opens, and the file is there under its name while the stream is open (callers
 // read it back by name before closing): a save that fails later has lost the old content. A
 // save that must leave the old file whole on failure writes through TFileReplacement or
-// WriteFileWhole (below), as the suite's own writers do.
+// WriteFileWhole (below), as the suite's own writers do. fmCreate on a FIFO opens it for
+// writing only and waits for its reader (reading such a stream fails).
 constexpr Word fmOpenRead = 0x0000;
 constexpr Word fmOpenWrite = 0x0001;
 constexpr Word fmOpenReadWrite = 0x0002;

@@ -3,11 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <vector>
-
-#include <filesystem>
 
 #include "core/KYT_filesys.h"
 #include "filesys_test_util.h"

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/classes/streams.h"
@@ -147,32 +148,46 @@ TEST(WholeFiles, AWriteReplacesTheFileKeepingItsPermissionsAndLinks) {
       u"Cannot create file \"" + Dir.U("no/x.txt") + u"\". No such file or directory");
 }
 
-// A FIFO named as the file: the save opened it for reading and writing, so that it went on
-// without a reader, and the bytes were dropped when it closed; success was reported. It opens
-// it for writing now, as Python's open(name, "w") and a shell's '>' do: the save waits for a
-// reader and hands it every byte.
+// A FIFO named as the file: the save, and a stream created on it, opened it for reading and
+// writing, so that they went on without a reader, and the bytes were dropped when it closed;
+// success was reported. They open it for writing now, as Python's open(name, "w") and a shell's
+// '>' do: they wait for a reader and hand it every byte.
 TEST(WholeFiles, ASaveOntoAFifoWaitsForItsReader) {
-  test::TempDir Dir;
-  ASSERT_EQ(::mkfifo(Dir.Path("fifo").c_str(), 0600), 0);
-  const pid_t Child = ::fork();
-  if (Child == 0) {
-    ::alarm(20);
-    TStringList l;
-    l.Add(u"through the fifo");
-    l.SaveToFile(Dir.U("fifo"));
-    ::_exit(0);
+  const std::vector<std::pair<const char*, std::function<void(const String&)>>> Writers = {
+      {"TStringList.SaveToFile",
+       [](const String& Name) {
+         TStringList l;
+         l.Add(u"through the fifo");
+         l.SaveToFile(Name);
+       }},
+      {"TFileStream(fmCreate)",
+       [](const String& Name) {
+         TFileStream s(Name, fmCreate);
+         s.WriteBuffer("through the fifo\r\n", 18);
+       }},
+  };
+  for (const auto& [What, Write] : Writers) {
+    SCOPED_TRACE(What);
+    test::TempDir Dir;
+    ASSERT_EQ(::mkfifo(Dir.Path("fifo").c_str(), 0600), 0);
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+      ::alarm(20);
+      Write(Dir.U("fifo"));
+      ::_exit(0);
+    }
+    ::usleep(300000);  // the writer starts first
+    const int Reader = ::open(Dir.Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(Reader, 0);
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+    std::string Got(100, '\0');
+    const ssize_t n = ::read(Reader, Got.data(), Got.size());
+    ::close(Reader);
+    Got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    EXPECT_EQ(Got, "through the fifo\r\n");
   }
-  ::usleep(300000);  // the save starts first
-  const int Reader = ::open(Dir.Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(Reader, 0);
-  int Status = 0;
-  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
-  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
-  std::string Got(100, '\0');
-  const ssize_t n = ::read(Reader, Got.data(), Got.size());
-  ::close(Reader);
-  Got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-  EXPECT_EQ(Got, "through the fifo\r\n");
 }
 
 using test::ExitCodeUnprivileged;
