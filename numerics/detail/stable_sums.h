@@ -13,6 +13,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/KYT_kytbase.h"
 
 namespace kyt::detail {
@@ -86,6 +90,54 @@ inline Double TimesTwoTo1000(Double x) {
   return std::bit_cast<Double>((std::bit_cast<std::uint64_t>(FromUnits) & Denormal) |
                                (std::bit_cast<std::uint64_t>(FromNormal) & ~Denormal));
 }
+// TimesTwoTo1000 of n values in place, two at a time where the processor has SSE2: the same
+// bits without moving each value between the vector and the integer registers. A denormal's
+// value (or a zero's) is formed as the difference of two normal Doubles: its bits with the
+// exponent of 2^-22 put in are +-(2^-22 + m 2^-74), m its multiple of 2^-1074, from which
+// +-2^-22 is taken away exactly; every other value is multiplied by 2^1000.
+inline void TimesTwoTo1000InPlace(Double* v, std::size_t n) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i Exponent = _mm_set1_epi64x(0x7ff0000000000000);
+  const __m128d Offset = _mm_castsi128_pd(_mm_set1_epi64x(0x3e90000000000000));  // 2^-22
+  const __m128d Sign = _mm_set1_pd(-0.0);
+  const __m128d Up = _mm_set1_pd(0x1p1000);
+  for (; k + 2 <= n; k += 2) {
+    const __m128d x = _mm_loadu_pd(v + k);
+    // All ones where the exponent field is 0 (its upper 32 bits compared, copied to the lower).
+    const __m128i Zero32 =
+        _mm_cmpeq_epi32(_mm_and_si128(_mm_castpd_si128(x), Exponent), _mm_setzero_si128());
+    const __m128d Denormal = _mm_castsi128_pd(_mm_shuffle_epi32(Zero32, 0xF5));
+    const __m128d FromDenormal =
+        _mm_sub_pd(_mm_or_pd(x, Offset), _mm_or_pd(_mm_and_pd(x, Sign), Offset));
+    const __m128d FromNormal = _mm_mul_pd(_mm_andnot_pd(Denormal, x), Up);
+    _mm_storeu_pd(
+        v + k, _mm_or_pd(_mm_and_pd(Denormal, FromDenormal), _mm_andnot_pd(Denormal, FromNormal)));
+  }
+#endif
+  for (; k < n; ++k) v[k] = TimesTwoTo1000(v[k]);
+}
+
+// Calls Take(Block, n) with the values TimesTwoTo1000(x) of the values x that Values gives (it
+// calls its argument with every value), in order, n of them at a time (at most 256), so that
+// Take runs a plain loop over each block (with its sums in registers).
+template <class Visit, class F>
+void ForEachBlockTimesTwoTo1000(Visit Values, F Take) {
+  constexpr std::size_t kBlock = 256;
+  Double Block[kBlock];
+  std::size_t n = 0;
+  Values([&](Double x) {
+    Block[n++] = x;
+    if (n == kBlock) {
+      TimesTwoTo1000InPlace(Block, n);
+      Take(static_cast<const Double*>(Block), n);
+      n = 0;
+    }
+  });
+  TimesTwoTo1000InPlace(Block, n);
+  Take(static_cast<const Double*>(Block), n);
+}
+
 // Its unit for FormScaledSums and SumOfSquaresAboutMean: 2^-1000.
 struct TDenormalUnit {
   Double operator()(Double d) const { return TimesTwoTo1000(d); }
@@ -124,7 +176,11 @@ Double MeanOf(Visit ForEach, Double n) {
 template <class Visit>
 Double MeanOfTiny(Visit ForEach, Double n) {
   TCompensatedSum Sum;
-  ForEach([&](Double v) { Sum.Add(TimesTwoTo1000(v)); });
+  ForEachBlockTimesTwoTo1000(ForEach, [&](const Double* Block, std::size_t n) {
+    TCompensatedSum s = Sum;
+    for (std::size_t k = 0; k < n; ++k) s.Add(Block[k]);
+    Sum = s;
+  });
   const Double s = Sum.Value();
   if (std::isfinite(s)) return s * 0x1p-1000 / n;
   return MeanOf(ForEach, n);
@@ -338,12 +394,27 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean, bool Tiny = fals
     const Double c1000 = Denormal ? TimesTwoTo1000(c) : 0.0;
     // Three scalars rather than one record, which the compiler keeps in registers.
     Double Sum = 0.0, D1 = 0.0, n = 0.0;
-    Values([&](Double x) {
-      const Double u = Denormal ? TimesTwoTo1000(x) - c1000 : Unit[0](h * x - c);
-      Sum += u * u;
-      D1 += u;
-      n += 1.0;
-    });
+    if constexpr (Denormal) {
+      ForEachBlockTimesTwoTo1000(Values, [&](const Double* Block, std::size_t m) {
+        Double s = Sum, s1 = D1, k = n;
+        for (std::size_t i = 0; i < m; ++i) {
+          const Double u = Block[i] - c1000;
+          s += u * u;
+          s1 += u;
+          k += 1.0;
+        }
+        Sum = s;
+        D1 = s1;
+        n = k;
+      });
+    } else {
+      Values([&](Double x) {
+        const Double u = Unit[0](h * x - c);
+        Sum += u * u;
+        D1 += u;
+        n += 1.0;
+      });
+    }
     return TRun{Sum, D1, n};
   };
   const auto Corrected = [](Double Scale, const TRun& r) {

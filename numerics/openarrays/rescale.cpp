@@ -83,13 +83,13 @@ Double PercentileOfSorted(const std::vector<Double>& x, Double Prob) {
 template <class V>
 bool DivideInUnits(const V& Cells, Double P1, Double P2) {
   if (std::fabs(P2) >= 0x1p-960) return false;
-  Double M = std::fabs(P1);
-  bool Finite = true;
-  Cells([&](Double x) {
-    M = std::max(M, std::fabs(x));
-    Finite = Finite && std::isfinite(x);
-  });
-  return Finite && M < 0x1p20;
+  // On the bits below the sign, which order the magnitudes (an infinity and a NaN lie above
+  // every finite value): no floating-point comparison of denormals, which costs an assist.
+  constexpr std::uint64_t Magnitude = 0x7fffffffffffffffu;
+  constexpr std::uint64_t Limit = std::bit_cast<std::uint64_t>(0x1p20);
+  bool Below = (std::bit_cast<std::uint64_t>(P1) & Magnitude) < Limit;
+  Cells([&](Double x) { Below = Below && (std::bit_cast<std::uint64_t>(x) & Magnitude) < Limit; });
+  return Below;
 }
 
 template <class A>
@@ -184,9 +184,23 @@ Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, D
     if (!DivideInUnits(Cells, P1, P2)) {
       detail::ForEachCellInBox(Data, Box, [&](Double& x, const auto&) { x = (x - P1) / P2; });
     } else {
+      // The cells in blocks of 256, scaled two at a time (TimesTwoTo1000InPlace).
       const Double a = detail::TimesTwoTo1000(P1), b = detail::TimesTwoTo1000(P2);
-      detail::ForEachCellInBox(
-          Data, Box, [&](Double& x, const auto&) { x = (detail::TimesTwoTo1000(x) - a) / b; });
+      constexpr std::size_t kBlock = 256;
+      Double* Cell[kBlock];
+      Double Scaled[kBlock];
+      std::size_t n = 0;
+      const auto Flush = [&] {
+        detail::TimesTwoTo1000InPlace(Scaled, n);
+        for (std::size_t k = 0; k < n; ++k) *Cell[k] = (Scaled[k] - a) / b;
+        n = 0;
+      };
+      detail::ForEachCellInBox(Data, Box, [&](Double& x, const auto&) {
+        Cell[n] = &x;
+        Scaled[n++] = x;
+        if (n == kBlock) Flush();
+      });
+      Flush();
     }
   }
   return 0;

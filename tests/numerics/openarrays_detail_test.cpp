@@ -2,12 +2,17 @@
 // conversions and 64-bit counts.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "core/KYT_kytbase.h"
 #include "numerics/detail/openarrays_cells.h"
 #include "numerics/detail/openarrays_shape.h"
 #include "numerics/detail/openarrays_visit.h"
+#include "numerics/detail/stable_sums.h"
 
 namespace kyt::detail {
 namespace {
@@ -105,6 +110,52 @@ TEST(OpenArraysDetail, BoxStatusAndMoments) {
   BoxMeanVar(Data, TBox<2>{{2, 2}, {2, 2}}, Mean, Variance);  // one cell
   EXPECT_EQ(Mean, 9.0);
   EXPECT_EQ(Variance, 0.0);
+}
+
+TEST(OpenArraysDetail, TimesTwoTo1000OfBlocks) {
+  // x 2^1000 formed independently: a denormal of m units of 2^-1074 as m 2^-74 (both exact),
+  // every other value by std::ldexp (an infinity from 2^24 up, a NaN stays one).
+  const auto Expected = [](Double x) {
+    const auto Bits = std::bit_cast<std::uint64_t>(x);
+    if ((Bits & 0x7ff0000000000000u) != 0) return std::ldexp(x, 1000);
+    const Double Units = static_cast<Double>(Bits & 0x000fffffffffffffu) * 0x1p-74;
+    return (Bits >> 63) != 0 ? -Units : Units;
+  };
+  const Double Inf = std::numeric_limits<Double>::infinity();
+  const Double Samples[] = {
+      0.0,    -0.0,      0x1p-1074, -0x1p-1074, 0x1p-1022,    -0x1.fffffffffffffp-1023,
+      3e-310, -4.9e-320, 1e-300,    -2.5,       0x1.fffffp23, 0x1p24,
+      -1e300, Inf,       -Inf,      12345.678};
+  std::vector<Double> In;
+  for (int i = 0; i < 700; ++i) In.push_back(Samples[(i * 7) % 16] * (i % 3 == 0 ? 1 : 0.5));
+  In.push_back(std::numeric_limits<Double>::quiet_NaN());
+  // Every length up to a few (the tail of an odd count) and one of several blocks.
+  for (const std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3},
+                              std::size_t{5}, In.size()}) {
+    std::vector<Double> v(In.begin(), In.begin() + static_cast<std::ptrdiff_t>(n));
+    TimesTwoTo1000InPlace(v.data(), n);
+    std::vector<Double> Seen;
+    ForEachBlockTimesTwoTo1000(
+        [&](auto&& Take) {
+          for (std::size_t i = 0; i < n; ++i) Take(In[i]);
+        },
+        [&](const Double* Block, std::size_t m) {
+          EXPECT_LE(m, 256u);
+          Seen.insert(Seen.end(), Block, Block + m);
+        });
+    ASSERT_EQ(Seen.size(), n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const Double e = Expected(In[i]);
+      if (std::isnan(e)) {
+        EXPECT_TRUE(std::isnan(v[i]) && std::isnan(Seen[i])) << i;
+      } else {
+        // Equal values (a zero's sign does not count: -0 gives +0).
+        EXPECT_EQ(v[i], e) << i << " " << In[i];
+        EXPECT_EQ(Seen[i], e) << i;
+        EXPECT_EQ(TimesTwoTo1000(In[i]), e) << i;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "numerics/KYT_openarrays.h"
 
@@ -258,6 +259,35 @@ TEST(MeanVarArray, DenormalDataOfMeanZero) {
   EXPECT_EQ(p1, 0.0);
   EXPECT_EQ(p2, std::ldexp(535.0, -1074));
   for (std::size_t i = 0; i < x.size(); ++i) EXPECT_EQ(x[i], k[i] / 535.0) << i;
+}
+
+TEST(MeanVarArray, DenormalDataOfNonzeroMeanAcrossBlocks) {
+  // 1001 values k 2^-1074, k = (7919 i mod 20011) - 5000, with k = 2^52 + 12345 and
+  // -2^52 + 7 (normal Doubles) at 500 and 501 and a -0 at 10: more than a few blocks of values
+  // and an odd count. Exact fractions and mpmath: the mean is 5006928 / 1001 = 5001.926...
+  // units, which rounds to 5002; the sample deviation is 201407098205138.916... units, which
+  // rounds to 201407098205139; the variance, some 1E-615, to 0. Standardized, each value is
+  // (k - 5002) / 201407098205139, both exact Doubles, rounded once.
+  constexpr std::size_t n = 1001;
+  std::vector<Double> k(n);
+  for (std::size_t i = 0; i < n; ++i) k[i] = static_cast<Double>((7919 * i) % 20011) - 5000;
+  k[500] = 0x1p52 + 12345;
+  k[501] = -0x1p52 + 7;
+  k[10] = -0.0;
+  TDoubleArray x;
+  for (const Double v : k) x.push_back(std::ldexp(v, -1074));
+  const Double Sd = 201407098205139.0;
+  Double m = 0, v = 1, s = 0;
+  EXPECT_EQ(MeanVarArray(x, 0, n - 1, m, v), 0);
+  EXPECT_EQ(m, std::ldexp(5002.0, -1074));
+  EXPECT_EQ(v, 0.0);
+  EXPECT_EQ(StdDevArray(x, 0, n - 1, s), 0);
+  EXPECT_EQ(s, std::ldexp(Sd, -1074));
+  Double p1 = 0, p2 = 0;
+  EXPECT_EQ(RescaleArray(x, 0, n - 1, sctStandardize, p1, p2), 0);
+  EXPECT_EQ(p1, std::ldexp(5002.0, -1074));
+  EXPECT_EQ(p2, std::ldexp(Sd, -1074));
+  for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(x[i], (k[i] - 5002.0) / Sd) << i;
 }
 
 TEST(MeanAbsDev, Values) {
