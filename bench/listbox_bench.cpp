@@ -129,8 +129,9 @@ void BM_ListBoxVariableAdd(benchmark::State& state) {
       state, [](TListBox* box, Integer i) { box->Items().Add(ItemText(i)); }, false, false, true);
 }
 
-// n items added one by one to an open sorted combo box, each before all the others.
-void BM_ComboSortedAddWhileOpen(benchmark::State& state) {
+// n items added one by one to a sorted combo box, each before all the others; with Open, the
+// list is dropped down from the first item on.
+void BM_ComboSortedAdd(benchmark::State& state, bool Open) {
   const auto n = static_cast<Integer>(state.range(0));
   TShown<TComboBox> shown(200, 24);
   TComboBox* combo = shown.Control;
@@ -139,27 +140,13 @@ void BM_ComboSortedAddWhileOpen(benchmark::State& state) {
     state.PauseTiming();
     combo->SetDroppedDown(false);
     combo->Items().Clear();
-    combo->Items().Add(ItemText(n));
-    combo->SetDroppedDown(true);
+    if (Open) {
+      combo->Items().Add(ItemText(n));
+      combo->SetDroppedDown(true);
+    }
     Application().ProcessMessages();
     state.ResumeTiming();
-    for (Integer i = 1; i < n; ++i) combo->Items().Add(ItemText(n - i));
-    Application().ProcessMessages();
-  }
-  PerItem(state);
-}
-
-void BM_ComboSortedAdd(benchmark::State& state) {
-  const auto n = static_cast<Integer>(state.range(0));
-  TShown<TComboBox> shown(200, 24);
-  TComboBox* combo = shown.Control;
-  combo->SetSorted(true);
-  for (auto _ : state) {
-    state.PauseTiming();
-    combo->Items().Clear();
-    Application().ProcessMessages();
-    state.ResumeTiming();
-    for (Integer i = 0; i < n; ++i) combo->Items().Add(ItemText(n - i));
+    for (Integer i = Open ? 1 : 0; i < n; ++i) combo->Items().Add(ItemText(n - i));
     Application().ProcessMessages();
   }
   PerItem(state);
@@ -183,7 +170,7 @@ BENCHMARK_CAPTURE(BM_ListBoxDeleteFirst, variable, true)
 BENCHMARK(BM_ListBoxVariableAdd)
     ->Name("ListBox variable heights Items().Add one by one/ours")
     ->Apply(Sizes);
-BENCHMARK(BM_ComboSortedAddWhileOpen)
+BENCHMARK_CAPTURE(BM_ComboSortedAdd, open, true)
     ->Name("ComboBox sorted Items().Add first while open/ours")
     ->Apply(Sizes);
 BENCHMARK(BM_ListBoxSortedAdd)->Name("ListBox sorted Items().Add one by one/ours")->Apply(Sizes);
@@ -191,7 +178,9 @@ BENCHMARK(BM_ListBoxMultiSelectAdd)
     ->Name("ListBox multi-select Items().Add one by one/ours")
     ->Apply(Sizes);
 BENCHMARK(BM_ListBoxInsertFirst)->Name("ListBox Items().Insert(0) one by one/ours")->Apply(Sizes);
-BENCHMARK(BM_ComboSortedAdd)->Name("ComboBox sorted Items().Add one by one/ours")->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_ComboSortedAdd, closed, false)
+    ->Name("ComboBox sorted Items().Add one by one/ours")
+    ->Apply(Sizes);
 BENCHMARK(BM_ComboAddWhileOpen)->Name("ComboBox Items().Add while open/ours")->Apply(Sizes);
 
 }  // namespace

@@ -83,9 +83,7 @@ Int64 TItemHeights::Before(Integer Index) const {
 }
 
 void TItemHeights::Insert(Integer Index, Integer Height) {
-  FSeed ^= FSeed << 13;
-  FSeed ^= FSeed >> 17;
-  FSeed ^= FSeed << 5;
+  const std::uint32_t Priority = NextPriority(FSeed);
   Integer n;
   if (!FFree.empty()) {
     n = FFree.back();
@@ -95,7 +93,7 @@ void TItemHeights::Insert(Integer Index, Integer Height) {
     FNodes.emplace_back();
   }
   Node(n) = TNode{};
-  Node(n).Priority = FSeed;
+  Node(n).Priority = Priority;
   Node(n).Height = Height;
   Node(n).Sum = Height;
   Integer left = -1, right = -1;

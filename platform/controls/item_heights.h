@@ -9,6 +9,15 @@
 
 namespace kyt::detail {
 
+// The next priority of a randomized balanced tree (a treap) from its generator's state: one
+// xorshift step, which keeps the trees' shapes the same on every run.
+inline std::uint32_t NextPriority(std::uint32_t& Seed) {
+  Seed ^= Seed << 13;
+  Seed ^= Seed >> 17;
+  Seed ^= Seed << 5;
+  return Seed;
+}
+
 class TItemHeights {
  public:
   Integer Count() const { return CountOf(FRoot); }

@@ -41,13 +41,12 @@ Integer FirstWhere(Integer Lo, Integer Hi, P Past) {
 
 namespace detail {
 
-bool KeepSorted(TStringList& Items, Integer& Chosen, bool& Sorting, Integer& Placed) {
+void KeepSorted(TStringList& Items, Integer& Chosen, bool& Sorting, Integer& Placed) {
   const TStringList::TChange change = Items.LastChange();
   const Integer n = Items.Count();
-  Placed = change.Kind == TStringList::TChange::lcInserted ? change.Index : -1;
   // The list is in order after every change told here: a deleted item leaves it so, and an
   // inserted one needs only its own place found; other changes, a look at the whole list.
-  if (n < 2 || change.Kind == TStringList::TChange::lcDeleted) return false;
+  if (n < 2 || change.Kind == TStringList::TChange::lcDeleted) return;
   // The chosen item stays chosen where the sort puts it.
   const bool had = Chosen >= 0 && Chosen < n;
   const String chosen = had ? Items.Strings(Chosen) : String();
@@ -90,7 +89,6 @@ bool KeepSorted(TStringList& Items, Integer& Chosen, bool& Sorting, Integer& Pla
         break;
       }
   }
-  return moved;
 }
 
 }  // namespace detail

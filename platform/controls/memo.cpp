@@ -224,7 +224,7 @@ Integer TCustomMemo::FitEnd(Integer Row, Integer Width) const {
   auto p = static_cast<std::size_t>(Row);
   if (IsLineEnd(t, Row)) return Row;
   Int64 x = widthTo(0, p, p);
-  while (p < n && t[p] != u'\r' && t[p] != u'\n') {
+  while (!IsLineEnd(t, static_cast<Integer>(p))) {
     std::size_t q = 0;
     const Int64 next = widthTo(x, p, q);
     if (next > Width) break;

@@ -448,9 +448,9 @@ namespace detail {
 // The items of a sorted list box or combo box put in CompareText order again after the change
 // Items reports (OnChange running), as a stable sort does; an inserted item is placed by a
 // binary search. Chosen, the index of the chosen item (-1: none), follows its text to the first
-// equal item; Sorting is set meanwhile. Placed: where the one inserted item is now, -1 when the
-// change was another one. True when items moved.
-bool KeepSorted(TStringList& Items, Integer& Chosen, bool& Sorting, Integer& Placed);
+// equal item; Sorting is set meanwhile. Placed, the caller's index of the one inserted item (-1
+// when the change was another one), becomes where that item is now.
+void KeepSorted(TStringList& Items, Integer& Chosen, bool& Sorting, Integer& Placed);
 }  // namespace detail
 
 class TCustomListBox : public TCustomControl {

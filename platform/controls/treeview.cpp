@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/controls/comctrls.h"
+#include "platform/controls/item_heights.h"
 #include "platform/controls/measure.h"
 #include "platform/graphics/edges.h"
 
@@ -329,10 +330,7 @@ void TTreeNodes::Free(TTreeNode* Node) {
 }
 
 TTreeNode* TTreeNodes::InsertAt(TTreeNode* Parent, Integer Index, const String& S, void* Ptr) {
-  FSeed ^= FSeed << 13;
-  FSeed ^= FSeed >> 17;
-  FSeed ^= FSeed << 5;
-  auto* n = new TTreeNode(this, FSeed);
+  auto* n = new TTreeNode(this, detail::NextPriority(FSeed));
   n->FParent = Parent;
   n->FText = S;
   n->FData = Ptr;

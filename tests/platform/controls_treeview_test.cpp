@@ -593,7 +593,7 @@ TEST_F(TreeViewControl, SiblingIndexesAfterChangesAtTheFront) {
   };
   check("added", false);
   t.Items().AddChildFirst(root, u"first");
-  ASSERT_EQ(root->Item(6)->Index(), 6);  // numbers the first seven only
+  ASSERT_EQ(root->Item(6)->Index(), 6);  // a middle child after a change at the front
   t.Items().Delete(root->Item(0));
   t.Items().Insert(root->Item(8), u"before 8");
   check("front changed, asked backwards", true);
