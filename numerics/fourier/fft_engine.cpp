@@ -338,8 +338,8 @@ constinit const kernels::TKernel<TRunFn> kRun = {
     {kernels::cfNone, RunBaseline},
 };
 
-// The largest magnitude of n values (n a multiple of 8), NaN passed over, in four vectors of
-// W lanes each.
+// The largest magnitude of n values, NaN passed over: in four vectors of W lanes each, the
+// values beyond the last whole group of 4 W one by one.
 template <int W>
 [[gnu::always_inline]] inline double LargestBody(const double* x, std::size_t n) {
   using VD = TVec<double, W>;

@@ -45,9 +45,9 @@ Integer NormalizeLines(TDouble2DArray& Data, bool ByColumns) {
     if (!std::isfinite(Root)) {
       // A NaN or an infinity gives the line no direction (the infinity's cells would become 0
       // beside a NaN): it stays, as a line without length does.
-      bool Finite = true;
-      for (std::size_t i = 0; i < Len; ++i) Finite = Finite && std::isfinite(Cell(l, i));
-      if (!Finite) {
+      if (!detail::AllFinite([&](auto&& Take) {
+            for (std::size_t i = 0; i < Len; ++i) Take(Cell(l, i));
+          })) {
         Status = -1;
         continue;
       }

@@ -566,11 +566,7 @@ std::optional<TCharBeyondCodePage> FirstCharBeyondCodePage(StringView Text) {
 }
 
 String CodePointName(char32_t Code) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  String Digits;
-  for (char32_t v = Code; v != 0 || Digits.size() < 4; v >>= 4)
-    Digits.insert(Digits.begin(), Hex[v & 15]);
-  return u"U+" + Digits;
+  return u"U+" + IntToHex(static_cast<Int64>(Code), 4);
 }
 
 namespace {
