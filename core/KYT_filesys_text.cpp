@@ -1,4 +1,5 @@
 // Text-file routines and the header of ASC data files.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,17 +80,21 @@ void AppendToTextFile(const String& FileName, const TStringList* List) {
     for (Integer i = 0; i < List->Count(); ++i)
       CheckCodePageText((*List)[i], u"line " + IntToStr(i + 1));
   Int64 OldSize = -1;  // the size of the file appended to
+  // A missing file is made empty in place (not written aside and put in place, as Rewrite
+  // does, which would replace the lines of another process that made it first), so that every
+  // appender locks and adds to the same file. When it cannot be made, Append reports why.
+  if (const std::string Name = NativeFileName(FileName); !Name.empty())
+    if (const int Made =
+            ::open(Name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
+        Made >= 0)
+      ::close(Made);
   // Other appenders of the file wait, so that the lines of one call stay together.
   const detail::TFileTurn Turn(FileName);
   try {
     TextFile f;
     f.AssignFile(FileName);
-    try {
-      f.Append();
-      OldSize = FileSizeOf(FileName);
-    } catch (const EInOutError&) {
-      f.Rewrite();  // raises when the file cannot be created either
-    }
+    f.Append();
+    OldSize = FileSizeOf(FileName);
     if (List != nullptr)
       for (Integer i = 0; i < List->Count(); ++i) f.WriteLn((*List)[i]);
     f.CloseFile();
