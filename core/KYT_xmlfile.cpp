@@ -323,10 +323,35 @@ String XMLRootID(StringView Line) {
   return StripLTBlanks(XMLAttrValue(Line.substr(a, e - a), u"id"));
 }
 
+namespace {
+
+// The position of the first '<' in Text that opens an element named Tag, compared without
+// regard to ASCII case and by the whole name ("<tagx" does not open "tag"): the name ends at
+// XML white space, '>', '/' or the end of the text. npos when there is none.
+template <class C>
+std::size_t FindStartTag(std::basic_string_view<C> Text, StringView Tag) {
+  const auto Lower = [](auto c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char32_t>(c - 'A' + 'a') : static_cast<char32_t>(c);
+  };
+  for (std::size_t p = Text.find(C('<')); p != Text.npos; p = Text.find(C('<'), p + 1)) {
+    const auto Name = Text.substr(p + 1, Tag.size());
+    if (Name.size() != Tag.size() || !std::equal(Name.begin(), Name.end(), Tag.begin(),
+                                                 [&](C a, Char b) { return Lower(a) == Lower(b); }))
+      continue;
+    const std::size_t After = p + 1 + Tag.size();
+    if (After == Text.size() || IsXMLSpace(Text[After]) || Text[After] == C('>') ||
+        Text[After] == C('/'))
+      return p;
+  }
+  return Text.npos;
+}
+
+}  // namespace
+
 bool IsXMLRootLine(StringView Line, StringView Tag, StringView DataID) {
-  const String low = LowerCase(Line);
-  const std::size_t At = low.find(u"<" + LowerCase(Tag));
+  const std::size_t At = FindStartTag(Line, Tag);
   if (At == String::npos) return false;
+  const String low = LowerCase(Line);
   if (low.find(LowerCase(KYTXMLSignature)) == String::npos) return false;
   if (DataID.empty()) return true;
   // The id of the element's own start tag, whatever stands before it on the line.
@@ -380,18 +405,10 @@ namespace {
 // ignored) to the first '>' after it (a '>' in an attribute value is written as &gt;); npos
 // when it cannot be told.
 std::size_t RootStartTagEnd(std::string_view Bytes, StringView Tag) {
-  for (std::size_t p = Bytes.find('<'); p != std::string_view::npos; p = Bytes.find('<', p + 1)) {
-    const std::string_view Name = Bytes.substr(p + 1, Tag.size());
-    if (Name.size() == Tag.size() &&
-        std::equal(Name.begin(), Name.end(), Tag.begin(), [](char a, Char b) {
-          return b < 0x80 &&
-                 std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<int>(b));
-        })) {
-      const std::size_t Gt = Bytes.find('>', p);
-      return Gt == std::string_view::npos ? Gt : Gt + 1;
-    }
-  }
-  return std::string_view::npos;
+  const std::size_t p = FindStartTag(Bytes, Tag);
+  if (p == std::string_view::npos) return p;
+  const std::size_t Gt = Bytes.find('>', p);
+  return Gt == std::string_view::npos ? Gt : Gt + 1;
 }
 
 }  // namespace

@@ -590,6 +590,7 @@ TEST(RLData, CheckIfValidReplistLines) {
       {"<REPLIST SIG=\"kytlibset\" ID=\"a\">", "A", true},
       {"<replist id=\"a\">\n", "", false},                     // no signature
       {"<strarray sig=\"KYTLibSet\" id=\"a\">\n", "", false},  // another root
+      {"<replistx sig=\"KYTLibSet\" id=\"a\">\n", "", false},  // a longer name
       {"<replist sig=\"KYTLibSet\">\n", "", true},             // no id: any DataID empty
       {"<replist sig=\"KYTLibSet\">\n", "x", false},
       {"<replist sig=\"KYTLibSet\" id=\"open\n", "open", false},  // no closing quote: empty id
@@ -789,6 +790,9 @@ TEST(RLData, XMLRefusesBadDocumentsAndKeepsTheList) {
   const Case cases[] = {
       {"truncated", u"<numcols>2</numcols><numrows>2</numrows><cell ix=\"1\" iy=\"1\">a</cell>"},
       {"no root", u""},
+      {"root named replistx",
+       u"<replistx sig=\"KYTLibSet\" id=\"x\">\n<numcols>1</numcols><numrows>1</numrows>"
+       u"<cell ix=\"1\" iy=\"1\">a</cell></replist>"},
       {"no size", u"<cell ix=\"1\" iy=\"1\">a</cell></replist>"},
       {"negative rows", u"<numcols>1</numcols><numrows>-1</numrows></replist>"},
       {"too many columns", u"<numcols>1048577</numcols><numrows>1</numrows></replist>"},
@@ -816,7 +820,8 @@ TEST(RLData, XMLRefusesBadDocumentsAndKeepsTheList) {
     auto d = MakeList({u"Keep"}, {{u"me"}});
     int changes = 0;
     d->Strings->OnChange = [&changes](TObject*) { ++changes; };
-    const String doc = std::string(c.Name) == "no root" ? c.Body : head + c.Body;
+    const bool OwnRoot = std::string(c.Name) == "no root" || c.Body.starts_with(u"<replist");
+    const String doc = OwnRoot ? c.Body : head + c.Body;
     EXPECT_FALSE(d->ReadFromXMLString(doc, u""));
     EXPECT_EQ(d->NrOfRows(), 1);
     EXPECT_EQ(U8(d->Elem(1, 1)), "me");
