@@ -220,6 +220,7 @@ Integer FilterCopyTextFile(const String& Source, const String& Dest, const TIntA
 // Copies Source to Dest with every CR followed by exactly one LF.
 void EnsureCRLFInFile(const String& Source, const String& Dest);
 // The lines between StartMarker and EndMarker (ASCII case ignored), each followed by CR LF.
+// A missing file gives ""; a folder or a file that cannot be read raises EInOutError.
 String ReadStringFromTextFile(const String& FileName, const String& StartMarker,
                               const String& EndMarker);
 // The last N lines in file order, empty strings in front when the file is shorter; Total =

@@ -164,7 +164,8 @@ void EnsureCRLFInFile(const String& Source, const String& Dest) {
 
 String ReadStringFromTextFile(const String& FileName, const String& StartMarker,
                               const String& EndMarker) {
-  if (!FileExists(FileName)) return String();
+  // Missing: no lines. A folder or a file that cannot be read raises as it opens.
+  if (!FileExists(FileName) && !DirectoryExists(FileName)) return String();
   TextFile f;
   OpenRead(f, FileName);
   const String start = LowerCase(StartMarker), stop = LowerCase(EndMarker);

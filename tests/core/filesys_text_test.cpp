@@ -207,6 +207,9 @@ TEST(TextFileRoutines, ReadStringFromTextFile) {
     EXPECT_EQ(ReadStringFromTextFile(d.U("f.txt"), c.start, c.stop), c.result);
   }
   EXPECT_EQ(ReadStringFromTextFile(d.U("missing.txt"), u"", u""), u"");
+  // A folder gave "" as a missing file does; it is refused now, as an unreadable file is.
+  d.Dir("folder.txt");
+  EXPECT_THROW(ReadStringFromTextFile(d.U("folder.txt"), u"", u""), EInOutError);
 }
 
 TEST(TextFileRoutines, ReadLastNLines) {
