@@ -80,7 +80,10 @@ Boolean TStringArray::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
         const std::optional<Integer> r = XMLIntegerText(XMLAttrValue(attr, u"r"));
         // A cell outside the table cannot be placed: the element is refused.
         if (!c || !r || *c < 0 || *c > nc || *r < 1 || *r > nr) return false;
-        cells.push_back({*c, *r, TStrArrayText(StringToAnsi(content)).Str()});
+        // Only the characters a cell keeps are converted (twice as many code units, as a
+        // surrogate pair becomes one character): a cell's text may be as long as the file.
+        const StringView Kept = StringView(content).substr(0, 2 * TStrArrayText::MaxLength());
+        cells.push_back({*c, *r, TStrArrayText(StringToAnsi(Kept)).Str()});
         break;
       }
       case satEnd:

@@ -179,7 +179,8 @@ class TColorArray : public TComponent {
 
   // Palette text file. The readers refuse (false, nothing changed) a header that is not two
   // integers, or whose last position exceeds 16,777,216 or the lines the file can still
-  // hold; a last position above Size (after the optional resize) gives false and one notice.
+  // hold, and a colour line of more than 255 characters between the blanks at its ends; a
+  // last position above Size (after the optional resize) gives false and one notice.
   bool LoadFromFile(const String& FileName, Boolean AdjustSize);
   bool ReadFromOpenTextFile(TextFile& F, Boolean AdjustSize);
   // Writes positions FirstElem..LastElem (exchanged when reversed, clamped to 1..Size);

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <typeinfo>
 
@@ -258,6 +260,45 @@ bool LineEndAhead(TextFile& F) {
   }
 }
 
+// Passes over the rest of the current line of F (up to and including its LF) as ReadLn does,
+// without holding it: a comment after the header may be as long as the file.
+void SkipRestOfLine(TextFile& F) {
+  for (;;) {
+    const std::string_view b = F.Buffered();
+    if (const std::size_t Lf = b.find('\n'); Lf != std::string_view::npos) {
+      F.Consume(Lf + 1);
+      return;
+    }
+    F.Consume(b.size());
+    if (!F.ReadAhead()) return;
+  }
+}
+
+// The longest colour line text (blanks at its ends not counted) a palette file may hold: a
+// colour is at most '$' and eight digits, which leaves room for any spelling of them.
+constexpr std::size_t MaxColorLineText = 255;
+
+// The next line of F as ReadLn reads it (up to LF, a CR before the LF dropped) without the
+// blanks at its ends, looked at in F's buffer rather than copied; nothing, with the line
+// passed over, when more than MaxColorLineText characters remain.
+std::optional<String> ColorLineText(TextFile& F) {
+  std::size_t Lf, Searched = 0;
+  while ((Lf = F.Buffered().find('\n', Searched)) == std::string_view::npos) {
+    Searched = F.Buffered().size();
+    if (!F.ReadAhead()) break;
+  }
+  const std::string_view b = F.Buffered();
+  std::string_view Line = b.substr(0, Lf);
+  if (Lf != std::string_view::npos && Line.ends_with('\r')) Line.remove_suffix(1);
+  const std::size_t From = std::min(Line.size(), Line.find_first_not_of(' '));
+  Line = Line.substr(From, Line.find_last_not_of(' ') + 1 - From);
+  std::optional<String> Text;
+  if (Line.size() <= MaxColorLineText)
+    Text = F.Utf8Input() ? Utf8OrAnsiToString(Line) : AnsiToString(Line);
+  F.Consume(Lf == std::string_view::npos ? b.size() : Lf + 1);
+  return Text;
+}
+
 }  // namespace
 
 bool TColorArray::ReadFromOpenTextFile(TextFile& F, Boolean AdjustSize) {
@@ -269,7 +310,7 @@ bool TColorArray::ReadFromOpenTextFile(TextFile& F, Boolean AdjustSize) {
     first = F.ReadInteger();
     if (F.SeekEof()) return false;
     last = F.ReadInteger();
-    F.ReadLn();
+    SkipRestOfLine(F);
   } catch (const Exception&) {
     return false;
   }
@@ -289,9 +330,10 @@ bool TColorArray::ReadFromOpenTextFile(TextFile& F, Boolean AdjustSize) {
     std::optional<Cardinal> c;
     try {
       if (F.Eof() || !LineEndAhead(F)) return false;
-      String line = StripLTBlanks(F.ReadLn());
-      if (!line.empty() && line[0] == u'$') line.erase(0, 1);
-      c = XMLHexText(line);
+      std::optional<String> line = ColorLineText(F);
+      if (!line) return false;
+      if (!line->empty() && (*line)[0] == u'$') line->erase(0, 1);
+      c = XMLHexText(*line);
     } catch (const Exception&) {
     }
     if (!c) return false;

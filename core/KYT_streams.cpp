@@ -180,15 +180,19 @@ String ReadLnStream(TStream& Stream, bool& EndOfStream, Integer LineEndMode, TSt
     if (!EndOfStream)
       for (int k = 0; k < 2 && !line.empty() && IsLineEndByte(line.back()); ++k)
         line.remove_suffix(1);
-    switch (Coding) {
-      case TStreamText::CodePage:
-        return AnsiToString(line);
-      case TStreamText::Utf8:
-        return Utf8OrAnsiToString(line);
-      default:
-        return ByteChars(line);
-    }
+    return StreamText(line, Coding);
   });
+}
+
+String StreamText(std::string_view Bytes, TStreamText Coding) {
+  switch (Coding) {
+    case TStreamText::CodePage:
+      return AnsiToString(Bytes);
+    case TStreamText::Utf8:
+      return Utf8OrAnsiToString(Bytes);
+    default:
+      return ByteChars(Bytes);
+  }
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/KYT_streams.h"
+#include "core/KYT_streams_detail.h"
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile_rootline.h"
 #include "platform/classes/stream_rest.h"
@@ -411,6 +412,22 @@ std::size_t RootStartTagEnd(std::string_view Bytes, StringView Tag) {
   return Gt == std::string_view::npos ? Gt : Gt + 1;
 }
 
+// Of the bytes of a line, the part the root search reads as text: up to the end of the start
+// tag of Tag where the line holds one (the content after it, all of a document written on one
+// line, is left to the element's reader), the whole line when that start tag does not end on
+// it; else the line's byte order mark and declaration, which set the coding of what follows.
+std::string_view RootSearchPart(std::string_view Bytes, StringView Tag) {
+  if (const std::size_t End = RootStartTagEnd(Bytes, Tag); End != std::string_view::npos)
+    return Bytes.substr(0, End);
+  if (FindStartTag(Bytes, Tag) != std::string_view::npos) return Bytes;
+  std::size_t Head = Bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  if (Bytes.substr(Head).starts_with("<?xml")) {
+    const std::size_t DeclEnd = Bytes.find("?>", Head);
+    Head = DeclEnd == std::string_view::npos ? Bytes.size() : DeclEnd + 2;
+  }
+  return Bytes.substr(0, Head);
+}
+
 }  // namespace
 
 bool FindXMLRoot(TextFile& F, StringView Tag, StringView DataID) {
@@ -446,6 +463,7 @@ bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& Roo
     const std::string_view B = F.Buffered();
     std::string_view Bytes = B.substr(0, Lf);
     if (Lf != std::string_view::npos && Bytes.ends_with('\r')) Bytes.remove_suffix(1);
+    Bytes = RootSearchPart(Bytes, Tag);
     String Line;
     bool Utf8 = F.Utf8Input();
     if (!DecodeXMLLine(Bytes, Utf8, Line)) return false;
@@ -496,8 +514,19 @@ bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText&
   bool atEnd = false;
   while (!atEnd) {
     const Int64 LineStart = S.Position();
-    // Lines end at LF; a CR in front of it stays at the line's end, where it does no harm.
-    String line = ReadLnStream(S, atEnd, 0, Coding);
+    // Of the next line (lines end at LF) the part the search reads, and where the root's start
+    // tag ends in it.
+    std::string Part;
+    atEnd = !detail::WithStreamWindow(S, [&](detail::TByteWindow& W) {
+      std::string Spill;
+      std::string_view Line;
+      const bool Ended = detail::TakeLineBytes(W, 0, Spill, Line);
+      for (int k = 0; Ended && k < 2 && (Line.ends_with('\n') || Line.ends_with('\r')); ++k)
+        Line.remove_suffix(1);
+      Part.assign(RootSearchPart(Line, Tag));
+      return Ended;
+    });
+    String line = StreamText(Part, Coding);
     bool Utf8 = Coding == TStreamText::Utf8;
     if (!TakeXMLCoding(line, Utf8)) return false;
     // A document that names a code page keeps the caller's coding (the suite's writers). One
@@ -505,19 +534,14 @@ bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText&
     // read again as UTF-8.
     if (Utf8 && Coding != TStreamText::Utf8) {
       Coding = TStreamText::Utf8;
-      S.Seek(LineStart, soBeginning);
-      line = ReadLnStream(S, atEnd, 0, Coding);
+      line = StreamText(Part, Coding);
       (void)TakeXMLCoding(line, Utf8);
     }
     if (IsXMLRootLine(line, Tag, DataID)) {
       RootLine = line;
       // Of the root's line only the start tag is taken, so that elements after it on the same
       // line (a document that XML tools write on one line) are read next.
-      const Int64 LineEnd = S.Position();
-      std::string Bytes(static_cast<std::size_t>(LineEnd - LineStart), '\0');
-      S.Seek(LineStart, soBeginning);
-      S.ReadBuffer(Bytes.data(), static_cast<Int64>(Bytes.size()));
-      const std::size_t End = RootStartTagEnd(Bytes, Tag);
+      const std::size_t End = RootStartTagEnd(Part, Tag);
       if (End != std::string_view::npos) S.Seek(LineStart + static_cast<Int64>(End), soBeginning);
       return true;
     }
@@ -559,24 +583,6 @@ TXMLTagScanner XMLDocumentScanner(TStream& S, TStreamText Coding) {
   return TXMLTagScanner(S, Coding);
 }
 
-Integer ReadNextXMLTag(TextFile& F, const std::vector<String>& TagList, String& Attributes,
-                       String& TagContent) {
-  const Integer ix = ReadNextTagInTextFile(F, TagList, Attributes, TagContent);
-  TagContent = XMLUnescape(TagContent);
-  return ix;
-}
-
-Integer ReadNextXMLTag(TStream& S, const std::vector<String>& TagList, String& Attributes,
-                       String& TagContent, TStreamText Coding) {
-  const Integer ix = ReadNextTagInStream(S, TagList, Attributes, TagContent, Coding);
-  TagContent = XMLUnescape(TagContent);
-  return ix;
-}
-
-String XMLAttrValue(StringView Attributes, StringView Name) {
-  return XMLUnescape(ScanForXMLAttrib(String(Attributes), String(Name)));
-}
-
 namespace {
 
 // A reference or a CDATA section may stand in the text.
@@ -586,6 +592,28 @@ bool NeedsUnescape(std::basic_string_view<C> v) {
     if (c == '&' || c == '<') return true;
   return false;
 }
+
+}  // namespace
+
+Integer ReadNextXMLTag(TextFile& F, const std::vector<String>& TagList, String& Attributes,
+                       String& TagContent) {
+  const Integer ix = ReadNextTagInTextFile(F, TagList, Attributes, TagContent);
+  if (NeedsUnescape(StringView(TagContent))) TagContent = XMLUnescape(TagContent);
+  return ix;
+}
+
+Integer ReadNextXMLTag(TStream& S, const std::vector<String>& TagList, String& Attributes,
+                       String& TagContent, TStreamText Coding) {
+  const Integer ix = ReadNextTagInStream(S, TagList, Attributes, TagContent, Coding);
+  if (NeedsUnescape(StringView(TagContent))) TagContent = XMLUnescape(TagContent);
+  return ix;
+}
+
+String XMLAttrValue(StringView Attributes, StringView Name) {
+  return XMLUnescape(ScanForXMLAttrib(String(Attributes), String(Name)));
+}
+
+namespace {
 
 template <class C>
 std::optional<Integer> DecimalInteger(std::basic_string_view<C> v) {
