@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "core/KYT_kytcolors.h"
+#include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile.h"
 #include "platform/classes/textfile.h"
@@ -305,7 +306,9 @@ bool TColorArray::ReadFromOpenTextFile(TextFile& F, Boolean AdjustSize) {
   Int64 first = 0, last = 0;
   try {
     // Two integers separated by any blanks, tabs or line ends; the rest of the line is
-    // ignored. A missing number is a failure, not a 0.
+    // ignored. A missing number is a failure, not a 0. A UTF-8 byte order mark (a file saved
+    // by an editor) stands before them.
+    (void)TakeUtf8ByteOrderMark(F);
     if (F.SeekEof()) return false;
     first = F.ReadInteger();
     if (F.SeekEof()) return false;

@@ -213,6 +213,15 @@ bool TakeLineAnyEnd(detail::TByteWindow& Window, std::string& Line) {
 
 }  // namespace
 
+bool TakeUtf8ByteOrderMark(TextFile& F) {
+  while (F.Buffered().size() < 3 && F.ReadAhead()) {
+  }
+  if (!F.Buffered().starts_with("\xEF\xBB\xBF")) return false;
+  F.Consume(3);
+  F.SetUtf8Input(true);
+  return true;
+}
+
 bool ReadLnBytes(TextFile& F, std::string& Line) {
   const std::unique_ptr<detail::TByteWindow> w = detail::TextFileWindow(F);
   const bool got = TakeLineAnyEnd(*w, Line);

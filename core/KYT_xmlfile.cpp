@@ -482,11 +482,8 @@ bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& Roo
 }
 
 bool TakeXMLDeclaration(TextFile& F) {
-  if (F.Buffered().empty()) F.ReadAhead();
-  if (F.Buffered().starts_with("\xEF\xBB\xBF")) {
-    F.Consume(3);
-    F.SetUtf8Input(true);
-    if (F.Buffered().empty()) F.ReadAhead();
+  (void)TakeUtf8ByteOrderMark(F);
+  while (F.Buffered().size() < 5 && F.ReadAhead()) {
   }
   if (!F.Buffered().starts_with("<?xml")) return true;
   // The declaration up to its "?>" (the buffer grows until it holds it or the file ends).

@@ -294,6 +294,14 @@ TEST(ColorArrayFile, ReadTable) {
       {"an empty colour line", "1 2\n00000011\n\n", 2, false, false, {0x77, 0x77}, 0},
       {"a colour line without digits", "1 2\n00000011\nzz\n", 2, false, false, {0x77, 0x77}, 0},
       {"a colour beyond 32 bits", "1 1\n1FFFFFFFF\n", 1, false, false, {0x77}, 0},
+      {"a UTF-8 byte order mark (a file saved by an editor)",
+       "\xEF\xBB\xBF"
+       "1 2\r\n10\r\n20\r\n",
+       2,
+       false,
+       true,
+       {0x10, 0x20},
+       3},
       // blanks around a colour and a comment after the header cost nothing, however long; a
       // colour line holds at most 255 characters between its blanks
       {"long blanks and comment",
