@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <set>
+#include <string_view>
 
 #include "core/KYT_filesys.h"
 #include "core/KYT_streams.h"
@@ -329,6 +330,7 @@ Integer ReadHeaderOfASC(const String& FileName, String& Title, Integer& NrColumn
   TextFile f;
   OpenRead(f, FileName);
   Integer result = 0;
+  (void)TakeUtf8ByteOrderMark(f);  // a file saved by an editor: its title is UTF-8
   Title = f.ReadLn();
   if (Title.find(u'\n') != String::npos) result = -4;
   // A count is an integer at the start of its line; the rest of the line is skipped.
@@ -357,7 +359,12 @@ Integer ReadHeaderOfASC(TStream& Stream, String& Title, Integer& NrColumns, Inte
                         bool& RowAttrib, bool& ColNames, bool& RowNames, bool& NomVars) {
   Integer result = 0;
   bool eos = false;
-  Title = ReadLnStream(Stream, eos, 0);
+  // A UTF-8 byte order mark (a file saved by an editor) stands before a title in UTF-8.
+  const Int64 Start = Stream.Position();
+  char Mark[3] = {};
+  const bool Marked = Stream.Read(Mark, 3) == 3 && std::string_view(Mark, 3) == "\xEF\xBB\xBF";
+  if (!Marked) Stream.Seek(Start, soBeginning);
+  Title = ReadLnStream(Stream, eos, 0, Marked ? TStreamText::Utf8 : TStreamText::LowByte);
   if (Title.find(u'\n') != String::npos) result = -4;
   // The scanner consumes the byte after the digits; when that byte was the line's LF (a
   // count with nothing after it), the rest of the line is already read, and reading another
