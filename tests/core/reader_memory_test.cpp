@@ -84,7 +84,7 @@ TEST(ReaderMemory, AHugeValueCostsASmallMultipleOfTheFile) {
          TStringArray a(nullptr);
          return a.LoadFromXMLFile(Path, u"X") && a.GetString(1, 1).Str() == std::string(255, 'A');
        },
-       4.5},  // the buffer and the cell's text (it was 6: a copy unescaped, one of 8 bits)
+       3.5},  // the buffer only (it was 6: the text whole, a copy unescaped, one of 8 bits)
       {"TCustomTextLabel",
        "<custtextlbl sig=\"KYTLibSet\" vers=\"1.0\" id=\"X\"><caption>" + A +
            "</caption></custtextlbl>",

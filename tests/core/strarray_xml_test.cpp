@@ -222,6 +222,58 @@ TEST(TStringArrayXML, ElementsTakeEffectOnlyWhenComplete) {
   }
 }
 
+// A cell keeps 255 characters; of a longer text only a head is converted. The head reaches
+// past references, CDATA sections and UTF-8 sequences that a cut would split, so that what the
+// cell keeps is what the whole text unescaped begins with (Python: html.unescape for the
+// references, the section's characters as they stand).
+TEST(TStringArrayXML, ALongCellKeepsTheStartOfItsWholeText) {
+  const std::string Body =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+      "<strarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"T\"><numcols>1</numcols>"
+      "<numrows>1</numrows><cell c=\"1\" r=\"1\">";
+  const std::string End = "</cell></strarray>\r\n";
+  struct Case {
+    const char* Name;
+    std::string Content;
+    std::string Kept;  // the cell's 255 code-page characters
+  };
+  const Case Cases[] = {
+      {"references of nine bytes each, one across the first head's end",
+       [] {
+         std::string s;
+         for (int i = 0; i < 240; ++i) s += "&#x00041;";
+         return s + std::string(300, 'B');
+       }(),
+       std::string(240, 'A') + std::string(15, 'B')},
+      {"a CDATA section of 3000 characters",
+       std::string(100, 'a') + "<![CDATA[" + std::string(3000, '<') + "]]>",
+       std::string(100, 'a') + std::string(155, '<')},
+      {"references of five bytes each",
+       [] {
+         std::string s;
+         for (int i = 0; i < 600; ++i) s += "&amp;";
+         return s;
+       }(),
+       std::string(255, '&')},
+      {"two-byte characters from an odd start",
+       "a" +
+           [] {
+             std::string s;
+             for (int i = 0; i < 2000; ++i) s += "\xC3\xA9";
+             return s;
+           }(),
+       "a" + std::string(254, '\xE9')},
+  };
+  kyt::test::TempDir dir;
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    dir.Put("t.xml", Body + c.Content + End);
+    TStringArray t(nullptr);
+    ASSERT_TRUE(t.LoadFromXMLFile(dir.U("t.xml"), u"T"));
+    EXPECT_EQ(t.GetString(1, 1).Str(), c.Kept);
+  }
+}
+
 }  // namespace
 }  // namespace kyt
 
