@@ -261,13 +261,28 @@ bool LineEndAhead(TextFile& F) {
   }
 }
 
-// Passes over the rest of the current line of F (up to and including its LF) as ReadLn does,
-// without holding it: a comment after the header may be as long as the file.
+// Passes over the line end at F's position: LF, CR LF or a CR alone (the line ends of Unix,
+// Windows and classic Mac OS).
+void TakeLineEnd(TextFile& F) {
+  const auto Next = [&F] {
+    while (F.Buffered().empty() && F.ReadAhead()) {
+    }
+    return F.Buffered().empty() ? '\0' : F.Buffered()[0];
+  };
+  const char c = Next();
+  if (c != '\r' && c != '\n') return;
+  F.Consume(1);
+  if (c == '\r' && Next() == '\n') F.Consume(1);
+}
+
+// Passes over the rest of the current line of F and its line end without holding the line: a
+// comment after the header may be as long as the file.
 void SkipRestOfLine(TextFile& F) {
   for (;;) {
     const std::string_view b = F.Buffered();
-    if (const std::size_t Lf = b.find('\n'); Lf != std::string_view::npos) {
-      F.Consume(Lf + 1);
+    if (const std::size_t End = b.find_first_of("\r\n"); End != std::string_view::npos) {
+      F.Consume(End);
+      TakeLineEnd(F);
       return;
     }
     F.Consume(b.size());
@@ -279,24 +294,24 @@ void SkipRestOfLine(TextFile& F) {
 // colour is at most '$' and eight digits, which leaves room for any spelling of them.
 constexpr std::size_t MaxColorLineText = 255;
 
-// The next line of F as ReadLn reads it (up to LF, a CR before the LF dropped) without the
-// blanks at its ends, looked at in F's buffer rather than copied; nothing, with the line
-// passed over, when more than MaxColorLineText characters remain.
+// The next line of F and its line end (LF, CR LF or CR) taken, the line without the blanks at
+// its ends looked at in F's buffer rather than copied; nothing, with the line passed over,
+// when more than MaxColorLineText characters remain.
 std::optional<String> ColorLineText(TextFile& F) {
-  std::size_t Lf, Searched = 0;
-  while ((Lf = F.Buffered().find('\n', Searched)) == std::string_view::npos) {
+  std::size_t End, Searched = 0;
+  while ((End = F.Buffered().find_first_of("\r\n", Searched)) == std::string_view::npos) {
     Searched = F.Buffered().size();
     if (!F.ReadAhead()) break;
   }
   const std::string_view b = F.Buffered();
-  std::string_view Line = b.substr(0, Lf);
-  if (Lf != std::string_view::npos && Line.ends_with('\r')) Line.remove_suffix(1);
+  std::string_view Line = b.substr(0, End);
   const std::size_t From = std::min(Line.size(), Line.find_first_not_of(' '));
   Line = Line.substr(From, Line.find_last_not_of(' ') + 1 - From);
   std::optional<String> Text;
   if (Line.size() <= MaxColorLineText)
     Text = F.Utf8Input() ? Utf8OrAnsiToString(Line) : AnsiToString(Line);
-  F.Consume(Lf == std::string_view::npos ? b.size() : Lf + 1);
+  F.Consume(End == std::string_view::npos ? b.size() : End);
+  TakeLineEnd(F);
   return Text;
 }
 

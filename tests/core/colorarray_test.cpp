@@ -294,6 +294,13 @@ TEST(ColorArrayFile, ReadTable) {
       {"an empty colour line", "1 2\n00000011\n\n", 2, false, false, {0x77, 0x77}, 0},
       {"a colour line without digits", "1 2\n00000011\nzz\n", 2, false, false, {0x77, 0x77}, 0},
       {"a colour beyond 32 bits", "1 1\n1FFFFFFFF\n", 1, false, false, {0x77}, 0},
+      {"CR line ends (classic Mac OS), a CR LF among them",
+       "1 3 c\r10\r20\r\n30\r",
+       3,
+       false,
+       true,
+       {0x10, 0x20, 0x30},
+       4},
       {"a UTF-8 byte order mark (a file saved by an editor)",
        "\xEF\xBB\xBF"
        "1 2\r\n10\r\n20\r\n",
