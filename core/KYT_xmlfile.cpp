@@ -92,10 +92,9 @@ String XMLCharRefsOutside(StringView Line, TStreamText Coding) {
     const Char c = Line[i];
     if (Held(c)) {
       out += c;
-    } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < Line.size() && Line[i + 1] >= 0xDC00 &&
-               Line[i + 1] <= 0xDFFF) {
+    } else if (IsHighSurrogate(c) && i + 1 < Line.size() && IsLowSurrogate(Line[i + 1])) {
       // A surrogate pair is one character beyond 16 bits.
-      AppendCharRef(out, 0x10000 + ((char32_t{c} - 0xD800) << 10) + (Line[i + 1] - 0xDC00));
+      AppendCharRef(out, SurrogatePairCode(c, Line[i + 1]));
       ++i;
     } else {
       AppendCharRef(out, c);

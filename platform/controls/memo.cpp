@@ -214,7 +214,7 @@ Integer TCustomMemo::FitEnd(Integer Row, Integer Width) const {
     }
     char32_t code = c;
     if (IsHighSurrogate(c) && P + 1 < n && IsLowSurrogate(t[P + 1])) {
-      code = 0x10000 + ((char32_t{c} - 0xD800) << 10) + (t[P + 1] - 0xDC00);
+      code = SurrogatePairCode(c, t[P + 1]);
       Next = P + 2;
     }
     const auto [it, fresh] = a.High.try_emplace(code, 0);
