@@ -388,14 +388,17 @@ Integer TDataTable::ReadASCText(const String& Text, Integer PosX, Integer PosY, 
   Integer NC = 0, NR = 0;
   bool RowAttrib = false, ColNames = false, RowNames = false, NomVars = false;
   {
-    TStringStream Header(Text);
+    // The text as UTF-8, so that the title keeps every character the text holds.
+    const std::string Utf8 = StringToUtf8(Text);
+    TMemoryStream Header;
+    Header.WriteBuffer(Utf8.data(), static_cast<Int64>(Utf8.size()));
+    Header.SetPosition(0);
     const Integer rc =
         ReadHeaderOfASC(Header, Title, NC, NR, RowAttrib, ColNames, RowNames, NomVars);
     if (rc != 0) return rc;
   }
-  // The stream form of the header reader gives one character per byte; the text's title was in
-  // the code page, as the writer wrote it (the euro sign, quotes and dashes of 0x80 .. 0x9F).
-  Title = AnsiToString(StringToAnsiBytes(Title));
+  // The stream form of the header reader gives one character per byte: the title's UTF-8.
+  Title = Utf8ToString(StringToAnsiBytes(Title));
   PosX = std::max(PosX, 1);
   PosY = std::max(PosY, 1);
   const Int64 TotalC = Whole ? NC : std::max<Int64>(FNrOfCols, Int64{PosX} + NC - 1);

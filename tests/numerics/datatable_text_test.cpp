@@ -277,6 +277,19 @@ TEST(DataTableASC, RoundTripThroughFileStreamAndClipboard) {
   Check(w);
 }
 
+// The clipboard's text holds characters no code page file holds: the title, which the table
+// keeps as a String, keeps them (it came back as '?').
+TEST(DataTableASC, ClipboardTitleKeepsEveryCharacter) {
+  Clipboard().SetAsText(
+      u"\u4E2D title \U0001F600 \u20AC\r\n1\r\n1\r\nFALSE TRUE FALSE FALSE\r\n"
+      u"\"c\"\r\n2.5\r\n");
+  TDataTable t(nullptr);
+  ASSERT_EQ(t.ImportASC(Clipboard()), 0);
+  EXPECT_EQ(StringToUtf8(t.Comment()), "\u4E2D title \U0001F600 \u20AC");
+  EXPECT_EQ(test::ColNames(t), (std::vector<std::string>{"c"}));
+  EXPECT_EQ(t.Elem(1, 1), 2.5);
+}
+
 TEST(DataTableASC, CustomDataReplacesNamesAndAttributes) {
   test::TempDir dir;
   auto t = Small();
