@@ -424,7 +424,10 @@ Integer TDataTable::ReadASCText(const String& Text, Integer PosX, Integer PosY, 
       for (Integer k = 0; k < *n; ++k) {
         const auto i = detail::ParseMatrixInteger(Cur.Word());
         if (!i || *i < 0 || *i > MaxNominalIx || !Cur.Name(Name)) return -7;
-        S.IDs.Set(Ix(*i + 1), TNominalIDStr(StringToAnsi(Name)));
+        S.IDs.Set(Ix(*i + 1),
+                  TNominalIDStr(StringToAnsiChecked(
+                      Name, u"identifier " + IntToStr(*i) + u" of column " + IntToStr(c),
+                      TNominalIDStr::MaxLength())));
       }
       Specs.push_back(S);
     }
@@ -461,14 +464,18 @@ Integer TDataTable::ReadASCText(const String& Text, Integer PosX, Integer PosY, 
   }
   for (Integer c = 1; c <= NC; ++c) {
     const Integer tc = PosX + c - 1;
-    if (ColNames) New.FColName[Ix(tc)] = TDTNameStr(StringToAnsi(Cust[0][Ix(c)]));
+    if (ColNames)
+      New.FColName[Ix(tc)] = TDTNameStr(StringToAnsiChecked(
+          Cust[0][Ix(c)], u"column name " + IntToStr(c), TDTNameStr::MaxLength()));
     if (NomVars && (Whole || ReplaceIDs)) New.Spec(tc) = Specs[Ix(c)];
   }
   std::size_t k = 0;
   for (Integer r = 1; r <= NR; ++r) {
     const Integer tr = PosY + r - 1;
     if (RowAttrib) New.FRowAtt[Ix(tr)] = RowAtt[Ix(r)];
-    if (RowNames) New.FRowName[Ix(tr)] = TDTNameStr(StringToAnsi(Cust[1][Ix(r)]));
+    if (RowNames)
+      New.FRowName[Ix(tr)] = TDTNameStr(
+          StringToAnsiChecked(Cust[1][Ix(r)], u"row name " + IntToStr(r), TDTNameStr::MaxLength()));
     for (Integer c = 1; c <= NC; ++c, ++k) {
       New.FMat->SetVal(PosX + c - 1, tr, Cells[k].first);
       New.State(PosX + c - 1, tr) = Cells[k].second;
