@@ -11,6 +11,7 @@
 #include "core/KYT_xmlfile.h"
 #include "core/KYT_xmlfile_rootline.h"
 #include "platform/classes/streams.h"
+#include "platform/rtl/codepage.h"
 
 namespace kyt {
 
@@ -215,6 +216,10 @@ Boolean TAssocArray::ReadFromXMLStream(TStream& InStream, const String& DataID) 
           const String typeText = XMLAttrValue(attr, u"type");
           Integer type = varEmpty;
           if (!typeText.empty() && !ParseNumber(typeText, type)) return false;
+          // A code page string (varString) cannot hold every character: one it lacks is named,
+          // never read as '?'.
+          if (type == varString)
+            CheckCodePageText(text, u"TAssocArray: the value of key \"" + key + u"\"");
           std::optional<Variant> value = ValueFromText(static_cast<TVarType>(type), text);
           if (!value) return false;
           text = String();

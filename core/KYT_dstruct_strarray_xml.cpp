@@ -8,6 +8,7 @@
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile.h"
 #include "platform/classes/textfile.h"
+#include "platform/rtl/codepage.h"
 
 namespace kyt {
 
@@ -86,7 +87,7 @@ Boolean TStringArray::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
   // the table as it was.
   struct PendingCell {
     Integer C, R;
-    AnsiString Text;  // already cut to a cell's length
+    AnsiString Text;  // within a cell's length
   };
   std::vector<PendingCell> cells;
   Integer nc = FNCol, nr = FNRow;
@@ -119,7 +120,12 @@ Boolean TStringArray::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
         const std::optional<Integer> r = XMLIntegerText(XMLAttrValue(attr, u"r"));
         // A cell outside the table cannot be placed: the element is refused.
         if (!c || !r || *c < 0 || *c > nc || *r < 1 || *r > nr) return false;
-        cells.push_back({*c, *r, TStrArrayText(StringToAnsi(content)).Str()});
+        // A cell holds TStrArrayText::MaxLength() characters of the code page: a longer text
+        // is refused (never cut), a character the code page lacks named (never read as '?').
+        const String Where = u"TStringArray: cell c=" + IntToStr(*c) + u", r=" + IntToStr(*r);
+        AnsiString Text = StringToAnsiChecked(content, Where);
+        if (Text.size() > TStrArrayText::MaxLength()) return false;
+        cells.push_back({*c, *r, std::move(Text)});
         break;
       }
       case satEnd:

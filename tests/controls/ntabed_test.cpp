@@ -1021,6 +1021,24 @@ TEST_F(NTabEdModel, AnEditedTextBecomesAValueAndAState) {
   }
 }
 
+// A text with a character the code page lacks names no identifier: "\u4E2D" is not the
+// identifier "?" (it was taken as it), the cell is invalid and keeps its value.
+TEST_F(NTabEdModel, ATextBeyondTheCodePageNamesNoIdentifier) {
+  TProbe e;
+  e.Data->SetMScaleType(1, stNominal);
+  e.Data->SetNominalID(1, 0, TNominalIDStr("?"));
+  e.Data->SetNominalID(1, 1, TNominalIDStr("a?"));
+  e.SetElem(1, 2, 7);
+  e.SetCellState(1, 2, 195);
+  for (const char16_t* Text : {u"\u4E2D", u"a\U0001F600"}) {
+    EXPECT_NO_THROW(e.SetEditText(2, 2, Text));
+    EXPECT_DOUBLE_EQ(e.Data->NumericData()->Elem(1, 2), 7);
+    EXPECT_EQ(e.CellState(1, 2), 195);
+  }
+  e.SetEditText(2, 2, u"A?");  // what the code page holds is still found, in any case
+  EXPECT_DOUBLE_EQ(e.Data->NumericData()->Elem(1, 2), 1);
+}
+
 TEST_F(NTabEdModel, TheEditTextShowsIdentifiersOrTheFormattedValue) {
   TProbe e;
   e.Data->SetMScaleType(2, stNominal);

@@ -323,5 +323,56 @@ TEST(TStringArrayXML, TheDeclaredCodingIsRead) {
   }
 }
 
+// A cell holds 255 characters of Windows-1252: a longer text is refused (it was cut), a
+// character the code page lacks named with its cell (it was read as '?'); the table as it was.
+// Python: hex(ord('\u4e2d')), '\U0001F600' is U+1F600, 'caf\u00e9'.encode('cp1252').
+TEST(TStringArrayXML, CellsTheTableCannotHoldAreRefused) {
+  const std::string Body =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+      "<strarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"T\">\r\n<numcols>2</numcols>\r\n"
+      "<numrows>3</numrows>\r\n<cell c=\"1\" r=\"1\">a</cell>\r\n<cell c=\"2\" r=\"3\">";
+  const std::string End = "</cell>\r\n</strarray>\r\n";
+  const struct {
+    const char* Name;
+    std::string Text;
+    const char* Code;  // the character named; nullptr: refused (false) or taken
+    bool Ok;
+  } Cases[] = {
+      {"reference", "x&#x4E2D;", "U+4E2D", false},
+      {"reference beyond 16 bits", "&#128512;", "U+1F600", false},
+      {"UTF-8", "\xE4\xB8\xAD", "U+4E2D", false},
+      {"256 characters", std::string(256, 'x'), nullptr, false},
+      {"255 characters", std::string(255, 'x'), nullptr, true},
+      {"Windows-1252", "caf\xC3\xA9", nullptr, true},
+  };
+  kyt::test::TempDir dir;
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    dir.Put("t.xml", Body + c.Text + End);
+    TStringArray t(nullptr);
+    t.Resize(1, 1);
+    t.SetString(1, 1, "old");
+    std::string Message;
+    bool Read = false;
+    try {
+      Read = t.LoadFromXMLFile(dir.U("t.xml"), u"T");
+    } catch (const EConvertError& e) {
+      Message = StringToUtf8(e.Message());
+    }
+    EXPECT_EQ(Read, c.Ok);
+    if (c.Code != nullptr) {
+      EXPECT_NE(Message.find(c.Code), std::string::npos) << Message;
+      EXPECT_NE(Message.find("cell c=2, r=3"), std::string::npos) << Message;
+    }
+    if (c.Ok) {
+      EXPECT_EQ(t.NrOfColumns(), 2);
+      EXPECT_EQ(t.GetString(2, 3).Str(), c.Text == "caf\xC3\xA9" ? "caf\xE9" : c.Text);
+    } else {
+      EXPECT_EQ(t.NrOfColumns(), 1);
+      EXPECT_EQ(t.GetString(1, 1).Str(), "old");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kyt
