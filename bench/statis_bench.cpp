@@ -36,20 +36,37 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_EstimateProbDensity)->Name("EstimateProbDensity/ours")->Apply(Sizes);
 
-// The two-sided Kolmogorov-Smirnov p-value at d = 1 / sqrt(n) (p about 0.27), where the exact
-// matrix method would grow as (n d)^3 log n = n^1.5 log n. Peer: scipy.stats.kstwo.sf(d, n).
+// The two-sided Kolmogorov-Smirnov p-value at z = d sqrt(n) = 1 (p about 0.27, the body of the
+// distribution) and z = 2.5 (p about 4E-6, the tail), and the 5 % critical value. Peers:
+// scipy.stats.kstwo.sf(d, n) and .isf(0.05, n), times per call in a comment below (no C++
+// peer).
 void BM_KSPValue(benchmark::State& State) {
   const auto n = static_cast<kyt::Integer>(State.range(0));
-  const double d = 1 / std::sqrt(static_cast<double>(n));
+  const double d = static_cast<double>(State.range(1)) / 10 / std::sqrt(static_cast<double>(n));
   for (auto _ : State) benchmark::DoNotOptimize(kyt::KSPValue(n, d));
 }
 
-BENCHMARK(BM_KSPValue)
-    ->Name("KSPValue/ours")
-    ->Arg(1000)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMicrosecond);
+void BM_KSQuantile(benchmark::State& State) {
+  const auto n = static_cast<kyt::Integer>(State.range(0));
+  for (auto _ : State) benchmark::DoNotOptimize(kyt::KSQuantile(n, kyt::Dot05));
+}
+
+constexpr long kKSSizes[] = {10,   100,  140,  141,    500,     700,      701,
+                             1000, 1250, 2000, 10'000, 100'000, 1'000'000};
+
+void KSPValueArgs(benchmark::internal::Benchmark* b) {
+  for (const long n : kKSSizes)
+    for (const long z10 : {10L, 25L}) b->Args({n, z10});
+  b->Unit(benchmark::kMicrosecond);
+}
+
+void KSQuantileArgs(benchmark::internal::Benchmark* b) {
+  for (const long n : kKSSizes) b->Arg(n);
+  b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_KSPValue)->Name("KSPValue/ours")->Apply(KSPValueArgs);
+BENCHMARK(BM_KSQuantile)->Name("KSQuantile/ours")->Apply(KSQuantileArgs);
 
 // n pairs set one by one (true classes 0 and 1), then the ROC area and the best thresholds.
 void BM_CFEvaluatorFillAndOptimize(benchmark::State& State) {
