@@ -37,9 +37,9 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_EstimateProbDensity)->Name("EstimateProbDensity/ours")->Apply(Sizes);
 
 // The two-sided Kolmogorov-Smirnov p-value at z = d sqrt(n) = 1 (p about 0.27, the body of the
-// distribution) and z = 2.5 (p about 4E-6, the tail), and the 5 % critical value. Peers:
-// scipy.stats.kstwo.sf(d, n) and .isf(0.05, n), times per call in a comment below (no C++
-// peer).
+// distribution) and z = 2.5 (p about 4E-6, the tail), and the critical values at 20, 5 and 1 %
+// (the second argument: Dot20 = 0, Dot05 = 3, Dot01 = 4). Peers: scipy.stats.kstwo.sf(d, n)
+// and .isf(a, n), times per call in the comment below (no C++ peer).
 void BM_KSPValue(benchmark::State& State) {
   const auto n = static_cast<kyt::Integer>(State.range(0));
   const double d = static_cast<double>(State.range(1)) / 10 / std::sqrt(static_cast<double>(n));
@@ -48,7 +48,8 @@ void BM_KSPValue(benchmark::State& State) {
 
 void BM_KSQuantile(benchmark::State& State) {
   const auto n = static_cast<kyt::Integer>(State.range(0));
-  for (auto _ : State) benchmark::DoNotOptimize(kyt::KSQuantile(n, kyt::Dot05));
+  const auto Level = static_cast<kyt::TSignifLevel>(State.range(1));
+  for (auto _ : State) benchmark::DoNotOptimize(kyt::KSQuantile(n, Level));
 }
 
 constexpr long kKSSizes[] = {10,   100,  140,  141,    500,     700,      701,
@@ -61,7 +62,8 @@ void KSPValueArgs(benchmark::internal::Benchmark* b) {
 }
 
 void KSQuantileArgs(benchmark::internal::Benchmark* b) {
-  for (const long n : kKSSizes) b->Arg(n);
+  for (const long n : kKSSizes)
+    for (const long Level : {kyt::Dot20, kyt::Dot05, kyt::Dot01}) b->Args({n, Level});
   b->Unit(benchmark::kMicrosecond);
 }
 

@@ -93,8 +93,12 @@ constexpr Integer kRecursionBand = 20;
 // matrix form of Marsaglia, Tsang and Wang (2003): n! / n^n (H^n)_{kk}, k = floor(n d) + 1, H of
 // order m = 2 k - 1. H^n e_k is formed by n products of H with a vector: H is lower Hessenberg,
 // Toeplitz with the coefficients 1/t! apart from its first column and last row, so one product
-// costs m times the band (work n m, not m^3 log n); the factor n!/n^n is applied step by step
-// as s/n, and a binary exponent keeps the vector inside the Double range. About 1E-14 absolute.
+// costs m times the band (work n m, not m^3 log n). H is persymmetric (J H J = H^T, J the
+// reversal; Toeplitz, and the first column is the last row reversed), and J e_k = e_k, so
+// (H^n)_{kk} = (J H^b e_k) . (H^a e_k) for a + b = n: half the products suffice. The factor
+// n!/n^n is applied step by step as s/n (s = 1 .. a; the value after b steps carries s = 1 .. b
+// and C(n, b) supplies the rest), and binary exponents keep the vectors inside the Double
+// range. About 1E-14 absolute.
 Double KolmogorovCdf(Integer n, Double d) {
   const auto nn = static_cast<Double>(n);
   const Double nd = nn * d;
@@ -116,10 +120,11 @@ Double KolmogorovCdf(Integer n, Double d) {
   for (std::size_t j = 1; j < m; ++j) last[j] = (1 - hPow[m - j]) * invFact[m - j];
   const Double corner = 2 * h - 1 > 0 ? std::pow(2 * h - 1, static_cast<Double>(m)) : 0.0;
   last[0] = (1 - 2 * hPow[m] + corner) * invFact[m];
-  std::vector<Double> u(m, 0.0), v(m, 0.0);
+  std::vector<Double> u(m, 0.0), v(m, 0.0), half;
   u[k - 1] = 1;
-  int exponent = 0;
-  for (Integer s = 1; s <= n; ++s) {
+  const Integer b = n / 2;
+  int exponent = 0, halfExponent = 0;
+  for (Integer s = 1; s <= n - b; ++s) {
     const Double scale = static_cast<Double>(s) / nn;
     // Rows 0 .. m - 2: u[0] through the first column, u[i + 1 - t] / t! for t = 0 .. i
     // (within the band), taken diagonal by diagonal so that the loops run along the vector.
@@ -145,8 +150,26 @@ Double KolmogorovCdf(Integer n, Double d) {
       exponent += e;
     }
     u.swap(v);
+    if (s == b) {
+      half = u;
+      halfExponent = exponent;
+    }
   }
-  return std::ldexp(u[k - 1], exponent);
+  if (b == 0) return std::ldexp(u[k - 1], exponent);  // n = 1
+  Double dot = 0;
+  for (std::size_t i = 0; i < m; ++i) dot += half[m - 1 - i] * u[i];
+  // C(n, b) = prod_{j=1}^{b} (a + j) / j, with its own binary exponent.
+  Double binom = 1;
+  const Integer a = n - b;
+  for (Integer j = 1; j <= b; ++j) {
+    binom *= static_cast<Double>(a + j) / static_cast<Double>(j);
+    if (binom > 0x1p200) {
+      int e = 0;
+      binom = std::frexp(binom, &e);
+      exponent += e;
+    }
+  }
+  return std::ldexp(dot * binom, exponent + halfExponent);
 }
 
 // The largest n for which the body of the distribution (P(D_n >= d) from 1E-3 up) is taken
