@@ -39,7 +39,20 @@ BENCHMARK(BM_EstimateProbDensity)->Name("EstimateProbDensity/ours")->Apply(Sizes
 // The two-sided Kolmogorov-Smirnov p-value at z = d sqrt(n) = 1 (p about 0.27, the body of the
 // distribution) and z = 2.5 (p about 4E-6, the tail), and the critical values at 20, 5 and 1 %
 // (the second argument: Dot20 = 0, Dot05 = 3, Dot01 = 4). Peers: scipy.stats.kstwo.sf(d, n)
-// and .isf(a, n), times per call in the comment below (no C++ peer).
+// and .isf(a, n) (no C++ peer). Microseconds per call on the loaded development machine (load
+// near 20, noisy), ours (this bench) and scipy 1.10 (/usr/bin/python3, time.perf_counter over
+// repeated calls of kstwo.sf(z / sqrt(n), n) and kstwo.isf(a, n)):
+//          n   sf z=1 ours/scipy   sf z=2.5 ours/scipy   isf .2 .05 .01 ours / scipy
+//         10        0.9 / 1155          0.2 / 394           4    5    6 / 5807 8768 6913
+//        140         20 / 18146         4.4 / 1183        103  136  148 / 47347 65590 66406
+//        500         90 / 631            22 / 1536        183  209  339 / 1838 2501 2524
+//        700         98 / 389            30 / 955         226  345  402 / 1182 1469 2312
+//        701        0.2 / 550            26 / 1754          2    2    2 / 2051 2191 2363
+//       1000        0.2 / 633            39 / 2218          2    2    2 / 1848 2470 3254
+//      10^4         0.2 / 642           499 / 33395         1    2    2 / 1920 1791 2189
+//      10^6         0.2 / 612         42124 / 3988611       2    2    3 / 2532 2111 1139
+// Before this version (the matrix power for n d < 70): sf z=1 at n = 1000 2200, isf .01 at
+// n = 700 .. 1250 89000 .. 172000.
 void BM_KSPValue(benchmark::State& State) {
   const auto n = static_cast<kyt::Integer>(State.range(0));
   const double d = static_cast<double>(State.range(1)) / 10 / std::sqrt(static_cast<double>(n));
