@@ -33,7 +33,7 @@ Double KolmogSmir1SampleTestStat(Integer n, TSignifLevel Level);
 // growing as n; the joint term left out is below about 1E-10 of the result there, and none
 // at d >= 0.5), down to results far below 1E-300. Above 1E-3: for n <= 700, 1 - P(D_n < d)
 // exact by the method of Marsaglia, Tsang and Wang (2003), evaluated as a vector recursion
-// (work up to about 20 n (2 n d + 1), below 1 ms); for n > 700, the asymptotic series of Pelz
+// (work up to about 10 n (2 n d + 1), below 0.3 ms); for n > 700, the asymptotic series of Pelz
 // and Good (1976), work independent of n, relative error below 2E-6 (700/n)^2 (1E-8 at
 // n = 10^4, 1E-10 at 10^5). Relative error about 1E-10 elsewhere. 1 for d <= 1/(2n) (every
 // sample has D_n >= 1/(2n)), 0 for d >= 1, NaN for n < 1 or a NaN d.

@@ -272,14 +272,13 @@ Double KSPValue(Integer n, Double d) {
   // exp(-6 n d^2) of it), where 1 - P(D < d) would have lost the digits to cancellation.
   // Above n = 140 the asymptotic series tells the body from the tail (its error is far below
   // the margin between 1E-3 and 2E-3) and spares the one-sided sum there.
-  if (d < 0.5 && n > 140) {
-    const Double series = std::clamp(PelzGoodUpperTail(n, d), 0.0, 1.0);
-    if (series > 2e-3) return n <= kMaxExactN ? 1 - KolmogorovCdf(n, d) : series;
+  const bool exact = n <= kMaxExactN;
+  const Double series = n > 140 && d < 0.5 ? std::clamp(PelzGoodUpperTail(n, d), 0.0, 1.0) : 0.0;
+  if (series <= 2e-3) {
+    const Double oneSided = SmirnovUpperTail(n, d);
+    if (d >= 0.5 || 2 * oneSided < 1e-3) return 2 * oneSided;
   }
-  const Double oneSided = SmirnovUpperTail(n, d);
-  if (d >= 0.5 || 2 * oneSided < 1e-3) return 2 * oneSided;
-  if (n <= kMaxExactN) return 1 - KolmogorovCdf(n, d);
-  return std::clamp(PelzGoodUpperTail(n, d), 0.0, 1.0);
+  return exact ? 1 - KolmogorovCdf(n, d) : series;
 }
 
 namespace {
