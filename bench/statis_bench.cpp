@@ -48,11 +48,11 @@ BENCHMARK(BM_EstimateProbDensity)->Name("EstimateProbDensity/ours")->Apply(Sizes
 //        500         90 / 631            22 / 1536        183  209  339 / 1838 2501 2524
 //        700         98 / 389            30 / 955         226  345  402 / 1182 1469 2312
 //        701        0.2 / 550            26 / 1754          2    2    2 / 2051 2191 2363
-//       1000        0.2 / 633            39 / 2218          2    2    2 / 1848 2470 3254
-//      10^4         0.2 / 642           499 / 33395         1    2    2 / 1920 1791 2189
-//      10^6         0.2 / 612         42124 / 3988611       2    2    3 / 2532 2111 1139
-// Before this version (the matrix power for n d < 70): sf z=1 at n = 1000 2200, isf .01 at
-// n = 700 .. 1250 89000 .. 172000.
+//       1000        0.2 / 633            22 / 2218          2    2    2 / 1848 2470 3254
+//      10^4         0.2 / 642            21 / 33395         1    2    2 / 1920 1791 2189
+//      10^6         0.2 / 612            20 / 3988611       2    2    3 / 2532 2111 1139
+// Before this version (the matrix power for n d < 70, every term of the one-sided sum): sf z=1
+// at n = 1000 2200, sf z=2.5 at n = 10^6 104000, isf .01 at n = 700 .. 1250 89000 .. 172000.
 void BM_KSPValue(benchmark::State& State) {
   const auto n = static_cast<kyt::Integer>(State.range(0));
   const double d = static_cast<double>(State.range(1)) / 10 / std::sqrt(static_cast<double>(n));

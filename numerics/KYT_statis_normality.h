@@ -30,8 +30,9 @@ class TVector;
 Double KolmogSmir1SampleTestStat(Integer n, TSignifLevel Level);
 // P(D_n >= d) for the one-sample statistic of n values. Where the result is below 1E-3, and
 // for d >= 0.5, twice the exact one-sided probability P(D+_n >= d) (Birnbaum-Tingey sum, work
-// growing as n; the joint term left out is below about 1E-10 of the result there, and none
-// at d >= 0.5), down to results far below 1E-300. Above 1E-3: for n <= 700, 1 - P(D_n < d)
+// growing as n, and for large n, where the sum's ends are negligible, as d sqrt(n) only; the
+// joint term left out is below about 1E-10 of the result there, and none at d >= 0.5), down
+// to results far below 1E-300. Above 1E-3: for n <= 700, 1 - P(D_n < d)
 // exact by the method of Marsaglia, Tsang and Wang (2003), evaluated as a vector recursion
 // (work up to about 10 n (2 n d + 1), below 0.3 ms); for n > 700, the asymptotic series of Pelz
 // and Good (1976), work independent of n, relative error below 2E-6 (700/n)^2 (1E-8 at

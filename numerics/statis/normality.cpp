@@ -60,26 +60,39 @@ constexpr std::array<Double, 7> kLillieforsB = {
 // n = 10^6) would lose their last digits to cancellation. Every term lies n d below the
 // binomial's mean and is thus at most exp(-2 n d^2) (Hoeffding): the sum is taken in units
 // of that bound, so that terms and results far below the Double range (1E-300 and less)
-// keep their digits. The work grows as n.
+// keep their digits.
+// The terms, as a function of j, are smooth and bell-shaped with a width of about
+// n / (4 z), z = d sqrt(n). Where both ends of the range are negligible (below e^-60 of the
+// bound), the sum equals the integral of that function up to an error that falls as
+// exp(-2 pi^2 (width / step)^2) for a sum over every step-th j times step (the trapezoidal
+// rule on a smooth, decaying function); with step = width / 32 that error is nil, and the work
+// no longer grows with n (about 128 z terms). Elsewhere every term is summed: work n.
 Double SmirnovUpperTail(Integer n, Double d) {
   const auto nn = static_cast<Double>(n);
   const Double nd = nn * d;
   const Double shift = 2 * nd * d;
-  // j = 0: d / d * (1 - d)^n.
-  Double sum = std::exp(nn * std::log1p(-d) + shift);
   const Double muN = detail::StirlingRemainder(nn);
-  const auto last = static_cast<Integer>(std::floor(nn - nd));
-  for (Integer j = 1; j <= last; ++j) {
-    const auto jj = static_cast<Double>(j);
-    // n (1 - d - j/n) formed as n - j - n d keeps its digits near its zero.
+  // The logarithm of term j (0 < j < n - n d) plus shift; n (1 - d - j/n) formed as
+  // n - j - n d keeps its digits near its zero.
+  const auto logTerm = [&](Double jj) {
     const Double nq = nn - jj - nd;
-    if (nq <= 0) break;
+    if (nq <= 0) return -std::numeric_limits<Double>::infinity();
     const Double rest = nn - jj;
-    const Double logTerm = muN - detail::StirlingRemainder(jj) - detail::StirlingRemainder(rest) -
-                           detail::Deviance(jj, nd + jj) - detail::Deviance(rest, nq) +
-                           std::log(nd / (nd + jj)) +
-                           0.5 * std::log(nn / (2 * std::numbers::pi * jj * rest));
-    sum += std::exp(logTerm + shift);
+    return muN - detail::StirlingRemainder(jj) - detail::StirlingRemainder(rest) -
+           detail::Deviance(jj, nd + jj) - detail::Deviance(rest, nq) + std::log(nd / (nd + jj)) +
+           0.5 * std::log(nn / (2 * std::numbers::pi * jj * rest)) + shift;
+  };
+  const auto last = static_cast<Integer>(std::floor(nn - nd));
+  // j = 0: d / d * (1 - d)^n.
+  const Double first = nn * std::log1p(-d) + shift;
+  const auto step = static_cast<Integer>(nn / (128 * std::max(1.0, std::sqrt(nn) * d)));
+  Double sum = 0;
+  if (step >= 2 && first < -60 && logTerm(static_cast<Double>(last)) < -60) {
+    for (Integer j = step; j <= last; j += step) sum += std::exp(logTerm(static_cast<Double>(j)));
+    sum *= static_cast<Double>(step);
+  } else {
+    sum = std::exp(first);
+    for (Integer j = 1; j <= last; ++j) sum += std::exp(logTerm(static_cast<Double>(j)));
   }
   return std::min(std::exp(std::log(sum) - shift), 1.0);
 }
