@@ -82,17 +82,21 @@ Double SmirnovUpperTail(Integer n, Double d) {
            detail::Deviance(jj, nd + jj) - detail::Deviance(rest, nq) + std::log(nd / (nd + jj)) +
            0.5 * std::log(nn / (2 * std::numbers::pi * jj * rest)) + shift;
   };
-  const auto last = static_cast<Integer>(std::floor(nn - nd));
+  // At most n + 1 terms, each at most 1 in units of the bound: below half the least subnormal
+  // number the result is 0.
+  if (std::log(nn + 1) - shift < -746) return 0.0;
+  const auto last = static_cast<std::int64_t>(std::floor(nn - nd));
   // j = 0: d / d * (1 - d)^n.
   const Double first = nn * std::log1p(-d) + shift;
-  const auto step = static_cast<Integer>(nn / (128 * std::max(1.0, std::sqrt(nn) * d)));
+  const auto step = static_cast<std::int64_t>(nn / (128 * std::max(1.0, std::sqrt(nn) * d)));
   Double sum = 0;
   if (step >= 2 && first < -60 && logTerm(static_cast<Double>(last)) < -60) {
-    for (Integer j = step; j <= last; j += step) sum += std::exp(logTerm(static_cast<Double>(j)));
+    for (std::int64_t j = step; j <= last; j += step)
+      sum += std::exp(logTerm(static_cast<Double>(j)));
     sum *= static_cast<Double>(step);
   } else {
     sum = std::exp(first);
-    for (Integer j = 1; j <= last; ++j) sum += std::exp(logTerm(static_cast<Double>(j)));
+    for (std::int64_t j = 1; j <= last; ++j) sum += std::exp(logTerm(static_cast<Double>(j)));
   }
   return std::min(std::exp(std::log(sum) - shift), 1.0);
 }

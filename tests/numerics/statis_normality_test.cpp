@@ -173,6 +173,12 @@ TEST(KolmogorovSmirnov, PValue) {
       {1000000, 0.0025, 7.4407859767776959e-6, 1e-12},  // S (mpmath 30 digits)
       {1000000, 0.005, 3.8436375474778123e-22, 1e-12},  // S
       {1000000, 0.018585, 1.8202139408898332e-300, 1e-12},
+      {1000000, 0.5, 0.0, 0.0},  // e^-500000: below the least subnormal number
+      // n = 2^31 - 1, d = 2.5 / sqrt(n) (z = 2.5): 2 e^(-2 n d^2) (1 - 2 z / (3 sqrt(n))) in
+      // mpmath, the first two terms of the one-sided tail's expansion in 1/sqrt(n); the next,
+      // about -13.2 / n here (fitted to S at n = 10^5 and 10^6: -13.20 and -13.20), is 6E-9.
+      {2147483647, 5.39479661065051e-05, 7.4530382836786445e-6, 1e-8},
+      {2147483647, 0.001, 0.0, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.n << ", " << c.d);
