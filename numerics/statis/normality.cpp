@@ -190,8 +190,9 @@ Double KolmogorovCdf(Integer n, Double d) {
 }
 
 // The largest n for which the body of the distribution (P(D_n >= d) from 1E-3 up) is taken
-// from the exact recursion (work up to about 25 n m, m = 2 n d + 1 near 4 sqrt(n) there);
-// beyond, the asymptotic series is accurate to 1E-7 and better.
+// from the exact recursion (work about 10 n m, m = 2 n d + 1 up to 4 sqrt(n) there, so that
+// KSQuantile's two or three values stay below 1 ms); beyond, the asymptotic series, whose
+// relative error is below 2E-6 (700/n)^2.
 constexpr Integer kMaxExactN = 700;
 
 // P(D_n >= d) by the asymptotic series of Pelz and Good (1976): with z = d sqrt(n),
