@@ -47,6 +47,19 @@ void RoundCells(TDoubleArray& Cells, Integer First, Integer Last) {
   for (Integer r = First; r <= Last; ++r) Cells[Ix(r)] = std::nearbyint(Cells[Ix(r)]);
 }
 
+// Announce, then Finish, which runs also when a listener raises during Announce: a removal
+// whose lines have already moved drops its last line either way, so that no line stays doubled.
+template <class A, class F>
+void AnnounceThenFinish(A&& Announce, F&& Finish) {
+  try {
+    Announce();
+  } catch (...) {
+    Finish();
+    throw;
+  }
+  Finish();
+}
+
 }  // namespace
 
 void TDataTable::InsertRow(Integer ix) {
@@ -102,10 +115,13 @@ void TDataTable::RemoveRow(Integer ix) {
     std::move(At(FRowAtt, ix + 1), FRowAtt.end(), At(FRowAtt, ix));
     // Row r (ix .. n - 1) took row r + 1; it held what row r - 1 holds now, row ix the removed
     // row.
-    RaiseLineWriteEvents(ix, n - 1, false, FNrOfCols, [&](Integer r, Integer c) {
-      return State(c, r) != (r == ix ? Removed[Ix(c)] : State(c, r - 1));
-    });
-    SetNrRows(n - 1);
+    AnnounceThenFinish(
+        [&] {
+          RaiseLineWriteEvents(ix, n - 1, false, FNrOfCols, [&](Integer r, Integer c) {
+            return State(c, r) != (r == ix ? Removed[Ix(c)] : State(c, r - 1));
+          });
+        },
+        [&] { SetNrRows(n - 1); });
   }
   ChangedSetup();
 }
@@ -166,10 +182,13 @@ void TDataTable::RemoveColumn(Integer ix) {
       Spec(c).MScaleType = Spec(c + 1).MScaleType;
       if (IsCategorial(c)) Spec(c).IDs = Spec(c + 1).IDs;
     }
-    RaiseLineWriteEvents(ix, n - 1, false, FNrOfRows, [&](Integer c, Integer r) {
-      return State(c, r) != (c == ix ? Removed[Ix(r)] : State(c - 1, r));
-    });
-    SetNrCols(n - 1);
+    AnnounceThenFinish(
+        [&] {
+          RaiseLineWriteEvents(ix, n - 1, false, FNrOfRows, [&](Integer c, Integer r) {
+            return State(c, r) != (c == ix ? Removed[Ix(r)] : State(c - 1, r));
+          });
+        },
+        [&] { SetNrCols(n - 1); });
   }
   ChangedSetup();
 }
