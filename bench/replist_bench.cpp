@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/shown_control.h"
 #include "controls/KYT_replist.h"
 #include "platform/controls/backend.h"
 #include "platform/controls/forms.h"
@@ -63,7 +64,7 @@ void BM_Sort(benchmark::State& state, bool TwoColumns) {
     state.ResumeTiming();
     d->Sort(1, TwoColumns ? 2 : -1, true);
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  kyt::bench::PerItem(state);
 }
 
 // The same ordering by std::stable_sort of row indices over the folded texts.
@@ -84,13 +85,14 @@ void BM_StableSort(benchmark::State& state, bool TwoColumns) {
     });
     benchmark::DoNotOptimize(ix.data());
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  kyt::bench::PerItem(state);
 }
 
 void BM_Clipboard(benchmark::State& state) {
   const auto cells = Cells(state.range(0));
   auto d = List(cells);
   for (auto _ : state) d->CopyToClipBoard(1, 1, kCols, d->NrOfRows(), true, true);
+  kyt::bench::PerItem(state);
 }
 
 void BM_Concatenate(benchmark::State& state) {
@@ -106,6 +108,7 @@ void BM_Concatenate(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(s.data());
   }
+  kyt::bench::PerItem(state);
 }
 
 // ---- the view ----------------------------------------------------------------------------------
@@ -143,12 +146,13 @@ void BM_ViewSort(benchmark::State& state, bool TwoColumns) {
     state.ResumeTiming();
     f.View->Sort(1, TwoColumns ? 2 : -1, true);
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  kyt::bench::PerItem(state);
 }
 
 void BM_ViewClipboard(benchmark::State& state) {
   TViewFixture f(Cells(state.range(0)));
   for (auto _ : state) f.View->CopyToClipBoard(1, 1, kCols, f.View->NrOfRows(), true, true);
+  kyt::bench::PerItem(state);
 }
 
 void BM_FitAllColWidths(benchmark::State& state) {
@@ -220,14 +224,6 @@ void Sizes(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 }
 
-void PerRow(benchmark::State& state) {
-  state.SetComplexityN(state.range(0));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.counters["per_item"] = benchmark::Counter(
-      static_cast<double>(state.range(0)),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 void BM_RemoveRows(benchmark::State& state, bool Empty) {
   auto cells = Cells(state.range(0));
   if (Empty)
@@ -248,7 +244,7 @@ void BM_RemoveRows(benchmark::State& state, bool Empty) {
     f.reset();
     state.ResumeTiming();
   }
-  PerRow(state);
+  kyt::bench::PerItem(state);
 }
 
 void BM_EraseIf(benchmark::State& state) {
@@ -263,7 +259,7 @@ void BM_EraseIf(benchmark::State& state) {
     std::erase_if(rows, [&](const std::vector<kyt::String>&) { return selected[i++] != 0; });
     benchmark::DoNotOptimize(rows.data());
   }
-  PerRow(state);
+  kyt::bench::PerItem(state);
 }
 
 // AddRow one by one on an empty view (shown, painting suspended meanwhile) and on the storage
@@ -311,7 +307,7 @@ void BM_AddRows(benchmark::State& state, bool View) {
     d.reset();
     state.ResumeTiming();
   }
-  PerRow(state);
+  kyt::bench::PerItem(state);
 }
 
 void BM_PushBack(benchmark::State& state) {
@@ -324,7 +320,7 @@ void BM_PushBack(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(rows.data());
   }
-  PerRow(state);
+  kyt::bench::PerItem(state);
 }
 
 // InsertRow(1), RemoveRow(1) and RemoveRow of the last row, n times each on a shown view of n
@@ -367,7 +363,7 @@ void BM_RowOneByOne(benchmark::State& state, TRowOp Op) {
     f.reset();
     state.ResumeTiming();
   }
-  PerRow(state);
+  kyt::bench::PerItem(state);
 }
 
 BENCHMARK_CAPTURE(BM_RowOneByOne, insert, TRowOp::InsertFirst)
