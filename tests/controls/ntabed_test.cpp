@@ -29,6 +29,14 @@ class TProbe : public TNTabEd {
   using TNTabEd::GetEditText;
   using TNTabEd::SetEditText;
   using TNTabEd::TNTabEd;
+  // The layout updates of the column widths.
+  Integer WidthChanges = 0;
+
+ protected:
+  void ColWidthsChanged() override {
+    ++WidthChanges;
+    TNTabEd::ColWidthsChanged();
+  }
 };
 
 std::string U8(const String& s) {
@@ -1238,6 +1246,33 @@ TEST_F(NTabEdModel, PropertyWritesFireTheirOwnNotification) {
   e.SetAttribRowVisible(false);
   e.SetAttribRowVisible(true);
   EXPECT_EQ(e.ColWidths(-1), 40) << "a negative index also sets the remembered width";
+}
+
+TEST_F(NTabEdModel, ColumnsAddedTakeTheLastWidthInOneLayoutUpdate) {
+  // The last of 3 columns 50 pixels wide: the columns that each way of adding columns gives
+  // take 50, the earlier ones keep the default 64, and the widths change in one step.
+  struct Case {
+    const char* Name;
+    std::function<void(TNTabEd&)> Grow;
+  };
+  const Case cases[] = {
+      {"NrOfColumns", [](TNTabEd& e) { e.SetNrOfColumns(203); }},
+      {"Redimension", [](TNTabEd& e) { e.Redimension(203, 4); }},
+      {"the table resized", [](TNTabEd& e) { e.Data->Resize(203, 4); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TProbe e;
+    e.SetColWidths(3, 50);
+    e.WidthChanges = 0;
+    c.Grow(e);
+    EXPECT_EQ(e.WidthChanges, 1);
+    EXPECT_EQ(e.ColWidths(2), 64);
+    for (const Integer col : {3, 4, 100, 203}) EXPECT_EQ(e.ColWidths(col), 50) << col;
+    e.SetNrOfColumns(2);
+    e.SetNrOfColumns(5);
+    EXPECT_EQ(e.ColWidths(5), 64) << "the former last column's default width";
+  }
 }
 
 TEST_F(NTabEdModel, AttributeColumnAndRowToggleOnATableOfOneColumnAndOneRow) {
