@@ -445,8 +445,9 @@ class TStringArray : public TComponent {
   // ---- sorting ----
   // Sorts the row positions by the keys of column PrimCol and, among equal keys, of column SecCol
   // when SecCol >= 1. Keys come from BeforeSortExchange and compare after folding A-Z to a-z, by
-  // character code. Comb sort of the sort index (gap shrinking by 1.3); OnPercentDone gets 0,
-  // the progress after each pass and 100; OnChange fires once when there are two rows or more.
+  // character code. Each cell's key is fetched once; the sort index is sorted stably (rows of
+  // equal keys keep their order), in n log n time. OnPercentDone gets 0, the progress while the
+  // keys are fetched, 90 and 100; OnChange fires once when there are two rows or more.
   void Sort(Integer PrimCol, Integer SecCol, Boolean AscendPrim, Boolean AscendSec);
   void Sort(Integer PrimCol, Integer SecCol, Boolean Ascending) {
     Sort(PrimCol, SecCol, Ascending, true);
