@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -222,55 +223,55 @@ TEST(TStringArrayXML, ElementsTakeEffectOnlyWhenComplete) {
   }
 }
 
-// A cell keeps 255 characters; of a longer text only a head is converted. The head reaches
-// past references, CDATA sections and UTF-8 sequences that a cut would split, so that what the
-// cell keeps is what the whole text unescaped begins with (Python: html.unescape for the
-// references, the section's characters as they stand).
-TEST(TStringArrayXML, ALongCellKeepsTheStartOfItsWholeText) {
+// A cell keeps 255 characters and a longer text is refused; of a long text only a head is
+// converted to measure it. The head reaches past references, CDATA sections and UTF-8 sequences
+// that a cut would split, so that a text of exactly 255 characters is read whole and one of 256
+// refused whatever its form (Python: html.unescape for the references, the section's
+// characters as they stand).
+TEST(TStringArrayXML, ALongCellIsMeasuredByItsWholeText) {
   const std::string Body =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
       "<strarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"T\"><numcols>1</numcols>"
       "<numrows>1</numrows><cell c=\"1\" r=\"1\">";
   const std::string End = "</cell></strarray>\r\n";
+  const auto Repeat = [](const std::string& Unit, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += Unit;
+    return s;
+  };
   struct Case {
     const char* Name;
     std::string Content;
-    std::string Kept;  // the cell's 255 code-page characters
+    std::optional<std::string> Kept;  // the cell's code-page characters; none: refused
   };
   const Case Cases[] = {
-      {"references of nine bytes each, one across the first head's end",
-       [] {
-         std::string s;
-         for (int i = 0; i < 240; ++i) s += "&#x00041;";
-         return s + std::string(300, 'B');
-       }(),
-       std::string(240, 'A') + std::string(15, 'B')},
-      {"a CDATA section of 3000 characters",
-       std::string(100, 'a') + "<![CDATA[" + std::string(3000, '<') + "]]>",
+      // 240 references of nine bytes: the first head (2104 bytes) ends inside the 234th.
+      {"references of nine bytes each, 255 characters",
+       Repeat("&#x00041;", 240) + "BBBBBBBBBBBBBBB", std::string(240, 'A') + std::string(15, 'B')},
+      {"references of nine bytes each, 256 characters",
+       Repeat("&#x00041;", 240) + std::string(16, 'B'), std::nullopt},
+      {"a CDATA section, 255 characters",
+       std::string(100, 'a') + "<![CDATA[" + std::string(155, '<') + "]]>",
        std::string(100, 'a') + std::string(155, '<')},
-      {"references of five bytes each",
-       [] {
-         std::string s;
-         for (int i = 0; i < 600; ++i) s += "&amp;";
-         return s;
-       }(),
+      {"a CDATA section of 3000 characters",
+       std::string(100, 'a') + "<![CDATA[" + std::string(3000, '<') + "]]>", std::nullopt},
+      {"references of five bytes each, 255 characters", Repeat("&amp;", 255),
        std::string(255, '&')},
-      {"two-byte characters from an odd start",
-       "a" +
-           [] {
-             std::string s;
-             for (int i = 0; i < 2000; ++i) s += "\xC3\xA9";
-             return s;
-           }(),
+      {"references of five bytes each, 600 characters", Repeat("&amp;", 600), std::nullopt},
+      {"two-byte characters from an odd start, 255 characters", "a" + Repeat("\xC3\xA9", 254),
        "a" + std::string(254, '\xE9')},
+      {"two-byte characters from an odd start, 2001 characters", "a" + Repeat("\xC3\xA9", 2000),
+       std::nullopt},
   };
   kyt::test::TempDir dir;
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.Name);
     dir.Put("t.xml", Body + c.Content + End);
     TStringArray t(nullptr);
-    ASSERT_TRUE(t.LoadFromXMLFile(dir.U("t.xml"), u"T"));
-    EXPECT_EQ(t.GetString(1, 1).Str(), c.Kept);
+    t.Resize(1, 1);
+    t.SetString(1, 1, "old");
+    ASSERT_EQ(t.LoadFromXMLFile(dir.U("t.xml"), u"T"), c.Kept.has_value());
+    EXPECT_EQ(t.GetString(1, 1).Str(), c.Kept.value_or("old"));
   }
 }
 
