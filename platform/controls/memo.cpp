@@ -243,6 +243,7 @@ auto FirstRowFrom(auto& Rows, Integer Pos) {
 }  // namespace
 
 const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
+  KeepLineMark();  // while the edit it follows is the last
   const Integer width = RowsWidth();
   const bool sameLayout = FRowsValid && FRowsWidth == width;
   if (sameLayout && FRowsVersion == Line().Version()) return FRows;
@@ -411,19 +412,47 @@ TPoint TCustomMemo::CaretPoint() const {
   return {XOfPos(pos), kMarginY + (RowOf(pos) - FTopRow) * LineHeight()};
 }
 
+Integer TCustomMemo::LineStartOf(Integer Pos) const {
+  const std::vector<TRow>& rows = Rows();
+  // Back over the wrapped rows before Pos's row: a wrapped row's next row starts at its end.
+  auto r = static_cast<std::size_t>(RowOf(Pos));
+  while (r > 0 && rows[r - 1].Next == rows[r - 1].End) --r;
+  return rows[r].Start;
+}
+
+void TCustomMemo::KeepLineMark() const {
+  const std::uint64_t version = Line().Version();
+  if (FLineMarkVersion == version) return;
+  // An edit after the mark's start leaves the text up to it, and so its line, as it was.
+  const TEditLine::TEdit& edit = Line().LastEdit();
+  if (FLineMarkVersion != TEditLine::TEdit::kNone && edit.From == FLineMarkVersion &&
+      version == edit.From + 1 && edit.Start > FLineMarkStart) {
+    FLineMarkVersion = version;
+    return;
+  }
+  const bool lineAt = FLineAtVersion == version;
+  FLineMark = lineAt ? FLineAt : 0;
+  FLineMarkStart = lineAt ? FLineAtStart : 0;
+  FLineMarkVersion = version;
+}
+
 TPoint TCustomMemo::CaretPos() const {
   const Integer pos = Line().CaretPos();
-  Integer line = 0, start = 0;
-  for (Integer i = 0; i < pos;) {
-    const Integer brk = BreakAt(i, false);
-    if (brk > 0) {
-      ++line;
-      i += brk;
-      start = i;
-    } else {
-      ++i;
-    }
-  }
+  const Integer start = LineStartOf(pos);
+  KeepLineMark();
+  // The line breaks between the mark and the caret's line start (both line starts, so a CR
+  // before an LF is the first half of one break).
+  const String& t = Text();
+  auto breaks = [&](Integer From, Integer To) {
+    Integer count = 0;
+    for (auto i = static_cast<std::size_t>(From); i < static_cast<std::size_t>(To); ++i)
+      count += t[i] == u'\n' || (t[i] == u'\r' && t[i + 1] != u'\n');
+    return count;
+  };
+  const Integer line = FLineMark + (start >= FLineMarkStart ? breaks(FLineMarkStart, start)
+                                                            : -breaks(start, FLineMarkStart));
+  FLineMark = line;
+  FLineMarkStart = start;
   return {pos - start, line};
 }
 

@@ -271,6 +271,11 @@ class TCustomMemo : public TCustomEdit {
   void LinesChanged();
   // The length of the line break that starts (Before false) or ends (true) at Pos; 0 if none.
   Integer BreakAt(Integer Pos, bool Before) const;
+  // The start of the line that holds Pos, from the rows.
+  Integer LineStartOf(Integer Pos) const;
+  // Brings the line mark up to the text's version (to the text's start when an edit before it
+  // moved it).
+  void KeepLineMark() const;
   void MoveTo(Integer Pos, bool Extend, bool KeepColumn = false);
 
   std::unique_ptr<TStringList> FLines;
@@ -291,6 +296,10 @@ class TCustomMemo : public TCustomEdit {
   // The line FLineAt of Lines starts at FLineAtStart in the text of version FLineAtVersion.
   Integer FLineAt = 0, FLineAtStart = 0;
   std::uint64_t FLineAtVersion = TEditLine::TEdit::kNone;
+  // The line FLineMark starts at FLineMarkStart in the text of version FLineMarkVersion: where
+  // CaretPos counts lines from (it holds while the text changes only after that start).
+  mutable Integer FLineMark = 0, FLineMarkStart = 0;
+  mutable std::uint64_t FLineMarkVersion = TEditLine::TEdit::kNone;
   // The advances of the characters measured so far in the font (emptied when the layout
   // starts afresh).
   struct TAdvances;

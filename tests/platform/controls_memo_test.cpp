@@ -206,6 +206,67 @@ TEST_F(MemoControl, LinesChangedOneAfterAnotherKeepTheText) {
   }
 }
 
+// CaretPos after moves back and forth and after edits before, at and after the caret's line,
+// by keys and through Lines; columns and lines counted by hand in the text of each step.
+TEST_F(MemoControl, CaretPosFollowsMovesAndEdits) {
+  MemoScene s;
+  // a b CR LF c d CR e f LF g h CR LF CR LF i j: lines "ab" (from 0), "cd" (4), "ef" (7), "gh"
+  // (10), "" (14), "ij" (16).
+  s.M->SetText(u"ab\r\ncd\ref\ngh\r\n\r\nij");
+  struct TStep {
+    std::function<void()> Do;
+    TPoint Caret;
+  };
+  auto at = [&](Integer Pos) { return [&s, Pos] { s.M->SetSelStart(Pos); }; };
+  auto typed = [this](const char16_t* Keys) { return [this, Keys] { Desk().TypeText(Keys); }; };
+  const TStep steps[] = {
+      {at(18), {2, 5}},
+      {at(5), {1, 1}},
+      {at(8), {1, 2}},
+      {at(0), {0, 0}},
+      {at(16), {0, 5}},
+      {at(14), {0, 4}},
+      {at(11), {1, 3}},
+      // A line broken before the caret's line: "a", "b" (from 3), "cd" (6) ...
+      {at(1), {1, 0}},
+      {typed(u"\r"), {0, 1}},
+      {at(20), {2, 6}},
+      // Typing at the start of the caret's line and then joining it to the line before.
+      {at(18), {0, 6}},
+      {typed(u"xy"), {2, 6}},
+      {[this] { Desk().PressKey(VK_HOME); }, {0, 6}},
+      {typed(u"\b"), {0, 5}},  // the line "" goes: "xyij" follows "gh"'s break
+      {typed(u"\b"), {2, 4}},  // "gh" and "xyij" joined
+      // Lines inserted and deleted before the caret's line, the caret kept at its position.
+      // The first change after typing joins the lines again with CR LF: "zz", "a", "b", "cd",
+      // "ef", "ghxyij"; the caret stays at 18, the "g".
+      {at(99), {6, 4}},
+      {[&s] { s.M->Lines().Insert(0, u"zz"); }, {0, 5}},
+      {[&s] { s.M->Lines().Delete(1); }, {3, 4}},  // 18: the "y"
+      {[&s] { s.M->Lines().Delete(0); }, {6, 3}},  // 18 kept within the text: its end
+      // "yy", "b", "cd", "ef", "ghxyij": the caret stays at 17, now after "gh".
+      {[&s] { s.M->Lines().Insert(0, u"yy"); }, {2, 4}},
+      {at(99), {6, 4}},
+      {[&s] { s.M->Lines().SetStrings(0, u"yyyy"); }, {4, 4}},  // the caret stays at 21
+      {at(4), {4, 0}},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    steps[i].Do();
+    EXPECT_EQ(s.M->CaretPos(), steps[i].Caret) << "step " << i;
+  }
+  // A line wrapped into several rows is one line: the caret's column counts from its start.
+  String words;
+  for (int i = 0; i < 40; ++i) words += u"word ";
+  s.M->SetText(u"top\r\n" + words + u"\r\nend");
+  ASSERT_GT(s.M->RowCount(), 4);
+  for (const Integer col : {0, 3, 57, 123, 200}) {
+    s.M->SetSelStart(5 + col);
+    EXPECT_EQ(s.M->CaretPos(), (TPoint{col, 1})) << col;
+  }
+  s.M->SetSelStart(5 + 200 + 2 + 2);
+  EXPECT_EQ(s.M->CaretPos(), (TPoint{2, 2}));
+}
+
 TEST_F(MemoControl, KeysMoveAcrossRowsKeepingTheColumn) {
   MemoScene s;
   s.M->SetWordWrap(false);
