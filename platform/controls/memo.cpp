@@ -1,6 +1,7 @@
 // TCustomMemo: several lines of text, laid out in rows, with Lines kept in step.
 #include <algorithm>
 #include <array>
+#include <map>
 #include <unordered_map>
 
 #include "platform/controls/measure.h"
@@ -255,6 +256,8 @@ const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
   } else {
     FRows.clear();
     FAdvances.reset();
+    FRowWidths.clear();
+    FRowWidthsKept = ScrollBarShown(SB_HORZ);
     Reflow(0, 0, Length(Text()));
   }
   FRowsWidth = width;
@@ -298,6 +301,12 @@ void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted) const {
   auto splice = [&](std::ptrdiff_t Known) {
     // The rows replaced in place, the rest of the vector moved only when their number changed.
     const auto freshCount = static_cast<std::ptrdiff_t>(fresh.size());
+    if (FRowWidthsKept) {
+      for (auto it = FRows.begin() + startRow, last = FRows.begin() + Known; it != last; ++it)
+        if (const auto w = FRowWidths.find(it->Width); w != FRowWidths.end() && --w->second == 0)
+          FRowWidths.erase(w);
+      for (TRow& r : fresh) ++FRowWidths[r.Width = TextWidthOf(r.Start, r.End)];
+    }
     const std::ptrdiff_t common = std::min(Known - startRow, freshCount);
     const auto from = FRows.begin() + startRow;
     std::copy(fresh.begin(), fresh.begin() + common, from);
@@ -484,8 +493,10 @@ void TCustomMemo::UpdateScrollBars() {
     SetScrollInfo(SB_VERT, v);
   }
   if (ScrollBarShown(SB_HORZ)) {
-    Integer widest = 0;
-    for (const TRow& r : Rows()) widest = std::max(widest, TextWidthOf(r.Start, r.End));
+    // The widths are kept from a layout made while the bar is shown.
+    if (!FRowWidthsKept) Relayout();
+    Rows();
+    const Integer widest = FRowWidths.empty() ? 0 : FRowWidths.rbegin()->first;
     TScrollInfo h;
     h.Min = 0;
     h.Max = widest + 2 * kMarginX;

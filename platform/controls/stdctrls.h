@@ -43,6 +43,7 @@
 // whatever the handler does.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -243,9 +244,11 @@ class TCustomMemo : public TCustomEdit {
 
  private:
   // A row of the layout: the text from Start to End (without its line break) and where the
-  // next row starts (after the break, or at End for a wrapped line).
+  // next row starts (after the break, or at End for a wrapped line); Width: its width in
+  // pixels while FRowWidths is kept, else -1.
   struct TRow {
     Integer Start, End, Next;
+    Integer Width = -1;
   };
   const std::vector<TRow>& Rows() const;
   // The width rows are laid out in.
@@ -292,6 +295,10 @@ class TCustomMemo : public TCustomEdit {
   mutable bool FRowsValid = false;
   mutable Integer FRowsWidth = -1;         // the width the rows were laid out for
   mutable std::uint64_t FRowsVersion = 0;  // the version of the text the rows belong to
+  // The rows' widths, each with its number of rows, for the horizontal scroll bar's range:
+  // kept (FRowWidthsKept) from a layout made while the bar is shown.
+  mutable std::map<Integer, Integer> FRowWidths;
+  mutable bool FRowWidthsKept = false;
   bool FJoined = true;  // the text is the lines joined by CR LF (a change of one is local)
   // The line FLineAt of Lines starts at FLineAtStart in the text of version FLineAtVersion.
   Integer FLineAt = 0, FLineAtStart = 0;

@@ -751,6 +751,39 @@ TEST_F(MemoControl, ScrollBarsScrollTheRows) {
   testing_util::SavePicture(*s.F, "memo_scrolled");
 }
 
+// The horizontal bar's range is the widest row and the margins (2 pixels each side), in
+// character cells of the monospaced font, through edits that widen and narrow the widest row.
+TEST_F(MemoControl, HorizontalRangeFollowsTheWidestRow) {
+  MemoScene s;
+  s.M->SetWordWrap(false);
+  s.M->SetText(u"abc\r\nabcdefgh\r\nab");
+  struct TStep {
+    std::function<void()> Do;
+    Integer Cells;
+  };
+  const TStep steps[] = {
+      {[&s] { s.M->SetScrollBars(ssBoth); }, 8},
+      {[&s] { s.M->Lines().Delete(1); }, 3},  // "abc", "ab"
+      {[&s, this] {
+         s.M->SetSelStart(2);
+         Desk().TypeText(u"xyz12");
+       },
+       8},  // "abxyz12c"
+      {[&s] { s.M->Lines().Add(String(40, u'w')); }, 40},
+      {[&s] { s.M->Lines().SetStrings(2, u"w"); }, 8},
+      {[this] { Desk().TypeText(u"\b\b\b"); }, 5},  // "abxyc"
+      {[&s] { s.M->SetScrollBars(ssNone); }, -1},
+      {[&s] { s.M->Lines().Add(u"0123456789"); }, -1},
+      {[&s] { s.M->SetScrollBars(ssHorizontal); }, 10},
+      {[&s] { s.M->SetText(String()); }, 0},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    steps[i].Do();
+    if (steps[i].Cells >= 0)
+      EXPECT_EQ(s.M->GetScrollInfo(SB_HORZ).Max, steps[i].Cells * s.cw + 4) << "step " << i;
+  }
+}
+
 TEST_F(MemoControl, EnterGoesToTheDefaultButtonWithoutWantReturns) {
   MemoScene s;
   auto* b = new TButton(s.F.get());
