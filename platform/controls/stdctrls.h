@@ -254,8 +254,12 @@ class TCustomMemo : public TCustomEdit {
   // The width rows are laid out in.
   Integer RowsWidth() const;
   // Lays out again the rows of the text after an edit that replaced Removed code units from P
-  // by Inserted ones, keeping the rows of the text around it.
-  void Reflow(Integer P, Integer Removed, Integer Inserted) const;
+  // by Inserted ones, keeping the rows of the text around it. Unless Whole, it may stop in a
+  // paragraph well past the caret and the client area and leave the rest of the paragraph
+  // rough (see FRoughStart).
+  void Reflow(Integer P, Integer Removed, Integer Inserted, bool Whole = false) const;
+  // The number of rows as laid out now (a rough paragraph counted as it stands).
+  Integer RowsNow() const { return static_cast<Integer>(Rows().size()); }
   void Relayout() { FRowsValid = false; }
   // Replaces Count code units from Start by Value as a change of Lines does (a program's
   // SetText that changes only there); Index: the line of Lines that starts at Start after it
@@ -299,6 +303,13 @@ class TCustomMemo : public TCustomEdit {
   // kept (FRowWidthsKept) from a layout made while the bar is shown.
   mutable std::map<Integer, Integer> FRowWidths;
   mutable bool FRowWidthsKept = false;
+  // The rows of one paragraph from the row starting at FRoughStart up to its end FRoughEnd (its
+  // line break or the text's end) are rough (-1: none): the first of them joins the rows laid
+  // out afresh after an edit to the old rows of the paragraph's rest, which an edit moved
+  // (greedy wrapping may move every later row of a paragraph). They lie beyond the rows shown
+  // and the caret's; they are laid out when they come into view or the caret's reach, or when
+  // RowCount is asked.
+  mutable Integer FRoughStart = -1, FRoughEnd = -1;
   bool FJoined = true;  // the text is the lines joined by CR LF (a change of one is local)
   // The line FLineAt of Lines starts at FLineAtStart in the text of version FLineAtVersion.
   Integer FLineAt = 0, FLineAtStart = 0;

@@ -633,6 +633,93 @@ TEST_F(MemoControl, EditsOfALongWrappedParagraphKeepTheWrapOfTheWholeText) {
   }
 }
 
+// Edits far above the rest of a long wrapped paragraph (where every later row of it may move)
+// in a small memo: what the memo shows after each edit, caret key and scroll, and the whole
+// layout at the end, are those of a memo given the text afresh, scrolled to the same row.
+TEST_F(MemoControl, EditsAboveTheRestOfALongParagraphShowItsWholeWrap) {
+  MemoScene s, fresh;
+  String words;
+  for (int i = 0; i < 3000; ++i) words += i % 10 == 9 ? u' ' : static_cast<Char>(u'a' + i % 26);
+  s.M->SetText(words + u"\r\n" + words + u"\r\n" + words);
+  // The pictures of both memos at the edited memo's top row, without a caret.
+  const auto SameAsFresh = [&]() -> testing::AssertionResult {
+    fresh.M->SetText(s.M->Text());
+    fresh.M->Perform(WM_VSCROLL, MakeScrollWParam(SB_THUMBPOSITION, s.M->TopRow()), 0);
+    if (fresh.M->TopRow() != s.M->TopRow())
+      return testing::AssertionFailure()
+             << "top row " << s.M->TopRow() << ", afresh " << fresh.M->TopRow();
+    s.F->SetActiveControl(nullptr);
+    fresh.F->SetActiveControl(nullptr);
+    Application().ProcessMessages();
+    const TBitmap& a = Desk().SurfaceOf(*s.M);
+    const TBitmap& b = Desk().SurfaceOf(*fresh.M);
+    testing::AssertionResult result = testing::AssertionSuccess();
+    for (Integer y = 0; y < a.Height() && result; ++y)
+      for (Integer x = 0; x < a.Width() && result; ++x)
+        if (a.GetPixel(x, y) != b.GetPixel(x, y))
+          result = testing::AssertionFailure() << "the pixel " << x << "," << y << " differs";
+    s.M->SetFocus();
+    return result;
+  };
+  auto typeAt = [&](Integer Pos, const String& Keys) {
+    s.M->SetSelStart(Pos);
+    Desk().TypeText(Keys);
+  };
+  struct TStep {
+    const char* What;
+    std::function<void()> Do;
+  };
+  const TStep steps[] = {
+      {"keys at the start", [&] { typeAt(5, u"kkkkk"); }},
+      {"a long word there", [&] { Desk().TypeText(String(40, u'k')); }},
+      {"keys far below", [&] { typeAt(2600, u"xy z"); }},
+      {"a key at the start again", [&] { typeAt(5, u"k"); }},
+      {"keys in the second paragraph", [&] { typeAt(3200, u"qq q"); }},
+      {"a key at the start, then pages down",
+       [&] {
+         Desk().PressKey(VK_HOME, {ssCtrl});
+         Desk().TypeText(u"m");
+         for (int i = 0; i < 3; ++i) Desk().PressKey(VK_NEXT);
+       }},
+      {"scrolled down by the bar",
+       [&] { s.M->Perform(WM_VSCROLL, MakeScrollWParam(SB_THUMBPOSITION, 60), 0); }},
+      {"a piece deleted across rows",
+       [&] {
+         s.M->SetSelStart(12);
+         s.M->SetSelLength(1500);
+         s.M->SetSelText(String());
+       }},
+      {"a line inserted at the top", [&] { s.M->Lines().Insert(0, u"head"); }},
+      {"a key at the start, then the text's end",
+       [&] {
+         typeAt(8, u"n");
+         Desk().PressKey(VK_END, {ssCtrl});
+       }},
+      {"a key at the start, then a click far down",
+       [&] {
+         typeAt(8, u"o");
+         s.M->Perform(WM_VSCROLL, MakeScrollWParam(SB_THUMBPOSITION, 150), 0);
+         Desk().AdvanceTime(1000);
+         Desk().Click(*s.M, 50, 30);
+         Desk().TypeText(u"p");
+       }},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.What);
+    step.Do();
+    EXPECT_TRUE(SameAsFresh());
+  }
+  // The whole layout: every row shown as the view scrolls down, and the number of rows.
+  typeAt(8, u"r");
+  fresh.M->SetText(s.M->Text());
+  const Integer rows = fresh.M->RowCount();
+  for (Integer top = 0; top < rows; top += 5) {
+    s.M->Perform(WM_VSCROLL, MakeScrollWParam(SB_THUMBPOSITION, top), 0);
+    EXPECT_TRUE(SameAsFresh()) << "top row " << top;
+  }
+  EXPECT_EQ(s.M->RowCount(), rows);
+}
+
 // A TAB advances to the next tab stop, every eight cells of the monospaced font (the average
 // width of its letters): a click finds the text after it there, and the picture shows it there
 // with nothing drawn in the TAB's room (no glyph of the TAB character).
