@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "numerics/KYT_math1.h"
@@ -48,6 +49,26 @@ Double MeanAbsDevOf(const std::vector<T>& Data, Integer NumData, Double& Mean) {
     for (std::size_t i = 0; i < n; ++i) Fn(static_cast<Double>(Data[i]));
   };
   const auto dn = static_cast<Double>(n);
+  if constexpr (std::is_same_v<T, Double>) {
+    // Data whose first value lies below 2^-1000 (denormal or nearly so): the sums of the values
+    // times 2^1000 (exact, and without an operation on a denormal). The sum times 2^-1000 is
+    // the plain one (every step is the plain one's times 2^1000 exactly), so the mean keeps
+    // its bits; the deviations are taken from the mean to the Double's precision, not from
+    // the mean rounded to the denormals.
+    if (std::fabs(Data[0]) < 0x1p-1000) {
+      const auto Runs = detail::RunValues([&](auto&& Take) { Take(Data.data(), n); });
+      Double Sum = 0.0;
+      detail::ForEachTimesTwoTo1000(Runs, [&](Double u) { Sum += u; });
+      // A value from 2^24 up (or not finite) gives an infinite sum: the plain sums below.
+      if (std::isfinite(Sum)) {
+        const Double m1000 = Sum / dn;
+        Double Dev = 0.0;
+        detail::ForEachTimesTwoTo1000(Runs, [&](Double u) { Dev += std::fabs(u - m1000); });
+        Mean = Sum * 0x1p-1000 / dn;
+        return Dev / dn * 0x1p-1000;
+      }
+    }
+  }
   // Plain sums in order; where one overflows while the values are finite (values near the top
   // of the Double range), in units of a power of two.
   const Double m = detail::PlainMeanOf(Values, dn);
@@ -184,23 +205,20 @@ Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, D
     if (!DivideInUnits(Cells, P1, P2)) {
       detail::ForEachCellInBox(Data, Box, [&](Double& x, const auto&) { x = (x - P1) / P2; });
     } else {
-      // The cells in blocks of 256, scaled two at a time (TimesTwoTo1000InPlace).
+      // The cells scaled where they lie, two at a time (TimesTwoTo1000Pair).
       const Double a = detail::TimesTwoTo1000(P1), b = detail::TimesTwoTo1000(P2);
-      constexpr std::size_t kBlock = 256;
-      Double* Cell[kBlock];
-      Double Scaled[kBlock];
-      std::size_t n = 0;
-      const auto Flush = [&] {
-        detail::TimesTwoTo1000InPlace(Scaled, n);
-        for (std::size_t k = 0; k < n; ++k) *Cell[k] = (Scaled[k] - a) / b;
-        n = 0;
+      auto Divide = [a, b](Double* p, std::size_t n) {
+        std::size_t k = 0;
+#if defined(__SSE2__)
+        const __m128d a2 = _mm_set1_pd(a), b2 = _mm_set1_pd(b);
+        for (; k + 2 <= n; k += 2)
+          _mm_storeu_pd(
+              p + k,
+              _mm_div_pd(_mm_sub_pd(detail::TimesTwoTo1000Pair(_mm_loadu_pd(p + k)), a2), b2));
+#endif
+        for (; k < n; ++k) p[k] = (detail::TimesTwoTo1000(p[k]) - a) / b;
       };
-      detail::ForEachCellInBox(Data, Box, [&](Double& x, const auto&) {
-        Cell[n] = &x;
-        Scaled[n++] = x;
-        if (n == kBlock) Flush();
-      });
-      Flush();
+      detail::ForEachRunInBoxLevel<0>(Data, Box, Divide);
     }
   }
   return 0;
