@@ -106,11 +106,14 @@ bool DivideInUnits(const V& Cells, Double P1, Double P2) {
   if (std::fabs(P2) >= 0x1p-960) return false;
   // On the bits below the sign, which order the magnitudes (an infinity and a NaN lie above
   // every finite value): no floating-point comparison of denormals, which costs an assist.
+  // Those of a magnitude from the limit up carry into the sign bit when 2^63 less the limit's
+  // bits is added to them, so that one "or" over all cells tells (no comparison per cell,
+  // which keeps the loop vectorized).
   constexpr std::uint64_t Magnitude = 0x7fffffffffffffffu;
-  constexpr std::uint64_t Limit = std::bit_cast<std::uint64_t>(0x1p20);
-  bool Below = (std::bit_cast<std::uint64_t>(P1) & Magnitude) < Limit;
-  Cells([&](Double x) { Below = Below && (std::bit_cast<std::uint64_t>(x) & Magnitude) < Limit; });
-  return Below;
+  constexpr std::uint64_t Carry = (std::uint64_t{1} << 63) - std::bit_cast<std::uint64_t>(0x1p20);
+  std::uint64_t Over = (std::bit_cast<std::uint64_t>(P1) & Magnitude) + Carry;
+  Cells([&](Double x) { Over |= (std::bit_cast<std::uint64_t>(x) & Magnitude) + Carry; });
+  return (Over >> 63) == 0;
 }
 
 template <class A>
