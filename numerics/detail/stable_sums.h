@@ -118,6 +118,19 @@ inline __m128d TimesTwoTo1000Pair(__m128d x) {
 }
 #endif
 
+// TimesTwoTo1000 of a and of b, at once where the processor has SSE2 (the pairs of coordinates
+// of the fits).
+inline void TimesTwoTo1000(Double& a, Double& b) {
+#if defined(__SSE2__)
+  const __m128d u = TimesTwoTo1000Pair(_mm_set_pd(b, a));
+  a = _mm_cvtsd_f64(u);
+  b = _mm_cvtsd_f64(_mm_unpackhi_pd(u, u));
+#else
+  a = TimesTwoTo1000(a);
+  b = TimesTwoTo1000(b);
+#endif
+}
+
 // TimesTwoTo1000 of n values in place, two at a time where the processor has SSE2.
 inline void TimesTwoTo1000InPlace(Double* v, std::size_t n) {
   std::size_t k = 0;
@@ -561,7 +574,15 @@ TPairSums PairSums(VisitPairs Pairs, Double Cx, Double Cy) {
       [&](const auto& Unit) {
         s.Dx = s.Dy = s.Sxx = s.Syy = s.Sxy = 0.0;
         Pairs([&](Double x, Double y) {
-          const Double dx = Unit[0](x - Cx), dy = Unit[1](y - Cy);
+          Double dx = x - Cx, dy = y - Cy;
+          // Both in the unit of denormal data: scaled together.
+          if constexpr (std::is_same_v<std::decay_t<decltype(Unit)>,
+                                       std::array<TDenormalUnit, 2>>) {
+            TimesTwoTo1000(dx, dy);
+          } else {
+            dx = Unit[0](dx);
+            dy = Unit[1](dy);
+          }
           s.Dx += dx;
           s.Dy += dy;
           s.Sxx += dx * dx;
