@@ -49,30 +49,26 @@ Double MeanAbsDevOf(const std::vector<T>& Data, Integer NumData, Double& Mean) {
     for (std::size_t i = 0; i < n; ++i) Fn(static_cast<Double>(Data[i]));
   };
   const auto dn = static_cast<Double>(n);
-  if constexpr (std::is_same_v<T, Double>) {
-    // Data whose first value lies below 2^-1000 (denormal or nearly so): the sums of the values
-    // times 2^1000 (exact, and without an operation on a denormal). The sum times 2^-1000 is
-    // the plain one (every step is the plain one's times 2^1000 exactly), so the mean keeps
-    // its bits; the deviations are taken from the mean to the Double's precision, not from
-    // the mean rounded to the denormals.
-    if (std::fabs(Data[0]) < 0x1p-1000) {
-      const auto Runs = detail::RunValues([&](auto&& Take) { Take(Data.data(), n); });
-      Double Sum = 0.0;
-      detail::ForEachTimesTwoTo1000(Runs, [&](Double u) { Sum += u; });
-      // A value from 2^24 up (or not finite) gives an infinite sum: the plain sums below.
-      if (std::isfinite(Sum)) {
-        const Double m1000 = Sum / dn;
-        Double Dev = 0.0;
-        detail::ForEachTimesTwoTo1000(Runs, [&](Double u) { Dev += std::fabs(u - m1000); });
-        Mean = Sum * 0x1p-1000 / dn;
-        return Dev / dn * 0x1p-1000;
-      }
-    }
-  }
   // Plain sums in order; where one overflows while the values are finite (values near the top
   // of the Double range), in units of a power of two.
-  const Double m = detail::PlainMeanOf(Values, dn);
+  Double Sum = 0.0;
+  Values([&](Double x) { Sum += x; });
+  const Double m = detail::RescueMean(Values, dn, Sum / dn);
   Mean = m;
+  if constexpr (std::is_same_v<T, Double>) {
+    // Data whose first value lies below 2^-1000 (denormal or nearly so): the deviations from
+    // the mean to the Double's precision, not from the mean rounded to the denormals, in the
+    // unit 2^-1000 (TimesTwoTo1000 of the values and of their sum: exact below 2^24, and
+    // without an operation on a denormal); the result is rounded once.
+    if (std::fabs(Data[0]) < 0x1p-1000) {
+      const Double m1000 = detail::TimesTwoTo1000(Sum) / dn;
+      Double Dev = 0.0;
+      detail::ForEachTimesTwoTo1000(detail::RunValues([&](auto&& Take) { Take(Data.data(), n); }),
+                                    [&](Double u) { Dev += std::fabs(u - m1000); });
+      // A value from 2^24 up (or not finite) gives no finite sum: the plain form below.
+      if (std::isfinite(Dev)) return Dev / dn * 0x1p-1000;
+    }
+  }
   const Double Mad =
       detail::PlainMeanOf([&](auto&& Fn) { Values([&](Double x) { Fn(std::fabs(x - m)); }); }, dn);
   if (std::isfinite(Mad) || !std::isfinite(m) || !detail::AllFinite(Values)) return Mad;
