@@ -76,13 +76,15 @@ TEST(ReaderMemory, AHugeValueCostsASmallMultipleOfTheFile) {
 #endif
   const std::string A(kValue, 'A');
   const std::vector<Case> Cases = {
-      {"TStringArray (a cell keeps 255 characters)",
+      {"TStringArray (a cell keeps 255 characters: the text is refused)",
        "<strarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"X\"><numcols>1</numcols><numrows>1"
        "</numrows><cell c=\"1\" r=\"1\">" +
            A + "</cell></strarray>",
        [](const String& Path) {
          TStringArray a(nullptr);
-         return a.LoadFromXMLFile(Path, u"X") && a.GetString(1, 1).Str() == std::string(255, 'A');
+         a.Resize(1, 1);
+         a.SetString(1, 1, "old");
+         return !a.LoadFromXMLFile(Path, u"X") && a.GetString(1, 1).Str() == "old";
        },
        3.5},  // the buffer only (it was 6: the text whole, a copy unescaped, one of 8 bits)
       {"TCustomTextLabel",
