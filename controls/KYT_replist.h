@@ -41,9 +41,9 @@
 //   false, as does a document that ends early; the list is then unchanged. Texts are cut as the
 //   setters cut them (cells 255, names 50, formats 80 characters); a text whose kept part holds
 //   a character the code page cannot hold raises EConvertError naming it and the element, the
-//   list unchanged. Cells are stored with their marks as read. The list taken over shows the document's rows in insertion order, unsorted, with
-//   attribute bytes 0; DataID becomes the document's id. Unescaped texts (older writers) read as
-//   well.
+//   list unchanged. Cells are stored with their marks as read. The list taken over shows the
+//   document's rows in insertion order, unsorted, with attribute bytes 0; DataID becomes the
+//   document's id. Unescaped texts (older writers) read as well.
 // - CSV (ImportCSV, ExportCSV): RFC 4180 records, lines ending CR LF (read: CR LF, LF or CR
 //   alone, as pandas reads them); a field holding the
 //   delimiter, a double quote, CR or LF is written in double quotes with its quotes doubled.
