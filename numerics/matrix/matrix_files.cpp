@@ -149,9 +149,16 @@ Integer TMatrix::LoadBinary(const String& FName) {
   if (rc != 0) return rc;
   const auto Nc = static_cast<Integer>(Cells.size());
   const auto Nr = static_cast<Integer>(Cells[0].size());
-  // The cells take their place before Resize, which then finds every column at its length and
-  // allocates nothing: a grid of the new size made only to be dropped cost as much as reading.
-  Mat.swap(Cells);
+  detail::TColumnStore Block;
+  try {
+    Block = detail::TColumnStore::ForOverwrite(Cells.size(), Cells[0].size());
+  } catch (const std::bad_alloc&) {
+    RaiseHeapError();
+  }
+  Block.CopyFromArrays(Cells);
+  // The cells take their place before Resize, which then finds the block at its size and
+  // allocates nothing.
+  Mat.swap(Block);
   Resize(Nc, Nr);
   FDataID = std::move(ID);
   Changed();

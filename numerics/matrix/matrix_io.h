@@ -1013,9 +1013,10 @@ void SaveMatrixBlockFile(const String& FName, const String& DataID, Integer NC, 
 }
 
 // SaveMatrixBlockFile of a dense matrix whose columns Cols hold NR cells each.
-template <class T>
-void SaveMatrixColumnsBlockFile(const String& FName, const String& DataID,
-                                const std::vector<std::vector<T>>& Cols, Integer NR) {
+template <class C>
+void SaveMatrixColumnsBlockFile(const String& FName, const String& DataID, const C& Cols,
+                                Integer NR) {
+  using T = std::remove_cvref_t<decltype(Cols[0][0])>;
   const TColumnPointers<const T> From(Cols);
   SaveMatrixBlockFile<T>(FName, DataID, static_cast<Integer>(Cols.size()), NR,
                          [&](T* Buf, std::size_t Y, std::size_t n) {
