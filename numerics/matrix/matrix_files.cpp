@@ -143,22 +143,20 @@ void TMatrix::SaveBinary(const String& FName) {
 }
 
 Integer TMatrix::LoadBinary(const String& FName) {
-  TDouble2DArray Cells;
+  detail::TColumnStore Cells;
   String ID;
-  const Integer rc = detail::LoadMatrixBlockFile(FName, Cells, ID);
-  if (rc != 0) return rc;
-  const auto Nc = static_cast<Integer>(Cells.size());
-  const auto Nr = static_cast<Integer>(Cells[0].size());
-  detail::TColumnStore Block;
+  Integer rc = 0;
   try {
-    Block = detail::TColumnStore::ForOverwrite(Cells.size(), Cells[0].size());
+    rc = detail::LoadMatrixBlockFile(FName, Cells, ID);
   } catch (const std::bad_alloc&) {
     RaiseHeapError();
   }
-  Block.CopyFromArrays(Cells);
+  if (rc != 0) return rc;
+  const auto Nc = static_cast<Integer>(Cells.size());
+  const auto Nr = static_cast<Integer>(Cells.Rows());
   // The cells take their place before Resize, which then finds the block at its size and
   // allocates nothing.
-  Mat.swap(Block);
+  Mat.swap(Cells);
   Resize(Nc, Nr);
   FDataID = std::move(ID);
   Changed();
