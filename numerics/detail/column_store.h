@@ -44,10 +44,8 @@ class TColumnStore {
   std::size_t Stride() const { return FStride; }
   std::size_t ColumnRoom() const { return FColRoom; }
 
-  std::span<Double> operator[](std::size_t c) { return {FData.get() + c * FStride, FRows}; }
-  std::span<const Double> operator[](std::size_t c) const {
-    return {FData.get() + c * FStride, FRows};
-  }
+  std::span<Double> operator[](std::size_t c) { return {FBase + c * FStride, FRows}; }
+  std::span<const Double> operator[](std::size_t c) const { return {FBase + c * FStride, FRows}; }
 
   // Cols x Rows cells: the overlap keeps its values, every new cell is 0.0.
   void Resize(std::size_t Cols, std::size_t Rows);
@@ -57,8 +55,9 @@ class TColumnStore {
   void RotateColumns(std::size_t First, std::size_t Middle, std::size_t Last);
   // The cells of two columns are exchanged.
   void SwapColumns(std::size_t i, std::size_t j);
-  // Removes column c (row r): the columns (rows) behind it move one place towards the first.
-  // Nothing is allocated.
+  // Removes column c (row r): the columns (rows) behind it move one place towards the first
+  // (a column in the first half: the columns before it move one place on instead, and column
+  // 0 starts one column later). Nothing is allocated.
   void EraseColumn(std::size_t c);
   void EraseRow(std::size_t r);
   // The cells as an array of columns; CopyFromArrays writes such an array back into the cells
@@ -68,6 +67,7 @@ class TColumnStore {
 
   void swap(TColumnStore& Other) noexcept {
     std::swap(FData, Other.FData);
+    std::swap(FBase, Other.FBase);
     std::swap(FCols, Other.FCols);
     std::swap(FRows, Other.FRows);
     std::swap(FStride, Other.FStride);
@@ -76,10 +76,12 @@ class TColumnStore {
 
  private:
   std::unique_ptr<Double[]> FData;
+  Double* FBase = nullptr;  // column 0: the block's start, or behind it once the first
+                            // columns were removed
   std::size_t FCols = 0;
   std::size_t FRows = 0;
   std::size_t FStride = 0;   // cells from one column's start to the next
-  std::size_t FColRoom = 0;  // columns the block has room for
+  std::size_t FColRoom = 0;  // columns the block has room for from FBase on
 };
 
 }  // namespace kyt::detail

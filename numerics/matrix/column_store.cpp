@@ -32,6 +32,7 @@ std::unique_ptr<Double[]> NewBlock(std::size_t Stride, std::size_t ColRoom) {
 
 TColumnStore::TColumnStore(const TColumnStore& Other)
     : FData(NewBlock(Other.FRows, Other.FCols)),
+      FBase(FData.get()),
       FCols(Other.FCols),
       FRows(Other.FRows),
       FStride(Other.FRows),
@@ -42,6 +43,7 @@ TColumnStore::TColumnStore(const TColumnStore& Other)
 TColumnStore TColumnStore::ForOverwrite(std::size_t Cols, std::size_t Rows) {
   TColumnStore S;
   S.FData = NewBlock(Rows, Cols);
+  S.FBase = S.FData.get();
   S.FCols = Cols;
   S.FRows = Rows;
   S.FStride = Rows;
@@ -57,16 +59,17 @@ void TColumnStore::Resize(std::size_t Cols, std::size_t Rows) {
   if (Stride != FStride || ColRoom != FColRoom) {
     std::unique_ptr<Double[]> Block = NewBlock(Stride, ColRoom);
     for (std::size_t c = 0; c < Kept; ++c)
-      std::copy_n(FData.get() + c * FStride, KeptRows, Block.get() + c * Stride);
+      std::copy_n(FBase + c * FStride, KeptRows, Block.get() + c * Stride);
     FData = std::move(Block);
+    FBase = FData.get();
     FStride = Stride;
     FColRoom = ColRoom;
   }
   // Cells beyond the old size hold whatever was left there: they become 0.0.
   if (Rows > KeptRows)
     for (std::size_t c = 0; c < Kept; ++c)
-      std::fill_n(FData.get() + c * FStride + KeptRows, Rows - KeptRows, 0.0);
-  for (std::size_t c = Kept; c < Cols; ++c) std::fill_n(FData.get() + c * FStride, Rows, 0.0);
+      std::fill_n(FBase + c * FStride + KeptRows, Rows - KeptRows, 0.0);
+  for (std::size_t c = Kept; c < Cols; ++c) std::fill_n(FBase + c * FStride, Rows, 0.0);
   FCols = Cols;
   FRows = Rows;
 }
@@ -78,15 +81,15 @@ void TColumnStore::Transpose() {
   for (std::size_t c0 = 0; c0 < FCols; c0 += Tile)
     for (std::size_t r0 = 0; r0 < FRows; r0 += Tile)
       for (std::size_t c = c0; c < std::min(FCols, c0 + Tile); ++c) {
-        const Double* From = FData.get() + c * FStride;
+        const Double* From = FBase + c * FStride;
         for (std::size_t r = r0; r < std::min(FRows, r0 + Tile); ++r)
-          New.FData[r * New.FStride + c] = From[r];
+          New.FBase[r * New.FStride + c] = From[r];
       }
   swap(New);
 }
 
 void TColumnStore::RotateColumns(std::size_t First, std::size_t Middle, std::size_t Last) {
-  Double* const p = FData.get();
+  Double* const p = FBase;
   std::rotate(p + First * FStride, p + Middle * FStride, p + Last * FStride);
 }
 
@@ -95,14 +98,21 @@ void TColumnStore::SwapColumns(std::size_t i, std::size_t j) {
 }
 
 void TColumnStore::EraseColumn(std::size_t c) {
-  Double* const p = FData.get();
-  std::copy(p + (c + 1) * FStride, p + FCols * FStride, p + c * FStride);
+  // The smaller side of the block moves.
+  Double* const p = FBase;
+  if (c < FCols / 2) {
+    std::copy_backward(p, p + c * FStride, p + (c + 1) * FStride);
+    FBase += FStride;
+    --FColRoom;
+  } else {
+    std::copy(p + (c + 1) * FStride, p + FCols * FStride, p + c * FStride);
+  }
   --FCols;
 }
 
 void TColumnStore::EraseRow(std::size_t r) {
   for (std::size_t c = 0; c < FCols; ++c) {
-    Double* Column = FData.get() + c * FStride;
+    Double* Column = FBase + c * FStride;
     std::copy(Column + r + 1, Column + FRows, Column + r);
   }
   --FRows;

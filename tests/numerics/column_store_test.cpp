@@ -68,6 +68,17 @@ TEST(ColumnStore, LineMovesAgreeWithAnArrayOfColumns) {
        [](TModel& m) { std::swap(m[0], m[4]); }},
       {"erase column 1", [](TColumnStore& s) { s.EraseColumn(1); },
        [](TModel& m) { m.erase(m.begin() + 1); }},
+      {"erase column 0, then grow to 6 columns",
+       [](TColumnStore& s) {
+         s.EraseColumn(0);
+         s.Resize(6, 4);
+       },
+       [](TModel& m) {
+         m.erase(m.begin());
+         ResizeModel(m, 6, 4);
+       }},
+      {"erase column 3", [](TColumnStore& s) { s.EraseColumn(3); },
+       [](TModel& m) { m.erase(m.begin() + 3); }},
       {"erase the last column", [](TColumnStore& s) { s.EraseColumn(4); },
        [](TModel& m) { m.pop_back(); }},
       {"erase row 2", [](TColumnStore& s) { s.EraseRow(2); },
