@@ -2,7 +2,8 @@
 // beside fwrite of the same pieces (the C library's buffered stream). Both end with the file
 // closed, ours after Flush, so that both pay for handing every byte to the system.
 // Reading whole files beside one fread of the same file into new memory:
-//   TMatrix LoadBinary   a block file of 10^7 Doubles, 1000 x 10000 and 10^7 x 1 cells
+//   TMatrix LoadBinary   a block file of about 10^7 Doubles: 1000 x 10000, 10^7 x 1, 1 x 10^7
+//                        and 3163 x 3163 cells (columns x rows)
 //   TBitmap LoadFromFile a 24-bit BMP of 4000 x 3000 pixels
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numerics/KYT_matrix.h"
@@ -81,13 +83,13 @@ class TBenchFile {
   std::string FName;
 };
 
-const TBenchFile& MatrixFile(kyt::Integer Nc) {
-  static std::map<kyt::Integer, std::unique_ptr<TBenchFile>> Files;
-  auto& f = Files[Nc];
+const TBenchFile& MatrixFile(kyt::Integer Nc, kyt::Integer Nr) {
+  static std::map<std::pair<kyt::Integer, kyt::Integer>, std::unique_ptr<TBenchFile>> Files;
+  auto& f = Files[{Nc, Nr}];
   if (!f)
-    f = std::make_unique<TBenchFile>(".bin", [Nc](const kyt::String& Name) {
+    f = std::make_unique<TBenchFile>(".bin", [Nc, Nr](const kyt::String& Name) {
       kyt::TMatrix m(nullptr);
-      m.Resize(Nc, 10000000 / Nc);
+      m.Resize(Nc, Nr);
       m.Fill(1.25);
       m.SaveBinary(Name);
     });
@@ -119,15 +121,22 @@ void ReadWhole(benchmark::State& State, const std::string& Name) {
 }
 
 void BM_MatrixLoadOurs(benchmark::State& State) {
-  const TBenchFile& File = MatrixFile(static_cast<kyt::Integer>(State.range(0)));
+  const TBenchFile& File = MatrixFile(static_cast<kyt::Integer>(State.range(0)),
+                                      static_cast<kyt::Integer>(State.range(1)));
   for (auto _ : State) {
     kyt::TMatrix m(nullptr);
     benchmark::DoNotOptimize(m.LoadBinary(File.U()));
   }
+  State.counters["ns/value"] = benchmark::Counter(
+      static_cast<double>(State.range(0) * State.range(1)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+      benchmark::Counter::kIs1000);
 }
 
 void BM_MatrixLoadFread(benchmark::State& State) {
-  ReadWhole(State, MatrixFile(static_cast<kyt::Integer>(State.range(0))).Name());
+  ReadWhole(State, MatrixFile(static_cast<kyt::Integer>(State.range(0)),
+                              static_cast<kyt::Integer>(State.range(1)))
+                       .Name());
 }
 
 void BM_BmpLoadOurs(benchmark::State& State) {
@@ -143,15 +152,19 @@ void BM_BmpLoadFread(benchmark::State& State) {
   ReadWhole(State, BmpFile().Name());
 }
 
+void LoadShapes(benchmark::internal::Benchmark* b) {
+  for (const auto& [Nc, Nr] : {std::pair{1000, 10000}, std::pair{10000000, 1},
+                               std::pair{1, 10000000}, std::pair{3163, 3163}})
+    b->Args({Nc, Nr});
+}
+
 BENCHMARK(BM_MatrixLoadOurs)
-    ->Name("TMatrix LoadBinary 10^7 cells, columns/ours")
-    ->Arg(1000)
-    ->Arg(10000000)
+    ->Name("TMatrix LoadBinary 10^7 cells, columns x rows/ours")
+    ->Apply(LoadShapes)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatrixLoadFread)
-    ->Name("TMatrix LoadBinary 10^7 cells, columns/peer:fread")
-    ->Arg(1000)
-    ->Arg(10000000)
+    ->Name("TMatrix LoadBinary 10^7 cells, columns x rows/peer:fread")
+    ->Apply(LoadShapes)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BmpLoadOurs)
     ->Name("TBitmap LoadFromFile 4000x3000 24-bit/ours")

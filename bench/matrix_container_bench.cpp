@@ -1,13 +1,15 @@
 // The matrix and vector containers beside plain std::vector code and OpenBLAS, for n = 100 ..
 // 2000: cell access through SetVal / GetVal, the fills, and the three matrix products against
 // dgemm on one thread (the products keep each cell's order of operations, so the ratio shows
-// the price of that).
+// the price of that). Reshaping: Transpose, growing by one row or column 10^4 times, removing
+// the first column, and TDataTable.InsertRow at the start.
 #include <benchmark/benchmark.h>
 #include <cblas.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "numerics/KYT_datatable.h"
 #include "numerics/KYT_matrix.h"
 #include "numerics/KYT_vector.h"
 
@@ -231,8 +233,69 @@ void BM_Dgemv(benchmark::State& State, bool Transposed) {
   }
 }
 
+// ---- reshaping ----------------------------------------------------------------------------
+
+void BM_MatrixTranspose(benchmark::State& State) {
+  const auto n = static_cast<Integer>(State.range(0));
+  TMatrix m(nullptr);
+  Load(m, TestValues(static_cast<std::size_t>(n) * n, 1), n);
+  m.Resize(n, n + 1);  // not square: the cells move to a new shape
+  for (auto _ : State) {
+    m.Transpose();
+    benchmark::ClobberMemory();
+  }
+}
+
+// 10^4 steps of one row (ByRows) or one column from a matrix of n x n.
+void BM_MatrixGrowByOne(benchmark::State& State, bool ByRows) {
+  const auto n = static_cast<Integer>(State.range(0));
+  for (auto _ : State) {
+    TMatrix m(nullptr);
+    m.Resize(n, n);
+    for (Integer k = 1; k <= 10000; ++k) ByRows ? m.SetNrOfRows(n + k) : m.SetNrOfColumns(n + k);
+    benchmark::DoNotOptimize(m.NrOfRows());
+  }
+}
+
+void BM_MatrixRemoveColumn(benchmark::State& State) {
+  const auto n = static_cast<Integer>(State.range(0));
+  TMatrix m(nullptr);
+  m.Resize(n + 1, n);
+  for (auto _ : State) {
+    m.RemoveColumn(1);
+    State.PauseTiming();
+    m.Resize(n + 1, n);
+    State.ResumeTiming();
+  }
+}
+
+void BM_TableInsertRow(benchmark::State& State) {
+  const auto n = static_cast<Integer>(State.range(0));
+  kyt::TDataTable t(nullptr);
+  t.Resize(20, n);
+  for (auto _ : State) {
+    t.InsertRow(1);
+    State.PauseTiming();
+    t.RemoveRow(1);
+    State.ResumeTiming();
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_MatrixTranspose)->Name("TMatrix.Transpose n x (n+1)/ours")->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_MatrixGrowByOne, rows, true)
+    ->Name("TMatrix.SetNrOfRows +1 10^4 times/ours")
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatrixGrowByOne, columns, false)
+    ->Name("TMatrix.SetNrOfColumns +1 10^4 times/ours")
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatrixRemoveColumn)->Name("TMatrix.RemoveColumn(1)/ours")->Apply(Sizes);
+BENCHMARK(BM_TableInsertRow)->Name("TDataTable.InsertRow(1) 20 columns/ours")->Arg(100000);
 BENCHMARK(BM_MatrixSetVal)->Name("TMatrix.SetVal/ours")->Apply(Sizes);
 BENCHMARK(BM_VectorsSetCell)->Name("TMatrix.SetVal/peer:std::vector")->Apply(Sizes);
 BENCHMARK(BM_MatrixGetVal)->Name("TMatrix.Elem/ours")->Apply(Sizes);

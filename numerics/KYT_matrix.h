@@ -2,9 +2,8 @@
 //
 // TMatrix holds a rectangular table of Doubles addressed by column and row, both numbered from
 // 1, column first: Elem(col, row). It is never empty: the smallest matrix is 1 x 1. The cells
-// are stored as an array of columns, each one contiguous array (a TDouble2DArray whose outer
-// index is the column), so that whole-matrix operations run down columns and the array
-// routines of KYT_openarrays take the storage as it is.
+// are stored column by column in one block (each column contiguous), so that whole-matrix
+// operations run down columns and a matrix of any shape costs one allocation.
 //
 // Rules shared by every operation:
 //  - Access: GetVal outside the matrix gives 0; SetVal outside is ignored without an event.
@@ -25,6 +24,7 @@
 
 #include "core/KYT_kytbase.h"
 #include "numerics/KYT_vector.h"
+#include "numerics/detail/column_store.h"
 #include "numerics/matrix/matrix_xml.h"
 
 namespace kyt {
@@ -645,7 +645,10 @@ class TMatrix : public TComponent {
   }
   // Replaces the storage by Cells (FNCol x FNRow already set by the caller's Resize): through
   // SetVal in column order when OnChange has a handler, else by moving Cells in.
-  void StoreCells(TDouble2DArray&& Cells);
+  void StoreCells(detail::TColumnStore&& Cells);
+  // The cells as an array of columns, for the array routines; the out-of-memory error when the
+  // copy cannot be allocated.
+  TDouble2DArray CellArrays() const;
   // Takes a product of nc columns of nr rows as this matrix's cells. Form(C) writes it into the
   // columns C. Without change handler, and when this matrix is not an operand (Aliased false),
   // the matrix is resized and Form writes its storage; otherwise Form writes aside, then Resize
@@ -686,8 +689,8 @@ class TMatrix : public TComponent {
   Integer FNRow = 1;
   String FDataID;
   std::array<Integer, 2> FPrecis{15, -1};
-  TDouble2DArray Mat;   // Mat[c - 1][r - 1] holds Elem(c, r)
-  Integer FAuxCol = 0;  // pending sizes while an XML element is read
+  detail::TColumnStore Mat;  // Mat[c - 1][r - 1] holds Elem(c, r)
+  Integer FAuxCol = 0;       // pending sizes while an XML element is read
   Integer FAuxRow = 0;
   Boolean FirstCell = false;
 };
@@ -709,7 +712,7 @@ void TMatrix::ForBlock(Integer LowCol, Integer HighCol, Integer LowRow, Integer 
   MakeValidColRange(LowCol, HighCol);
   MakeValidRowRange(LowRow, HighRow);
   for (Integer c = LowCol; c <= HighCol; ++c) {
-    TDoubleArray& Column = Mat[static_cast<std::size_t>(c - 1)];
+    const std::span<Double> Column = Mat[static_cast<std::size_t>(c - 1)];
     for (Integer r = LowRow; r <= HighRow; ++r) Fn(Column[static_cast<std::size_t>(r - 1)]);
   }
   Changed();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "numerics/KYT_datatable.h"
@@ -53,7 +54,7 @@ void RotateLastTo(V& v, Integer ix) {
 }
 
 // Values moved into a nominal or ordinal column arrive rounded, as Elem reads them.
-void RoundCells(TDoubleArray& Cells, Integer First, Integer Last) {
+void RoundCells(std::span<Double> Cells, Integer First, Integer Last) {
   for (Integer r = First; r <= Last; ++r) Cells[Ix(r)] = std::nearbyint(Cells[Ix(r)]);
 }
 
@@ -81,7 +82,7 @@ void TDataTable::InsertRow(Integer ix) {
     const Integer n = FNrOfRows;
     // The resize gave the matrix the table's size; row n is new (0, state 0).
     for (Integer c = 1; c <= FNrOfCols; ++c) {
-      TDoubleArray& Cells = FMat->Mat[Ix(c)];
+      const std::span<Double> Cells = FMat->Mat[Ix(c)];
       std::rotate(At(Cells, ix), At(Cells, n), Cells.end());
       if (IsCategorial(c)) RoundCells(Cells, ix + 1, n);
       TBytes& States = FCState[Ix(c)];
@@ -113,7 +114,7 @@ void TDataTable::RemoveRow(Integer ix) {
       const Integer Len =
           Ix(c) < FMat->Mat.size() ? std::min(static_cast<Integer>(FMat->Mat[Ix(c)].size()), n) : 0;
       if (ix <= Len) {
-        TDoubleArray& Cells = FMat->Mat[Ix(c)];
+        const std::span<Double> Cells = FMat->Mat[Ix(c)];
         std::move(At(Cells, ix + 1), At(Cells, Len + 1), At(Cells, ix));
         if (Len < n) Cells[Ix(Len)] = 0.0;
         if (IsCategorial(c)) RoundCells(Cells, ix, Len - 1);
@@ -145,7 +146,7 @@ void TDataTable::InsertColumn(Integer ix) {
     SetNrCols(FNrOfCols + 1);
     const Integer n = FNrOfCols;
     // The resize gave the matrix the table's size; column n is new (0, state 0, interval).
-    std::rotate(At(FMat->Mat, ix), At(FMat->Mat, n), FMat->Mat.end());
+    FMat->Mat.RotateColumns(Ix(ix), Ix(n), Ix(n + 1));
     RotateLastTo(FCState, ix);
     RotateLastTo(FColName, ix);
     FColName[Ix(ix)] = TDTNameStr();
@@ -177,7 +178,7 @@ void TDataTable::RemoveColumn(Integer ix) {
     TBytes Removed;
     if (OnChangeCellState) Removed = FCState[Ix(ix)];
     if (FMat->NrOfColumns() == n && FMat->NrOfRows() == FNrOfRows) {
-      std::rotate(At(FMat->Mat, ix), At(FMat->Mat, ix + 1), At(FMat->Mat, n + 1));
+      FMat->Mat.RotateColumns(Ix(ix), Ix(ix + 1), Ix(n + 1));
       for (Integer c = ix; c < n; ++c)
         if (IsCategorial(c + 1)) RoundCells(FMat->Mat[Ix(c)], 1, FNrOfRows);
     } else {  // a lent matrix resized behind the table's back: cell by cell, inside it only

@@ -77,30 +77,39 @@ void CombSort(Integer First, Integer Last, Boolean Ascending, K Key, X Exchange)
   }
 }
 
+// The cells of two whole columns exchanged: an array of columns exchanges their storage.
+template <class T>
+void SwapWholeColumns(std::vector<std::vector<T>>& Cells, std::size_t i, std::size_t j) {
+  Cells[i].swap(Cells[j]);
+}
+template <class S>
+void SwapWholeColumns(S& Cells, std::size_t i, std::size_t j) {
+  Cells.SwapColumns(i, j);
+}
+
 // The comb sort of a matrix stored as columns (Cells[c - 1][r - 1] holds cell (c, r)): the rows
 // First .. Last by their cells in column Key (ByRows), or the columns First .. Last by their
 // cells in row Key. Positions SpanLo .. SpanHi of each line move with it, and the key position
 // too when it lies outside that span; Report(i, j) follows every exchange. The bounds must lie
 // inside the matrix. False, and nothing touched, for fewer than two lines.
-template <class T, class R>
-bool SortMatrixLines(std::vector<std::vector<T>>& Cells, bool ByRows, Integer Key,
-                     Boolean Ascending, Integer First, Integer Last, Integer SpanLo, Integer SpanHi,
-                     R Report) {
+template <class A, class R>
+bool SortMatrixLines(A& Cells, bool ByRows, Integer Key, Boolean Ascending, Integer First,
+                     Integer Last, Integer SpanLo, Integer SpanHi, R Report) {
   if (Last - First < 1) return false;
-  auto At = [&](Integer Line, Integer Pos) -> T& {
+  auto At = [&](Integer Line, Integer Pos) -> auto& {
     const Integer c = ByRows ? Pos : Line;
     const Integer r = ByRows ? Line : Pos;
     return Cells[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(r - 1)];
   };
   const bool KeyOutside = Key < SpanLo || Key > SpanHi;
-  // Exchanging whole columns only exchanges their storage.
+  // Whole columns are exchanged as such.
   const bool WholeColumns =
       !ByRows && SpanLo == 1 && static_cast<std::size_t>(SpanHi) == Cells[0].size();
   CombSort(
       First, Last, Ascending, [&](Integer i) { return At(i, Key); },
       [&](Integer i, Integer j) {
         if (WholeColumns) {
-          Cells[static_cast<std::size_t>(i - 1)].swap(Cells[static_cast<std::size_t>(j - 1)]);
+          SwapWholeColumns(Cells, static_cast<std::size_t>(i - 1), static_cast<std::size_t>(j - 1));
         } else {
           for (Integer p = SpanLo; p <= SpanHi; ++p) std::swap(At(i, p), At(j, p));
           if (KeyOutside) std::swap(At(i, Key), At(j, Key));

@@ -55,7 +55,7 @@ Integer TMatrix::CopyToArray(TInt2DArray& Dest, Integer SrcColLo, Integer SrcRow
 Integer TMatrix::DuplicateDataAsArray(TDouble2DArray& Dest) const {
   if (Dest.empty()) return -1;
   try {
-    Dest = Mat;
+    Dest = Mat.ToArrays();
   } catch (const std::bad_alloc&) {
     RaiseHeapError();
   }

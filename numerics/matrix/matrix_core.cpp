@@ -12,7 +12,7 @@ namespace kyt {
 
 TMatrix::TMatrix(TComponent* AOwner) : TComponent(AOwner) {
   try {
-    Mat.assign(1, TDoubleArray(1, 0.0));
+    Mat = detail::TColumnStore(1, 1);
   } catch (const std::bad_alloc&) {
     RaiseHeapError();
   }
@@ -32,7 +32,7 @@ Boolean TMatrix::Resize(Integer Nc, Integer Nr) {
   // The reallocation, the new sizes and both notifications under one handler: any exception
   // there, one from an OnChange or OnResize handler included, is reported as out of memory.
   try {
-    detail::ResizeColumns(Mat, Nc, Nr);
+    Mat.Resize(static_cast<std::size_t>(Nc), static_cast<std::size_t>(Nr));
     FNCol = Nc;
     FNRow = Nr;
     Changed();
@@ -79,7 +79,7 @@ void TMatrix::Assign(TPersistent* Source) {
     return;
   }
   if (Src == this) return;
-  TDouble2DArray Cells;
+  detail::TColumnStore Cells;
   try {
     Cells = Src->Mat;
   } catch (const std::bad_alloc&) {
@@ -101,7 +101,7 @@ void TMatrix::AssignTo(TPersistent* Dest) {
   AssignToSameClass<TMatrix, TComponent>(this, Dest);
 }
 
-void TMatrix::StoreCells(TDouble2DArray&& Cells) {
+void TMatrix::StoreCells(detail::TColumnStore&& Cells) {
   if (!OnChange) {
     Mat = std::move(Cells);
     return;
@@ -113,7 +113,12 @@ void TMatrix::StoreCells(TDouble2DArray&& Cells) {
 
 void TMatrix::Clone(const TMatrix* MatSource) {
   if (MatSource == nullptr) return;
-  TDouble2DArray Cells = MatSource->Mat;  // a copy: the source may be this matrix
+  detail::TColumnStore Cells;
+  try {
+    Cells = MatSource->Mat;  // a copy: the source may be this matrix
+  } catch (const std::bad_alloc&) {
+    RaiseHeapError();
+  }
   Resize(MatSource->FNCol, MatSource->FNRow);
   StoreCells(std::move(Cells));
   Changed();
@@ -123,9 +128,17 @@ void TMatrix::Clone(const TMatrix* MatSource) {
 String TMatrix::CRCofData() const {
   if (Mat.empty()) return String();
   detail::TByteLaneCRC<Double> Crc;
-  for (const TDoubleArray& Column : Mat)
-    for (const Double x : Column) Crc.Add(x);
+  for (std::size_t c = 0; c < Mat.size(); ++c)
+    for (const Double x : Mat[c]) Crc.Add(x);
   return Crc.Text();
+}
+
+TDouble2DArray TMatrix::CellArrays() const {
+  try {
+    return Mat.ToArrays();
+  } catch (const std::bad_alloc&) {
+    RaiseHeapError();
+  }
 }
 
 Integer TMatrix::MakeValidColRange(Integer& LowCol, Integer& HighCol) const {

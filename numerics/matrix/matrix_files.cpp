@@ -143,14 +143,19 @@ void TMatrix::SaveBinary(const String& FName) {
 }
 
 Integer TMatrix::LoadBinary(const String& FName) {
-  TDouble2DArray Cells;
+  detail::TColumnStore Cells;
   String ID;
-  const Integer rc = detail::LoadMatrixBlockFile(FName, Cells, ID);
+  Integer rc = 0;
+  try {
+    rc = detail::LoadMatrixBlockFile(FName, Cells, ID);
+  } catch (const std::bad_alloc&) {
+    RaiseHeapError();
+  }
   if (rc != 0) return rc;
   const auto Nc = static_cast<Integer>(Cells.size());
-  const auto Nr = static_cast<Integer>(Cells[0].size());
-  // The cells take their place before Resize, which then finds every column at its length and
-  // allocates nothing: a grid of the new size made only to be dropped cost as much as reading.
+  const auto Nr = static_cast<Integer>(Cells.Rows());
+  // The cells take their place before Resize, which then finds the block at its size and
+  // allocates nothing.
   Mat.swap(Cells);
   Resize(Nc, Nr);
   FDataID = std::move(ID);

@@ -22,7 +22,12 @@ void TMatrix::FillDiag(Double value) {
 }
 
 void TMatrix::FillSerial(Double Offset, Double Diff) {
-  FillArraySerial(Mat, Offset, Diff);
+  Double Running = Offset;
+  for (std::size_t c = 0; c < Mat.size(); ++c)
+    for (Double& x : Mat[c]) {
+      x = Running;
+      Running += Diff;
+    }
 }
 
 void TMatrix::FillRandomUniform(Double RangeLow, Double RangeHigh) {

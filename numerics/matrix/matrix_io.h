@@ -1013,9 +1013,10 @@ void SaveMatrixBlockFile(const String& FName, const String& DataID, Integer NC, 
 }
 
 // SaveMatrixBlockFile of a dense matrix whose columns Cols hold NR cells each.
-template <class T>
-void SaveMatrixColumnsBlockFile(const String& FName, const String& DataID,
-                                const std::vector<std::vector<T>>& Cols, Integer NR) {
+template <class C>
+void SaveMatrixColumnsBlockFile(const String& FName, const String& DataID, const C& Cols,
+                                Integer NR) {
+  using T = std::remove_cvref_t<decltype(Cols[0][0])>;
   const TColumnPointers<const T> From(Cols);
   SaveMatrixBlockFile<T>(FName, DataID, static_cast<Integer>(Cols.size()), NR,
                          [&](T* Buf, std::size_t Y, std::size_t n) {
@@ -1029,33 +1030,57 @@ inline Boolean ReadMatrixBlockHeader(const String& FName, Integer& NrColumns, In
   return ReadClassBlockHeader(FName, 2, OwnFormat, {&NrColumns, &NrRows}, DataID, Format);
 }
 
-// Reads a two-dimensional block file of the format of T into new columns, which Cells receives
-// only when every value has been read: on any failure Cells and DataID stay as they were.
+// The values of a two-dimensional block file (NC columns of NR rows, T as stored) into New.
+// An array of columns is reserved at the full length and grows by each block of rows just
+// before its values are stored into it, so that each cell is written once, while its line is
+// in the cache (columns made at full length would first be filled with zeros, one more pass
+// over the memory).
+template <class T>
+void ReadMatrixBlockValues(TBlockFile& File, std::size_t NC, std::size_t NR,
+                           std::vector<std::vector<T>>& New) {
+  New.resize(NC);
+  for (std::vector<T>& Col : New) Col.reserve(NR);
+  std::vector<T*> Cols(NC);
+  File.VisitRows<T>(0, NC, NR, [&](const T* Rows, std::size_t Y, std::size_t n) {
+    for (std::size_t x = 0; x < NC; ++x) {
+      New[x].resize(Y + n);
+      Cols[x] = New[x].data();
+    }
+    ScatterRowsTo(Rows, NC, Y, n, Cols.data());
+  });
+}
+// A column store is made once at its size, its cells not written before the file's values
+// arrive. A single column or a single row holds the values in the file's order: they are read
+// straight into the block.
+inline void ReadMatrixBlockValues(TBlockFile& File, std::size_t NC, std::size_t NR,
+                                  TColumnStore& New) {
+  New = TColumnStore::ForOverwrite(NC, NR);
+  if (NC == 1 || NR == 1) {
+    File.ReadValues(0, static_cast<Int64>(NC * NR), sizeof(Double), New[0].data());
+    return;
+  }
+  const TColumnPointers<Double> Cols(New);
+  File.VisitRows<Double>(0, NC, NR, [&](const Double* Rows, std::size_t Y, std::size_t n) {
+    ScatterRowsTo(Rows, NC, Y, n, Cols.data());
+  });
+}
+
+// Reads a two-dimensional block file of the format of its cells into new columns (an array of
+// columns or a column store), which Cells receives only when every value has been read: on any
+// failure Cells and DataID stay as they were (a failed allocation raises std::bad_alloc).
 // Codes (those of TMatrix::LoadBinary): 0 read; -1 the file cannot be opened; -2 it is too
 // short for its header or values, or cannot be read (a failing disk, a file that shrinks while
 // it is read); -3 its rank or format is not the matrix's; -4 a size below 1.
-template <class T>
-Integer LoadMatrixBlockFile(const String& FName, std::vector<std::vector<T>>& Cells,
-                            String& DataID) {
+template <class C>
+Integer LoadMatrixBlockFile(const String& FName, C& Cells, String& DataID) {
+  using T = std::remove_cvref_t<decltype(Cells[0][0])>;
   TBlockLoad L = OpenBlockFileToLoad(FName, 2, BlockFormatOf<T>(), true);
   if (L.Code != 0) return L.Code;
   const auto NC = static_cast<std::size_t>(L.File->Header().Sizes[0]);
   const auto NR = static_cast<std::size_t>(L.File->Header().Sizes[1]);
-  // The columns are reserved at their full length and grow by each block of rows just before
-  // its values are stored into them, so that each cell is written once, while its line is in
-  // the cache (columns made at full length would first be filled with zeros, one more pass over
-  // the memory).
-  std::vector<std::vector<T>> New(NC);
-  for (std::vector<T>& Col : New) Col.reserve(NR);
-  std::vector<T*> Cols(NC);
+  C New;
   try {
-    L.File->template VisitRows<T>(0, NC, NR, [&](const T* Rows, std::size_t Y, std::size_t n) {
-      for (std::size_t x = 0; x < NC; ++x) {
-        New[x].resize(Y + n);
-        Cols[x] = New[x].data();
-      }
-      ScatterRowsTo(Rows, NC, Y, n, Cols.data());
-    });
+    ReadMatrixBlockValues(*L.File, NC, NR, New);
   } catch (const EInOutError&) {
     return -2;
   }

@@ -61,14 +61,14 @@ Double TMatrix::Norm(TNormType nt) const {
 Double TMatrix::Determinant() const {
   // The array routine pivots and applies the parity of its row exchanges; a factorization
   // without exchanges would report 0 for every regular matrix with a zero leading pivot.
-  return kyt::Determinant(Mat);
+  return kyt::Determinant(CellArrays());
 }
 
 Boolean TMatrix::LUdecomposition(TMatrix* MatL, TMatrix* MatU) const {
   if (FNCol != FNRow || MatL == nullptr || MatU == nullptr) return false;
   TDouble2DArray l;
   TDouble2DArray u;
-  if (kyt::LUdecomposition(Mat, l, u) != 0) return false;
+  if (kyt::LUdecomposition(CellArrays(), l, u) != 0) return false;
   const Integer n = FNCol;
   MatL->Resize(n, n);
   MatL->CopyFromArray(l, 0, 0, 0, 0, 1, 1);
@@ -104,13 +104,20 @@ Boolean TMatrix::CholeskyDecomp(TMatrix* MatL) {
 }
 
 Boolean TMatrix::Invert() {
-  return InvertArray(Mat) == 0;
+  // The routine works on an array of columns, which leaves its cells as the routine left them.
+  TDouble2DArray Cells = CellArrays();
+  const Integer Status = InvertArray(Cells);
+  Mat.CopyFromArrays(Cells);
+  return Status == 0;
 }
 
 Integer TMatrix::CalcHatMatrix(TMatrix* HatMat) const {
   if (HatMat == nullptr || HatMat == this) return -1;
   HatMat->Resize(FNRow, FNRow);
-  return kyt::CalcHatMatrix(Mat, HatMat->Mat);
+  TDouble2DArray Hat = HatMat->CellArrays();
+  const Integer Status = kyt::CalcHatMatrix(CellArrays(), Hat);
+  HatMat->Mat.CopyFromArrays(Hat);
+  return Status;
 }
 
 Boolean TMatrix::Balance(Double Tolerance) {

@@ -22,11 +22,11 @@ namespace {
 // n^3), tile by tile so that both sides of the copy stay in the cache.
 class TOperand {
  public:
-  TOperand(const TDouble2DArray& M, bool Transpose) {
+  TOperand(const detail::TColumnStore& M, bool Transpose) {
     const std::size_t nc = M.size();
-    const std::size_t nr = M[0].size();
+    const std::size_t nr = M.Rows();
     if (!Transpose) {
-      for (const TDoubleArray& Column : M) FCols.push_back(Column.data());
+      for (std::size_t c = 0; c < nc; ++c) FCols.push_back(M[c].data());
       FRows = nr;
       return;
     }
@@ -54,7 +54,7 @@ class TOperand {
 
 template <class F>
 void TMatrix::TakeProduct(Integer nc, Integer nr, F Form, Boolean ByColumns, Boolean Aliased) {
-  auto Guarded = [this, &Form](TDouble2DArray& Cells) {
+  auto Guarded = [this, &Form](detail::TColumnStore& Cells) {
     try {
       Form(detail::TColumnPointers<double>(Cells).data());
     } catch (const std::bad_alloc&) {
@@ -66,9 +66,9 @@ void TMatrix::TakeProduct(Integer nc, Integer nr, F Form, Boolean ByColumns, Boo
     Guarded(Mat);
     return;
   }
-  TDouble2DArray Product;
+  detail::TColumnStore Product;
   try {
-    Product.assign(static_cast<std::size_t>(nc), TDoubleArray(static_cast<std::size_t>(nr)));
+    Product = detail::TColumnStore(static_cast<std::size_t>(nc), static_cast<std::size_t>(nr));
   } catch (const std::bad_alloc&) {
     RaiseHeapError();
   }

@@ -15,7 +15,7 @@ Boolean TMatrix::Transpose() {
   // The whole operation, both notifications included, under the out-of-memory handler: any
   // exception there, one from an OnChange or OnResize handler included, is reported so.
   try {
-    detail::TransposeColumns(Mat, FNCol, FNRow);
+    Mat.Transpose();
     std::swap(FNCol, FNRow);
     Changed();
     Resized();
@@ -26,25 +26,25 @@ Boolean TMatrix::Transpose() {
 }
 
 void TMatrix::MirrorColumns() {
-  std::reverse(Mat.begin(), Mat.end());
+  for (std::size_t i = 0, j = Mat.size() - 1; i < j; ++i, --j) Mat.SwapColumns(i, j);
   Changed();
 }
 
 void TMatrix::MirrorRows() {
-  for (TDoubleArray& Column : Mat) std::reverse(Column.begin(), Column.end());
+  for (std::size_t c = 0; c < Mat.size(); ++c) std::ranges::reverse(Mat[c]);
   Changed();
 }
 
 void TMatrix::ExchangeColumns(Integer c1, Integer c2) {
   if (c1 < 1 || c1 > FNCol || c2 < 1 || c2 > FNCol) return;
-  std::swap(Mat[static_cast<std::size_t>(c1 - 1)], Mat[static_cast<std::size_t>(c2 - 1)]);
+  Mat.SwapColumns(static_cast<std::size_t>(c1 - 1), static_cast<std::size_t>(c2 - 1));
   Changed();
 }
 
 void TMatrix::ExchangeRows(Integer r1, Integer r2) {
   if (r1 < 1 || r1 > FNRow || r2 < 1 || r2 > FNRow) return;
-  for (TDoubleArray& Column : Mat)
-    std::swap(Column[static_cast<std::size_t>(r1 - 1)], Column[static_cast<std::size_t>(r2 - 1)]);
+  for (std::size_t c = 0; c < Mat.size(); ++c)
+    std::swap(Mat[c][static_cast<std::size_t>(r1 - 1)], Mat[c][static_cast<std::size_t>(r2 - 1)]);
   Changed();
 }
 
@@ -52,7 +52,7 @@ void TMatrix::ExchangeRows(Integer r1, Integer r2) {
 // half-way) and notifies as Resize does.
 Boolean TMatrix::RemoveColumn(Integer col) {
   if (col < 1 || col > FNCol || FNCol < 2) return false;
-  Mat.erase(Mat.begin() + (col - 1));
+  Mat.EraseColumn(static_cast<std::size_t>(col - 1));
   --FNCol;
   Changed();
   Resized();
@@ -61,7 +61,7 @@ Boolean TMatrix::RemoveColumn(Integer col) {
 
 Boolean TMatrix::RemoveRow(Integer row) {
   if (row < 1 || row > FNRow || FNRow < 2) return false;
-  for (TDoubleArray& Column : Mat) Column.erase(Column.begin() + (row - 1));
+  Mat.EraseRow(static_cast<std::size_t>(row - 1));
   --FNRow;
   Changed();
   Resized();
@@ -88,9 +88,9 @@ Integer TMatrix::ResampleExtMat(const TMatrix* SrcMat, Double colpct, Double row
   }
   if (kyt::FillRandomUniform(Rows, 1, SrcMat->FNRow, BootStrap) != 0) return -4;
   // The selected cells are read before the resize, so that SrcMat may be this matrix.
-  TDouble2DArray Cells;
+  detail::TColumnStore Cells;
   try {
-    Cells.assign(Cols.size(), TDoubleArray(Rows.size()));
+    Cells = detail::TColumnStore::ForOverwrite(Cols.size(), Rows.size());
   } catch (const std::bad_alloc&) {
     RaiseHeapError();
   }
@@ -112,7 +112,7 @@ Integer TMatrix::EdgeVector(TOrientation Orient, TEdgeOp EdgeOp, const TIntArray
   TIntArray Ix(EdgeIx.size());
   std::transform(EdgeIx.begin(), EdgeIx.end(), Ix.begin(),
                  [](Integer i) { return i < 1 ? -1 : i - 1; });
-  return detail::MatrixEdgeVector(Mat, FNRow, Orient, EdgeOp, Ix, Dest);
+  return detail::MatrixEdgeVector(CellArrays(), FNRow, Orient, EdgeOp, Ix, Dest);
 }
 
 void TMatrix::EdgeVector(TOrientation Orient, TEdgeOp EdgeOp, TVector& Dest) const {

@@ -171,7 +171,7 @@ Boolean TMatrix::Square(TMatrix* MatRes, Double Norm, Integer NThreads) const {
   S.m = static_cast<std::size_t>(FNRow);
   S.n = static_cast<std::size_t>(FNCol);
   // The result may be the matrix itself: then the jobs read a copy of the cells.
-  TDouble2DArray Copy;
+  detail::TColumnStore Copy;
   try {
     if (MatRes == this) Copy = Mat;
     S.Cols.resize(S.n);

@@ -106,7 +106,7 @@ Double TMatrix::Percentile(Double prob, Integer LowCol, Integer LowRow, Integer 
   MakeValidColRange(LowCol, HighCol);
   MakeValidRowRange(LowRow, HighRow);
   try {
-    return PercentileArray(prob, Mat, LowCol - 1, LowRow - 1, HighCol - 1, HighRow - 1);
+    return PercentileArray(prob, Mat.ToArrays(), LowCol - 1, LowRow - 1, HighCol - 1, HighRow - 1);
   } catch (const std::bad_alloc&) {
     RaiseHeapError();
   }
