@@ -149,13 +149,17 @@ inline void ScanHeader(const std::string& Header, const std::function<void(const
       Stmt.clear();
     } else {
       Stmt += c;
+      // An access label ends with ':'; the statement is squeezed only there, as squeezing it
+      // at every character makes the scan quadratic in a statement's length.
+      if (c != ':') continue;
+      const std::string st = Squeezed(Stmt);
       for (const char* Access : {"public:", "private:", "protected:"}) {
         const std::string a = Access;
-        const std::string st = Squeezed(Stmt);
         if (st.size() >= a.size() && st.compare(st.size() - a.size(), a.size(), a) == 0 &&
             (st.size() == a.size() || st[st.size() - a.size() - 1] == ' ')) {
           if (!Stack.empty() && Stack.back().IsClass) Stack.back().Public = a == "public:";
           Stmt.clear();
+          break;
         }
       }
     }
