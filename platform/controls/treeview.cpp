@@ -744,10 +744,11 @@ void TCustomTreeView::SetSelected(TTreeNode* Node) {
   if (!CanChange(Node)) return;
   if (Node != nullptr) {
     // The expansion may read the node's parents again and delete it: then nothing is selected.
+    // A parent that refuses to expand keeps the node hidden: the old selection stays.
     std::vector<TTreeNode*> slot{Node};
     TTreeNodes::TWatch watch(*FItems, slot);
     Node->MakeVisible();
-    if (slot[0] == nullptr) return;
+    if (slot[0] == nullptr || !Node->IsVisible()) return;
   }
   FSelected = Node;
   ScrollIntoView(Node);

@@ -628,6 +628,40 @@ TTreeView* NewTreeView(TForm& F, Integer Width, Integer Height) {
   return t;
 }
 
+// Selecting a node inside a collapsed parent whose OnExpanding refuses keeps the selection
+// where it was: no hidden node is selected and OnChange is not fired. Tree: r > a > b, and s.
+TEST_F(TreeViewControl, SelectingBehindARefusedExpansionKeepsTheSelection) {
+  struct Case {
+    const char* Target;
+    const char* Refusing;  // the parent whose expansion is refused
+    bool ByNode;           // through the node's SetSelected instead of the view's
+    const char* Expanded;  // the rows shown afterwards
+  };
+  for (const Case& c : {Case{"b", "a", false, "r a s"}, Case{"b", "a", true, "r a s"},
+                        Case{"a", "r", false, "r s"}, Case{"b", "r", true, "r s"}}) {
+    SCOPED_TRACE(std::string(c.Target) + " behind " + c.Refusing);
+    TForm f;
+    TTreeView* t = NewTreeView(f, 121, 97);
+    TTreeNode* r = t->Items().Add(nullptr, u"r");
+    TTreeNode* a = t->Items().AddChild(r, u"a");
+    TTreeNode* b = t->Items().AddChild(a, u"b");
+    TTreeNode* s = t->Items().Add(nullptr, u"s");
+    f.Show();
+    t->SetSelected(s);
+    Log out;
+    t->OnExpanding = [&](TObject*, TTreeNode* N, bool& Allow) {
+      Allow = StringToUtf8(N->Text()) != c.Refusing;
+    };
+    t->OnChange = [&](TObject*, TTreeNode* N) { out.push_back(StringToUtf8(N->Text())); };
+    TTreeNode* target = std::string(c.Target) == "a" ? a : b;
+    c.ByNode ? target->SetSelected(true) : t->SetSelected(target);
+    EXPECT_EQ(t->Selected(), s);
+    EXPECT_FALSE(target->Selected());
+    EXPECT_EQ(out, Log{});
+    EXPECT_EQ(Names(t->VisibleNodes()), c.Expanded);
+  }
+}
+
 // The dotted line of every parent that has a next sibling runs through the rows below it,
 // also when the view is scrolled sideways. A comb: each node on the spine has the next spine
 // node and a leaf after it as children, so the deepest row shows a line in the column of every
