@@ -12,6 +12,9 @@
 // - AddChild then SetSelected, AddChild then AbsoluteIndex: each child selected, or asked for its
 //   absolute index, as soon as it is added (as a program that fills a tree and follows it does).
 // - Select then delete: the last child selected and deleted, n times.
+// - Clear: the n children and the root cleared.
+// - A chain of n nested nodes (each the only child of the one before): built between
+//   BeginUpdate and EndUpdate, expanded all, End pressed, collapsed all and cleared.
 // The time per child must not grow with n: when each change and each key walked all shown rows,
 // and each of them looked for its own place among its siblings, 10 AddChild took 455 ms at
 // 16,000 children and one took 1.7 s at 100,000.
@@ -206,6 +209,32 @@ void BM_SelectDeleteLast(benchmark::State& state) {
   });
 }
 
+void BM_Clear(benchmark::State& state) {
+  OnFreshTree(state, [](TTree& t, Integer) {
+    t.View->Items().Clear();
+    Application().ProcessMessages();
+  });
+}
+
+void BM_Chain(benchmark::State& state) {
+  const auto n = static_cast<Integer>(state.range(0));
+  TTree t;
+  t.View->SetFocus();
+  for (auto _ : state) {
+    t.View->Items().BeginUpdate();
+    TTreeNode* last = nullptr;
+    for (Integer i = 0; i < n; ++i) last = t.View->Items().AddChild(last, ChildText(i));
+    t.View->Items().EndUpdate();
+    t.View->FullExpand();
+    HeadlessBackend().PressKey(VK_END);
+    t.View->FullCollapse();
+    t.View->Items().Clear();
+    Application().ProcessMessages();
+    HeadlessBackend().ClearPresentLog();
+  }
+  PerChild(state);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(1000)
       ->Arg(10000)
@@ -235,5 +264,9 @@ BENCHMARK(BM_AddChildAbsoluteIndex)
     ->Apply(Sizes);
 BENCHMARK(BM_SelectDeleteLast)->Name("TreeView select then delete the last/ours")->Apply(Sizes);
 BENCHMARK(BM_DeleteEveryOther)->Name("TreeView delete every other child/ours")->Apply(Sizes);
+BENCHMARK(BM_Clear)->Name("TreeView Clear/ours")->Apply(Sizes);
+BENCHMARK(BM_Chain)
+    ->Name("TreeView chain of nested nodes built, expanded, collapsed, cleared/ours")
+    ->Apply(Sizes);
 
 }  // namespace
