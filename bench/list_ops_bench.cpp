@@ -24,8 +24,7 @@ using namespace kyt;
 
 // An item of the same length at every size.
 String ItemText(Integer I) {
-  String digits = IntToStr(I);
-  return u"item " + String(7 - digits.size(), u'0') + digits;
+  return bench::NumberedText(u"item ", I, 7);
 }
 
 struct TKind {
@@ -150,12 +149,7 @@ const bool Registered = [] {
       if (op.UnsortedOnly && kind.Sorted) continue;
       benchmark::RegisterBenchmark((std::string(kind.Name) + " " + op.Name + "/ours").c_str(),
                                    [&kind, &op](benchmark::State& s) { Run(s, kind, op); })
-          ->Arg(1000)
-          ->Arg(10000)
-          ->Arg(100000)
-          ->Arg(1000000)
-          ->Unit(benchmark::kMillisecond)
-          ->Complexity(benchmark::oN);
+          ->Apply(bench::ItemSizes);
     }
   }
   return true;

@@ -22,6 +22,7 @@
 
 #include <memory>
 
+#include "bench/support/shown_control.h"
 #include "platform/controls/backend.h"
 #include "platform/controls/comctrls.h"
 #include "platform/controls/forms.h"
@@ -32,8 +33,7 @@ using namespace kyt;
 
 // The text of child I: of the same length for every size, so that painting costs the same.
 String ChildText(Integer I) {
-  String digits = IntToStr(I);
-  return u"child " + String(6 - digits.size(), u'0') + digits;
+  return bench::NumberedText(u"child ", I, 6);
 }
 
 struct TTree {
@@ -235,17 +235,10 @@ void BM_Chain(benchmark::State& state) {
   PerChild(state);
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1000)
-      ->Arg(10000)
-      ->Arg(100000)
-      ->Arg(1000000)
-      ->Unit(benchmark::kMillisecond)
-      ->Complexity(benchmark::oN);
-}
-
-BENCHMARK_CAPTURE(BM_AddChild, last, false)->Name("TreeView AddChild/ours")->Apply(Sizes);
-BENCHMARK(BM_Down)->Name("TreeView Down through every row/ours")->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_AddChild, last, false)
+    ->Name("TreeView AddChild/ours")
+    ->Apply(bench::ItemSizes);
+BENCHMARK(BM_Down)->Name("TreeView Down through every row/ours")->Apply(bench::ItemSizes);
 BENCHMARK(BM_HomeEnd)
     ->Name("TreeView End and Home/ours")
     ->Arg(1000)
@@ -253,20 +246,28 @@ BENCHMARK(BM_HomeEnd)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::o1);
-BENCHMARK(BM_CollapseExpand)->Name("TreeView collapse and expand/ours")->Apply(Sizes);
-BENCHMARK(BM_Item)->Name("TreeView Item by absolute index/ours")->Apply(Sizes);
-BENCHMARK(BM_DeleteChildren)->Name("TreeView DeleteChildren/ours")->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_AddChild, first, true)->Name("TreeView AddChildFirst/ours")->Apply(Sizes);
-BENCHMARK(BM_DeleteFirst)->Name("TreeView delete the first child/ours")->Apply(Sizes);
-BENCHMARK(BM_AddChildSelect)->Name("TreeView AddChild then SetSelected/ours")->Apply(Sizes);
+BENCHMARK(BM_CollapseExpand)->Name("TreeView collapse and expand/ours")->Apply(bench::ItemSizes);
+BENCHMARK(BM_Item)->Name("TreeView Item by absolute index/ours")->Apply(bench::ItemSizes);
+BENCHMARK(BM_DeleteChildren)->Name("TreeView DeleteChildren/ours")->Apply(bench::ItemSizes);
+BENCHMARK_CAPTURE(BM_AddChild, first, true)
+    ->Name("TreeView AddChildFirst/ours")
+    ->Apply(bench::ItemSizes);
+BENCHMARK(BM_DeleteFirst)->Name("TreeView delete the first child/ours")->Apply(bench::ItemSizes);
+BENCHMARK(BM_AddChildSelect)
+    ->Name("TreeView AddChild then SetSelected/ours")
+    ->Apply(bench::ItemSizes);
 BENCHMARK(BM_AddChildAbsoluteIndex)
     ->Name("TreeView AddChild then AbsoluteIndex/ours")
-    ->Apply(Sizes);
-BENCHMARK(BM_SelectDeleteLast)->Name("TreeView select then delete the last/ours")->Apply(Sizes);
-BENCHMARK(BM_DeleteEveryOther)->Name("TreeView delete every other child/ours")->Apply(Sizes);
-BENCHMARK(BM_Clear)->Name("TreeView Clear/ours")->Apply(Sizes);
+    ->Apply(bench::ItemSizes);
+BENCHMARK(BM_SelectDeleteLast)
+    ->Name("TreeView select then delete the last/ours")
+    ->Apply(bench::ItemSizes);
+BENCHMARK(BM_DeleteEveryOther)
+    ->Name("TreeView delete every other child/ours")
+    ->Apply(bench::ItemSizes);
+BENCHMARK(BM_Clear)->Name("TreeView Clear/ours")->Apply(bench::ItemSizes);
 BENCHMARK(BM_Chain)
     ->Name("TreeView chain of nested nodes built, expanded, collapsed, cleared/ours")
-    ->Apply(Sizes);
+    ->Apply(bench::ItemSizes);
 
 }  // namespace
