@@ -16,6 +16,7 @@
 #include "controls/KYT_marksel.h"
 #include "controls/KYT_onoffbut.h"
 #include "controls/KYT_repsbut.h"
+#include "platform/controls/comctrls.h"
 #include "platform/controls/grids.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/graphics/images.h"
@@ -323,6 +324,64 @@ TEST_F(X11Keyboard, TheColourPickersListFramesItsCurrentItem) {
   EXPECT_FALSE(sel->Focused());
   EXPECT_EQ(FramesMovedWrongly(unfocused, focused, face, {face}), 0)
       << "the focused face is framed";
+  f.Hide();
+}
+
+// The tree view by keys alone, as a person types them: Tab reaches it, Down selects the first
+// row, Right expands a node and then goes to its first child, the keypad's + and - expand and
+// collapse, * expands everything below, End and Home go to the last and first rows, Left goes
+// to the parent and then collapses it, and Tab leaves the tree.
+TEST_F(X11Keyboard, TheTreeViewByKeysAlone) {
+  constexpr xcb_keysym_t kRight = 0xFF53, kLeft = 0xFF51, kHome = 0xFF50, kEnd = 0xFF57,
+                         kPlus = 0xFFAB, kMinus = 0xFFAD, kStar = 0xFFAA;
+  TForm f;
+  f.SetBounds(300, 200, 300, 300);
+  f.SetCaption(u"Tree");
+  auto* edit = PutOn<TEdit>(f, Bounds(10, 10, 150, 24));
+  auto* tree = PutOn<TTreeView>(f, Bounds(10, 44, 200, 200));
+  TTreeNode* fruits = tree->Items().Add(nullptr, u"Fruits");
+  for (const char16_t* t : {u"Apple", u"Banana"}) tree->Items().AddChild(fruits, t);
+  TTreeNode* cherry = tree->Items().AddChild(fruits, u"Cherry");
+  tree->Items().AddChild(tree->Items().AddChild(cherry, u"Dark"), u"Morello");
+  tree->Items().AddChild(cherry, u"Light");
+  tree->Items().AddChild(tree->Items().Add(nullptr, u"Roots"), u"Carrot");
+  ShowActive(f);
+  f.SetActiveControl(edit);
+  Keys("\t");
+  ASSERT_TRUE(PumpUntil([&] { return tree->Focused(); }));
+  Shot(f, "treeview_keys_focused");
+  auto press = [&](xcb_keysym_t Sym, const char* Shot_) {
+    Look->Tap(Sym);
+    Pump(60);
+    Shot(f, Shot_);
+  };
+  auto selected = [&] {
+    return tree->Selected() != nullptr ? StringToUtf8(tree->Selected()->Text()) : "";
+  };
+  press(kDown, "treeview_keys_down");
+  EXPECT_EQ(selected(), "Fruits");
+  press(kRight, "treeview_keys_right_expands");
+  EXPECT_TRUE(fruits->Expanded());
+  press(kRight, "treeview_keys_right_child");
+  EXPECT_EQ(selected(), "Apple");
+  Look->Tap(kDown);
+  press(kDown, "treeview_keys_down_down");
+  EXPECT_EQ(selected(), "Cherry");
+  press(kPlus, "treeview_keys_plus");
+  EXPECT_TRUE(cherry->Expanded());
+  press(kMinus, "treeview_keys_minus");
+  EXPECT_FALSE(cherry->Expanded());
+  press(kStar, "treeview_keys_star");
+  EXPECT_TRUE(cherry->Item(0)->Expanded());
+  press(kEnd, "treeview_keys_end");
+  EXPECT_EQ(selected(), "Roots");
+  press(kHome, "treeview_keys_home");
+  EXPECT_EQ(selected(), "Fruits");
+  press(kLeft, "treeview_keys_left");
+  EXPECT_FALSE(fruits->Expanded());
+  Keys("\t");
+  EXPECT_TRUE(PumpUntil([&] { return edit->Focused(); }));
+  EXPECT_EQ(StringToUtf8(edit->Text()), "") << "no key reached the edit";
   f.Hide();
 }
 
