@@ -75,7 +75,9 @@ struct TOp {
   const char* Name;
   bool PerItem;
   bool UnsortedOnly;
-  // Untimed preparation and the timed operation on a list, for n items.
+  // Untimed: the list made once, and prepared before each run; timed: the operation. For n
+  // items.
+  std::function<void(TList&, Integer)> Setup;
   std::function<void(TList&, Integer)> Prepare;
   std::function<void(TList&, Integer)> Run;
 };
@@ -86,39 +88,38 @@ const TKind Kinds[] = {
     {"ComboBox open", true, false, true}, {"ComboBox sorted open", true, true, true}};
 
 const TOp Ops[] = {
-    {"Add", true, false, [](TList& L, Integer) { L.Fill(1); },
+    {"Add", true, false, nullptr, [](TList& L, Integer) { L.Fill(1); },
      [](TList& L, Integer N) {
        for (Integer i = 1; i < N; ++i) L.Items().Add(ItemText(N - i));
      }},
-    {"Insert(0)", true, true, [](TList& L, Integer) { L.Fill(1); },
+    {"Insert(0)", true, true, nullptr, [](TList& L, Integer) { L.Fill(1); },
      [](TList& L, Integer N) {
        for (Integer i = 1; i < N; ++i) L.Items().Insert(0, ItemText(i));
      }},
-    {"Delete(0)", true, false, [](TList& L, Integer N) { L.Fill(N); },
+    {"Delete(0)", true, false, nullptr, [](TList& L, Integer N) { L.Fill(N); },
      [](TList& L, Integer N) {
        for (Integer i = 1; i < N; ++i) L.Items().Delete(0);
      }},
-    {"Delete(last)", true, false, [](TList& L, Integer N) { L.Fill(N); },
+    {"Delete(last)", true, false, nullptr, [](TList& L, Integer N) { L.Fill(N); },
      [](TList& L, Integer N) {
        for (Integer i = 1; i < N; ++i) L.Items().Delete(L.Items().Count() - 1);
      }},
-    {"Clear", true, false, [](TList& L, Integer N) { L.Fill(N); },
+    {"Clear", true, false, nullptr, [](TList& L, Integer N) { L.Fill(N); },
      [](TList& L, Integer) { L.Items().Clear(); }},
-    {"select each", true, false, [](TList& L, Integer N) { L.Fill(N); },
+    {"select each", true, false, [](TList& L, Integer N) { L.Fill(N); }, nullptr,
      [](TList& L, Integer N) {
        for (Integer i = 0; i < N; ++i) L.SetItemIndex(i);
      }},
-    {"Sorted set on reversed items", true, true,
+    {"Sorted set on reversed items", true, true, nullptr,
      [](TList& L, Integer N) {
        L.SetSorted(false);
        L.Fill(N, true);
      },
      [](TList& L, Integer) { L.SetSorted(true); }},
-    {"IndexOf the last", false, false, [](TList& L, Integer N) { L.Fill(N); },
+    {"IndexOf the last", false, false, [](TList& L, Integer N) { L.Fill(N); }, nullptr,
      [](TList& L, Integer N) { benchmark::DoNotOptimize(L.Items().IndexOf(ItemText(N - 1))); }},
-    {"End from the first", false, false,
-     [](TList& L, Integer N) {
-       L.Fill(N);
+    {"End from the first", false, false, [](TList& L, Integer N) { L.Fill(N); },
+     [](TList& L, Integer) {
        L.SetItemIndex(0);
        Application().ProcessMessages();
      },
@@ -128,9 +129,10 @@ const TOp Ops[] = {
 void Run(benchmark::State& state, const TKind& Kind, const TOp& Op) {
   const auto n = static_cast<Integer>(state.range(0));
   TList list(Kind);
+  if (Op.Setup) Op.Setup(list, n);
   for (auto _ : state) {
     state.PauseTiming();
-    Op.Prepare(list, n);
+    if (Op.Prepare) Op.Prepare(list, n);
     state.ResumeTiming();
     Op.Run(list, n);
     Application().ProcessMessages();
