@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -350,35 +351,27 @@ TEST_F(X11Keyboard, TheTreeViewByKeysAlone) {
   Keys("\t");
   ASSERT_TRUE(PumpUntil([&] { return tree->Focused(); }));
   Shot(f, "treeview_keys_focused");
-  auto press = [&](xcb_keysym_t Sym, const char* Shot_) {
-    Look->Tap(Sym);
-    Pump(60);
-    Shot(f, Shot_);
-  };
   auto selected = [&] {
     return tree->Selected() != nullptr ? StringToUtf8(tree->Selected()->Text()) : "";
   };
-  press(kDown, "treeview_keys_down");
-  EXPECT_EQ(selected(), "Fruits");
-  press(kRight, "treeview_keys_right_expands");
-  EXPECT_TRUE(fruits->Expanded());
-  press(kRight, "treeview_keys_right_child");
-  EXPECT_EQ(selected(), "Apple");
-  Look->Tap(kDown);
-  press(kDown, "treeview_keys_down_down");
-  EXPECT_EQ(selected(), "Cherry");
-  press(kPlus, "treeview_keys_plus");
-  EXPECT_TRUE(cherry->Expanded());
-  press(kMinus, "treeview_keys_minus");
-  EXPECT_FALSE(cherry->Expanded());
-  press(kStar, "treeview_keys_star");
-  EXPECT_TRUE(cherry->Item(0)->Expanded());
-  press(kEnd, "treeview_keys_end");
-  EXPECT_EQ(selected(), "Roots");
-  press(kHome, "treeview_keys_home");
-  EXPECT_EQ(selected(), "Fruits");
-  press(kLeft, "treeview_keys_left");
-  EXPECT_FALSE(fruits->Expanded());
+  // Taps Sym, waits until Done holds, and keeps a picture of the form.
+  auto press = [&](xcb_keysym_t Sym, const char* Picture, const std::function<bool()>& Done) {
+    Look->Tap(Sym);
+    EXPECT_TRUE(PumpUntil(Done)) << Picture;
+    Pump(40);
+    Shot(f, Picture);
+  };
+  press(kDown, "treeview_keys_down", [&] { return selected() == "Fruits"; });
+  press(kRight, "treeview_keys_right_expands", [&] { return fruits->Expanded(); });
+  press(kRight, "treeview_keys_right_child", [&] { return selected() == "Apple"; });
+  press(kDown, "treeview_keys_down_once", [&] { return selected() == "Banana"; });
+  press(kDown, "treeview_keys_down_down", [&] { return selected() == "Cherry"; });
+  press(kPlus, "treeview_keys_plus", [&] { return cherry->Expanded(); });
+  press(kMinus, "treeview_keys_minus", [&] { return !cherry->Expanded(); });
+  press(kStar, "treeview_keys_star", [&] { return cherry->Item(0)->Expanded(); });
+  press(kEnd, "treeview_keys_end", [&] { return selected() == "Roots"; });
+  press(kHome, "treeview_keys_home", [&] { return selected() == "Fruits"; });
+  press(kLeft, "treeview_keys_left", [&] { return !fruits->Expanded(); });
   Keys("\t");
   EXPECT_TRUE(PumpUntil([&] { return edit->Focused(); }));
   EXPECT_EQ(StringToUtf8(edit->Text()), "") << "no key reached the edit";
