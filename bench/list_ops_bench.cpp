@@ -47,8 +47,10 @@ class TList {
     }
   }
   TStringList& Items() { return Kind.Combo ? Combo->Control->Items() : Box->Control->Items(); }
+  // The chosen item; in an open list also the item its selection is on.
   void SetItemIndex(Integer I) {
     Kind.Combo ? Combo->Control->SetItemIndex(I) : Box->Control->SetItemIndex(I);
+    if (Kind.Open) Combo->Control->DropDownForm()->List().SetItemIndex(I);
   }
   void SetSorted(bool Value) {
     Kind.Combo ? Combo->Control->SetSorted(Value) : Box->Control->SetSorted(Value);
