@@ -5,12 +5,14 @@
 // - One item changed on a control of n items (insert and remove again at the start, in the
 //   middle or at the end, set a cell, select, scroll to the end and back): the time of one
 //   such change, which must not grow with n.
-// - The whole control changed (a count set to n and back, every slide counted): reported per
-//   item ("per_item"), which must not grow with n either.
+// - The whole control changed (a count set to n and back, the table's lines sorted, mirrored,
+//   searched by name, selected and copied, every slide counted): reported per item
+//   ("per_item"), which must not grow with n either.
 // Rows name the items they change; the time at 10^6 against the time at 10^3 is the check.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <utility>
 
 #include "bench/support/shown_control.h"
 #include "controls/KYT_Thumbnails.h"
@@ -267,6 +269,63 @@ void BM_TableCount(benchmark::State& state, bool Across) {
   PerItem(state);
 }
 
+// The table's lines and names in a fixed order of their own: line i gets 7919 i mod n, so that
+// a sort has work to do.
+void Scramble(TTable& t) {
+  TNTabEd& e = *t.Control;
+  const Integer n = t.Count();
+  e.SetSuppressPaint(true);
+  for (Integer i = 1; i <= n; ++i) {
+    const Double v = static_cast<Double>(Int64{i} * 7919 % n);
+    if (t.Across)
+      e.SetElem(i, 1, v);
+    else
+      e.SetElem(1, i, v);
+  }
+  e.SetSuppressPaint(false);
+}
+
+// One whole-table command over n rows (columns), reported per item: the lines sorted by their
+// values in line 1 (one ascending and one descending sort, so that each iteration sorts),
+// mirrored twice, the last line's name found, and everything selected and copied.
+enum TWhole { whSort, whMirror, whFind, whSelectAllCopy };
+
+void BM_TableWhole(benchmark::State& state, bool Across, TWhole What) {
+  TTable t(Across, static_cast<Integer>(state.range(0)));
+  TNTabEd& e = *t.Control;
+  const Integer n = t.Count();
+  Scramble(t);
+  const TDTNameStr last = Across ? e.ColName(n) : e.RowName(n);
+  for (auto _ : state) {
+    switch (What) {
+      case whSort:
+        for (const bool ascending : {true, false}) {
+          if (Across)
+            e.SortCols(1, ascending, 1, 1, n, e.NrOfRows(), false);
+          else
+            e.SortRows(1, ascending, 1, 1, e.NrOfColumns(), n, false);
+        }
+        break;
+      case whMirror:
+        for (int k = 0; k < 2; ++k)
+          if (Across)
+            e.MirrorColumns();
+          else
+            e.MirrorRows();
+        break;
+      case whFind:
+        benchmark::DoNotOptimize(Across ? e.FindColIndex(last) : e.FindRowIndex(last));
+        break;
+      case whSelectAllCopy:
+        e.PopupMenuClickSelAll(nullptr);
+        e.PopupMenuClickCopy(nullptr);
+        break;
+    }
+  }
+  Application().ProcessMessages();
+  PerItem(state);
+}
+
 // ---- the thumbnail strip ---------------------------------------------------------------------
 
 struct TStrip : TShown<TThumbnails> {
@@ -394,6 +453,14 @@ const bool kRegistered = [] {
     RegisterBenchmark((table + (across ? "NrOfColumns" : "NrOfRows") + " := n and 1/ours").c_str(),
                       BM_TableCount, across)
         ->Apply(Sizes);
+    const std::pair<TWhole, const char*> wholes[] = {{whSort, "sorted ascending and descending"},
+                                                     {whMirror, "mirrored twice"},
+                                                     {whFind, ": the last one found by name"},
+                                                     {whSelectAllCopy, ": select all and copy"}};
+    for (const auto& [what, name] : wholes)
+      RegisterBenchmark((table + item + "s" + (*name == ':' ? "" : " ") + name + "/ours").c_str(),
+                        BM_TableWhole, across, what)
+          ->Apply(Sizes);
   }
   for (const TWhere w : {wStart, wMiddle, wEnd})
     RegisterBenchmark(

@@ -8,6 +8,12 @@
 // - Lines().SetStrings: each of the n lines replaced one by one (from the first to the last).
 // - Lines().Insert in the middle: n lines inserted one by one, each in the middle of those
 //   there.
+// - On a memo of n lines (10^3 .. 10^6): 1000 lines inserted at the top, deleted from the top,
+//   inserted in the middle, or appended by SelText at the text's end, one by one.
+// - Typing 100 keys at the start, in the middle and at the end of one line of n letters and
+//   blanks (10^3 .. 10^6).
+// - CaretPos after each of 100 caret keys, at the end of n lines or of one line of n
+//   characters.
 #include <benchmark/benchmark.h>
 
 #include "platform/controls/backend.h"
@@ -62,10 +68,12 @@ void BM_AddLines(benchmark::State& state) {
   PerItem(state, state.range(0));
 }
 
-// The memo filled with n lines (untimed), then Change(memo, i) for i < n, each handled.
+// The memo filled with n lines (untimed), then Change(memo, i) for i < Changes (-1: n), each
+// handled.
 template <class C>
-void ChangeEachLine(benchmark::State& state, C Change) {
+void ChangeLines(benchmark::State& state, C Change, Integer Changes = -1) {
   const auto n = static_cast<Integer>(state.range(0));
+  const Integer changes = Changes < 0 ? n : Changes;
   TShownMemo m;
   for (auto _ : state) {
     state.PauseTiming();
@@ -75,12 +83,17 @@ void ChangeEachLine(benchmark::State& state, C Change) {
     m.Memo->Lines().EndUpdate();
     Application().ProcessMessages();
     state.ResumeTiming();
-    for (Integer i = 0; i < n; ++i) {
+    for (Integer i = 0; i < changes; ++i) {
       Change(*m.Memo, i);
       Application().ProcessMessages();
     }
   }
-  PerItem(state, state.range(0));
+  PerItem(state, changes);
+}
+
+template <class C>
+void ChangeEachLine(benchmark::State& state, C Change) {
+  ChangeLines(state, Change);
 }
 
 void BM_DeleteFirstLines(benchmark::State& state) {
@@ -97,23 +110,84 @@ void BM_InsertMiddleLines(benchmark::State& state) {
   });
 }
 
-void BM_TypeInLongLine(benchmark::State& state) {
+// 1000 changes of a memo of n lines.
+template <class C>
+void ChangeLinesOf(benchmark::State& state, C Change) {
+  ChangeLines(state, Change, 1000);
+}
+
+void BM_InsertFirstOf(benchmark::State& state) {
+  ChangeLinesOf(state, [](TMemo& Memo, Integer i) { Memo.Lines().Insert(0, LineText(i)); });
+}
+
+void BM_DeleteFirstOf(benchmark::State& state) {
+  ChangeLinesOf(state, [](TMemo& Memo, Integer) { Memo.Lines().Delete(0); });
+}
+
+void BM_InsertMiddleOf(benchmark::State& state) {
+  ChangeLinesOf(state, [](TMemo& Memo, Integer i) {
+    Memo.Lines().Insert(Memo.Lines().Count() / 2, LineText(i));
+  });
+}
+
+void BM_AppendSelTextOf(benchmark::State& state) {
+  ChangeLinesOf(state, [](TMemo& Memo, Integer i) {
+    Memo.SetSelStart(Length(Memo.Text()));
+    Memo.SetSelText(u"\r\n" + LineText(i));
+  });
+}
+
+// Words of 1 to 9 letters between blanks (a line without any blank wraps at every row's last
+// character, so that one key moves every later row of it).
+String WordsLine(std::size_t N) {
+  String line(N, u'x');
+  for (std::size_t i = 0; i < N; ++i)
+    line[i] = i % 10 == 9 ? u' ' : static_cast<Char>(u'a' + i % 26);
+  return line;
+}
+
+// 100 keys typed at At (0: the start, 0.5: the middle, 1: the end) of one line of n characters.
+void TypeInLongLine(benchmark::State& state, double At) {
   const auto n = static_cast<std::size_t>(state.range(0));
   constexpr Integer kKeys = 100;
-  // Words of 1 to 9 letters between blanks (a line without any blank wraps at every row's
-  // last character, so that one key moves every later row of it).
-  String line(n, u'x');
-  for (std::size_t i = 0; i < n; ++i)
-    line[i] = i % 10 == 9 ? u' ' : static_cast<Char>(u'a' + i % 26);
+  const String line = WordsLine(n);
   TShownMemo m;
   for (auto _ : state) {
     state.PauseTiming();
     m.Memo->SetText(line);
-    m.Memo->SetSelStart(static_cast<Integer>(n / 2));
+    m.Memo->SetSelStart(static_cast<Integer>(static_cast<double>(n) * At));
     Application().ProcessMessages();
     state.ResumeTiming();
     for (Integer i = 0; i < kKeys; ++i) HeadlessBackend().TypeText(u"k");
     Application().ProcessMessages();
+  }
+  PerItem(state, kKeys);
+}
+
+void BM_TypeInLongLine(benchmark::State& state) {
+  TypeInLongLine(state, 0.5);
+}
+
+// CaretPos after each of 100 caret keys (Left and Right in turn) at the end of the text: n
+// lines (Lines true) or one line of n characters.
+void CaretPosAfterKeys(benchmark::State& state, bool Lines) {
+  const auto n = static_cast<Integer>(state.range(0));
+  constexpr Integer kKeys = 100;
+  TShownMemo m;
+  if (Lines) {
+    m.Memo->Lines().BeginUpdate();
+    for (Integer i = 0; i < n; ++i) m.Memo->Lines().Add(LineText(i));
+    m.Memo->Lines().EndUpdate();
+  } else {
+    m.Memo->SetText(WordsLine(static_cast<std::size_t>(n)));
+  }
+  m.Memo->SetSelStart(Length(m.Memo->Text()));
+  Application().ProcessMessages();
+  for (auto _ : state) {
+    for (Integer i = 0; i < kKeys; ++i) {
+      HeadlessBackend().PressKey(i % 2 == 0 ? VK_LEFT : VK_RIGHT);
+      benchmark::DoNotOptimize(m.Memo->CaretPos());
+    }
   }
   PerItem(state, kKeys);
 }
@@ -135,5 +209,30 @@ BENCHMARK(BM_TypeInLongLine)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::o1);
+
+void UpToMillion(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_InsertFirstOf)->Name("Memo Lines().Insert(0) on n lines/ours")->Apply(UpToMillion);
+BENCHMARK(BM_DeleteFirstOf)->Name("Memo Lines().Delete(0) on n lines/ours")->Apply(UpToMillion);
+BENCHMARK(BM_InsertMiddleOf)
+    ->Name("Memo Lines().Insert in the middle of n lines/ours")
+    ->Apply(UpToMillion);
+BENCHMARK(BM_AppendSelTextOf)
+    ->Name("Memo SelText appended at the end of n lines/ours")
+    ->Apply(UpToMillion);
+BENCHMARK_CAPTURE(TypeInLongLine, Start, 0.0)
+    ->Name("Memo typing at the start of one long line/ours")
+    ->Apply(UpToMillion);
+BENCHMARK_CAPTURE(TypeInLongLine, End, 1.0)
+    ->Name("Memo typing at the end of one long line/ours")
+    ->Apply(UpToMillion);
+BENCHMARK_CAPTURE(CaretPosAfterKeys, Lines, true)
+    ->Name("Memo CaretPos at the end of n lines/ours")
+    ->Apply(UpToMillion);
+BENCHMARK_CAPTURE(CaretPosAfterKeys, Characters, false)
+    ->Name("Memo CaretPos at the end of one line of n characters/ours")
+    ->Apply(UpToMillion);
 
 }  // namespace

@@ -142,6 +142,13 @@ void StdDev(benchmark::State& State, TKind Kind) {
   for (auto _ : State) benchmark::DoNotOptimize(kyt::StdDevArray(d, 0, Last, s));
 }
 
+void MeanAbsDev(benchmark::State& State, TKind Kind) {
+  const auto d = Values(static_cast<std::size_t>(State.range(0)), Kind);
+  const auto n = static_cast<Integer>(d.size());
+  Double Mean = 0;
+  for (auto _ : State) benchmark::DoNotOptimize(kyt::MeanAbsDev(d, n, Mean));
+}
+
 // Standardization in place, each time on a fresh copy of the data (the copy is not timed).
 void Standardize(benchmark::State& State, TKind Kind) {
   const auto d = Values(static_cast<std::size_t>(State.range(0)), Kind);
@@ -308,6 +315,7 @@ void Register() {
   RegisterKinds("MeanVarArray", kArraySize, MeanVar, kArrayKinds);
   RegisterKinds("StdDevArray", kArraySize, StdDev, kArrayKinds);
   RegisterKinds("RescaleArray/standardize", kArraySize, Standardize, kArrayKinds);
+  RegisterKinds("MeanAbsDev", kArraySize, MeanAbsDev, kArrayKinds);
   RegisterKinds("MeanVarOfNumCells", kArraySize, TableMeanVar, kAllKinds);
   RegisterKinds("TMatrix.MeanVar", kArraySize, MatrixMeanVar, kAllKinds);
   RegisterKinds("TMat4D.MeanVar", kArraySize, Mat4DMeanVar, kArrayKinds);

@@ -1,4 +1,5 @@
-// The report list on 10^5 rows of 10 columns of short words: Sort by one and by two columns
+// The report list on 10^5 rows of 10 columns of short words (the sorts and the copy also on 10^3
+// to 10^6 rows): Sort by one and by two columns
 // beside std::stable_sort of the same texts (keys with A-Z folded, as the list compares them),
 // and the clipboard text of the whole table beside a plain concatenation of the same cells;
 // the storage alone ("ours") and through the view ("ours:view"). The view also fits all its
@@ -7,11 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <numeric>
 #include <random>
 #include <vector>
 
+#include "bench/support/shown_control.h"
 #include "controls/KYT_replist.h"
 #include "platform/controls/backend.h"
 #include "platform/controls/forms.h"
@@ -61,7 +64,7 @@ void BM_Sort(benchmark::State& state, bool TwoColumns) {
     state.ResumeTiming();
     d->Sort(1, TwoColumns ? 2 : -1, true);
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  kyt::bench::PerItem(state);
 }
 
 // The same ordering by std::stable_sort of row indices over the folded texts.
@@ -82,13 +85,14 @@ void BM_StableSort(benchmark::State& state, bool TwoColumns) {
     });
     benchmark::DoNotOptimize(ix.data());
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  kyt::bench::PerItem(state);
 }
 
 void BM_Clipboard(benchmark::State& state) {
   const auto cells = Cells(state.range(0));
   auto d = List(cells);
   for (auto _ : state) d->CopyToClipBoard(1, 1, kCols, d->NrOfRows(), true, true);
+  kyt::bench::PerItem(state);
 }
 
 void BM_Concatenate(benchmark::State& state) {
@@ -104,6 +108,7 @@ void BM_Concatenate(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(s.data());
   }
+  kyt::bench::PerItem(state);
 }
 
 // ---- the view ----------------------------------------------------------------------------------
@@ -141,12 +146,13 @@ void BM_ViewSort(benchmark::State& state, bool TwoColumns) {
     state.ResumeTiming();
     f.View->Sort(1, TwoColumns ? 2 : -1, true);
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  kyt::bench::PerItem(state);
 }
 
 void BM_ViewClipboard(benchmark::State& state) {
   TViewFixture f(Cells(state.range(0)));
   for (auto _ : state) f.View->CopyToClipBoard(1, 1, kCols, f.View->NrOfRows(), true, true);
+  kyt::bench::PerItem(state);
 }
 
 void BM_FitAllColWidths(benchmark::State& state) {
@@ -207,21 +213,15 @@ void BM_DirectRows(benchmark::State& state) {
 
 // ---- removing many rows ----------------------------------------------------------------------
 // RemoveSelectedRows with every second row selected and RemoveEmptyRows with every second row
-// empty, on views of 10^3, 10^4 and 10^5 rows (filled while paused), beside erasing the same rows
+// empty, on views of 10^3 to 10^6 rows (filled while paused), beside erasing the same rows
 // from a vector of rows with std::erase_if. Reported per row of the list ("per_item", with the
-// growth Google Benchmark fits over the three sizes); the time per row must not grow with the
+// growth Google Benchmark fits over the sizes); the time per row must not grow with the
 // rows (removing them one by one, each moving every row below it, took 35 s at 10^5).
 
+// 10^3 to 10^6 rows; also the sweep of the sorts and the copy.
 void Sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-}
-
-void PerRow(benchmark::State& state) {
-  state.SetComplexityN(state.range(0));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.counters["per_item"] = benchmark::Counter(
-      static_cast<double>(state.range(0)),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  for (const std::int64_t n : {1000, 10000, 100000, 1000000}) b->Arg(n);
+  b->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 }
 
 void BM_RemoveRows(benchmark::State& state, bool Empty) {
@@ -244,7 +244,7 @@ void BM_RemoveRows(benchmark::State& state, bool Empty) {
     f.reset();
     state.ResumeTiming();
   }
-  PerRow(state);
+  kyt::bench::PerItem(state);
 }
 
 void BM_EraseIf(benchmark::State& state) {
@@ -259,7 +259,7 @@ void BM_EraseIf(benchmark::State& state) {
     std::erase_if(rows, [&](const std::vector<kyt::String>&) { return selected[i++] != 0; });
     benchmark::DoNotOptimize(rows.data());
   }
-  PerRow(state);
+  kyt::bench::PerItem(state);
 }
 
 // AddRow one by one on an empty view (shown, painting suspended meanwhile) and on the storage
@@ -307,7 +307,7 @@ void BM_AddRows(benchmark::State& state, bool View) {
     d.reset();
     state.ResumeTiming();
   }
-  PerRow(state);
+  kyt::bench::PerItem(state);
 }
 
 void BM_PushBack(benchmark::State& state) {
@@ -320,11 +320,11 @@ void BM_PushBack(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(rows.data());
   }
-  PerRow(state);
+  kyt::bench::PerItem(state);
 }
 
 // InsertRow(1), RemoveRow(1) and RemoveRow of the last row, n times each on a shown view of n
-// rows (of the first words; filled while paused), then painted, 10^3, 10^4 and 10^5 rows. The time
+// rows (of the first words; filled while paused), then painted, 10^3 to 10^6 rows. The time
 // per row must not grow with the rows.
 enum class TRowOp { InsertFirst, RemoveFirst, RemoveLast };
 
@@ -363,7 +363,7 @@ void BM_RowOneByOne(benchmark::State& state, TRowOp Op) {
     f.reset();
     state.ResumeTiming();
   }
-  PerRow(state);
+  kyt::bench::PerItem(state);
 }
 
 BENCHMARK_CAPTURE(BM_RowOneByOne, insert, TRowOp::InsertFirst)
@@ -389,19 +389,19 @@ BENCHMARK_CAPTURE(BM_AddRows, view, true)->Name("AddRow one by one/ours:view")->
 BENCHMARK_CAPTURE(BM_AddRows, data, false)->Name("AddRow one by one/ours")->Apply(Sizes);
 BENCHMARK(BM_PushBack)->Name("AddRow one by one/peer:vector_push_back")->Apply(Sizes);
 
-BENCHMARK_CAPTURE(BM_Sort, one, false)->Name("Sort/one_column/ours")->Apply(Rows);
+BENCHMARK_CAPTURE(BM_Sort, one, false)->Name("Sort/one_column/ours")->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_StableSort, one, false)
     ->Name("Sort/one_column/peer:std_stable_sort")
-    ->Apply(Rows);
-BENCHMARK_CAPTURE(BM_Sort, two, true)->Name("Sort/two_columns/ours")->Apply(Rows);
+    ->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_Sort, two, true)->Name("Sort/two_columns/ours")->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_StableSort, two, true)
     ->Name("Sort/two_columns/peer:std_stable_sort")
-    ->Apply(Rows);
-BENCHMARK(BM_Clipboard)->Name("CopyToClipBoard/ours")->Apply(Rows);
-BENCHMARK(BM_Concatenate)->Name("CopyToClipBoard/peer:concatenation")->Apply(Rows);
-BENCHMARK_CAPTURE(BM_ViewSort, one, false)->Name("Sort/one_column/ours:view")->Apply(Rows);
-BENCHMARK_CAPTURE(BM_ViewSort, two, true)->Name("Sort/two_columns/ours:view")->Apply(Rows);
-BENCHMARK(BM_ViewClipboard)->Name("CopyToClipBoard/ours:view")->Apply(Rows);
+    ->Apply(Sizes);
+BENCHMARK(BM_Clipboard)->Name("CopyToClipBoard/ours")->Apply(Sizes);
+BENCHMARK(BM_Concatenate)->Name("CopyToClipBoard/peer:concatenation")->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_ViewSort, one, false)->Name("Sort/one_column/ours:view")->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_ViewSort, two, true)->Name("Sort/two_columns/ours:view")->Apply(Sizes);
+BENCHMARK(BM_ViewClipboard)->Name("CopyToClipBoard/ours:view")->Apply(Sizes);
 BENCHMARK(BM_FitAllColWidths)->Name("FitAllColWidths/ours")->Apply(Rows);
 BENCHMARK(BM_MeasureLoop)->Name("FitAllColWidths/peer:TextWidth loop")->Apply(Rows);
 BENCHMARK(BM_ScrollRepaint)

@@ -39,10 +39,11 @@
 //   (TStringArray::MaxXMLColumns columns, TStringArray::MaxXMLCells cells of (columns + 1) times
 //   rows), negative counts, indexes outside the declared size and check modes outside 0..2 give
 //   false, as does a document that ends early; the list is then unchanged. Texts are cut as the
-//   setters cut them (cells 255, names 50, formats 80 characters); cells are stored with their
-//   marks as read. The list taken over shows the document's rows in insertion order, unsorted, with
-//   attribute bytes 0; DataID becomes the document's id. Unescaped texts (older writers) read as
-//   well.
+//   setters cut them (cells 255, names 50, formats 80 characters); a text whose kept part holds
+//   a character the code page cannot hold raises EConvertError naming it and the element, the
+//   list unchanged. Cells are stored with their marks as read. The list taken over shows the
+//   document's rows in insertion order, unsorted, with attribute bytes 0; DataID becomes the
+//   document's id. Unescaped texts (older writers) read as well.
 // - CSV (ImportCSV, ExportCSV): RFC 4180 records, lines ending CR LF (read: CR LF, LF or CR
 //   alone, as pandas reads them); a field holding the
 //   delimiter, a double quote, CR or LF is written in double quotes with its quotes doubled.
@@ -155,7 +156,8 @@ class TRLData : public TComponent {
   String GetElem(Integer ACol, Integer ARow) const;
   String Elem(Integer ACol, Integer ARow) const { return GetElem(ACol, ARow); }
   // Stores Value (cut to 255 characters) behind the cell's mark in a check column (an empty
-  // cell takes the unchecked mark), as it is elsewhere.
+  // cell takes the unchecked mark), as it is elsewhere. A kept character the code page cannot
+  // hold raises EConvertError naming it and the cell, the cell unchanged.
   void SetElem(Integer ACol, Integer ARow, const String& Value);
   // The cell as a number: mark removed, blanks around it removed, commas read as points; the
   // empty text is 0. EKYTDStructError "Class TRLData: invalid numeric string: [c,r]: <stored

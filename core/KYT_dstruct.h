@@ -445,8 +445,9 @@ class TStringArray : public TComponent {
   // ---- sorting ----
   // Sorts the row positions by the keys of column PrimCol and, among equal keys, of column SecCol
   // when SecCol >= 1. Keys come from BeforeSortExchange and compare after folding A-Z to a-z, by
-  // character code. Comb sort of the sort index (gap shrinking by 1.3); OnPercentDone gets 0,
-  // the progress after each pass and 100; OnChange fires once when there are two rows or more.
+  // character code. Each cell's key is fetched once; the sort index is sorted stably (rows of
+  // equal keys keep their order), in n log n time. OnPercentDone gets 0, the progress while the
+  // keys are fetched, 90 and 100; OnChange fires once when there are two rows or more.
   void Sort(Integer PrimCol, Integer SecCol, Boolean AscendPrim, Boolean AscendSec);
   void Sort(Integer PrimCol, Integer SecCol, Boolean Ascending) {
     Sort(PrimCol, SecCol, Ascending, true);
@@ -520,7 +521,9 @@ class TStringArray : public TComponent {
   // cell elements; when a dimension is given, cells the element does not mention (and cells
   // before the last dimension) are empty. True when the element was read up to its end tag and
   // the table took it; false otherwise, with the table as it was. Dimensions below 1, beyond
-  // MaxXMLColumns columns or beyond MaxXMLCells cells ((columns + 1) times rows) give false.
+  // MaxXMLColumns columns or beyond MaxXMLCells cells ((columns + 1) times rows), and a cell
+  // text longer than a cell holds (TStrArrayText) give false. A cell text holding a character
+  // the code page cannot hold raises EConvertError naming it and the cell, the table as it was.
   //
   // What an announced size costs: while the element is read, memory grows only with the cells
   // that arrive (about 40 bytes each, plus their texts beyond 15 characters), so an element
@@ -1039,9 +1042,11 @@ class TAssocArray : public TComponent {
   // to its end tag. False, with the array unchanged, when no such element is found, when the
   // stream ends inside the element, or when an entry's value does not fit its type (an integer
   // beyond its kind, a number beyond the Doubles, a Boolean other than True or False, a type
-  // code the writer does not write, a hexadecimal text that is no whole number of groups). The
-  // count in numentries costs nothing: it is passed over, and the storage grows with the entries
-  // read (in steps of Granularity), so it never holds more than the element's assoc elements.
+  // code the writer does not write, a hexadecimal text that is no whole number of groups). A
+  // code-page string value (varString) holding a character the code page cannot hold raises
+  // EConvertError naming it and the key, the array unchanged. The count in numentries costs
+  // nothing: it is passed over, and the storage grows with the entries read (in steps of
+  // Granularity), so it never holds more than the element's assoc elements.
   Boolean ReadFromXMLStream(TStream& InStream, const String& DataID);
   // Adds the attributes of a start tag's attribute text (name="value", name='value' or
   // name=value, separated by blanks) through Add, the names as keys and the unescaped values

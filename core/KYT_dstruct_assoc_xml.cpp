@@ -11,6 +11,7 @@
 #include "core/KYT_xmlfile.h"
 #include "core/KYT_xmlfile_rootline.h"
 #include "platform/classes/streams.h"
+#include "platform/rtl/codepage.h"
 
 namespace kyt {
 
@@ -101,7 +102,7 @@ std::optional<Variant> ParsedValue(StringView Text) {
 
 // The value of type Type written as Text; nothing when the text does not fit the type or the
 // type is none the writer writes.
-std::optional<Variant> ValueFromText(TVarType Type, StringView Text) {
+std::optional<Variant> ValueFromText(TVarType Type, const String& Text) {
   Double d = 0;
   switch (Type) {
     case varEmpty:
@@ -143,11 +144,11 @@ std::optional<Variant> ValueFromText(TVarType Type, StringView Text) {
       if (SameText(Text, u"False")) return Variant(false);
       return std::nullopt;
     case varOleStr:
-      return Variant::FromOleStr(String(Text));
+      return Variant::FromOleStr(Text);
     case varString:
       return Variant(StringToAnsi(Text));
     case varUString:
-      return Variant(String(Text));
+      return Variant(Text);
     default:
       return std::nullopt;
   }
@@ -207,15 +208,23 @@ Boolean TAssocArray::ReadFromXMLStream(TStream& InStream, const String& DataID) 
           String key = XMLAttrValue(attr, u"key");
           const String keyhex = XMLAttrValue(attr, u"keyhex");
           if (!keyhex.empty() && !FromHex(keyhex, key)) return false;
-          String text = content;
+          // A text may be as long as the stream: it is moved, not copied, and goes before
+          // its value is stored.
+          String text = std::move(content);
           const String valhex = XMLAttrValue(attr, u"valhex");
           if (!valhex.empty() && !FromHex(valhex, text)) return false;
           const String typeText = XMLAttrValue(attr, u"type");
           Integer type = varEmpty;
           if (!typeText.empty() && !ParseNumber(typeText, type)) return false;
-          const std::optional<Variant> value = ValueFromText(static_cast<TVarType>(type), text);
+          // A code page string (varString) cannot hold every character: one it lacks is named,
+          // never read as '?'.
+          if (type == varString)
+            CheckCodePageText(text, u"TAssocArray: the value of key \"" + key + u"\"");
+          std::optional<Variant> value = ValueFromText(static_cast<TVarType>(type), text);
           if (!value) return false;
-          read.Add(key, *value);
+          text = String();
+          read.Add(key, Variant());
+          read.FDataArray[static_cast<std::size_t>(read.Find(key))] = std::move(*value);
           break;
         }
         case aatEnd:

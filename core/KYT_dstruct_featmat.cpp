@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/KYT_dstruct.h"
+#include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile.h"
 #include "platform/classes/textfile.h"
@@ -613,6 +614,9 @@ Integer TFeatureMatrix::LoadFromOpenFile(TextFile& F) {
   bool HeaderMet = false;
   bool Failed = false;
   bool ValuesRead = false;
+  // A file saved by an editor as UTF-8 with a byte order mark: the mark would hide the header
+  // on the first line.
+  (void)TakeUtf8ByteOrderMark(F);
   // The two leading integers of a value line, or the leading one of a property line, and the
   // rest of the line after it; false when the line does not start so.
   const auto LeadingInt = [](const String& Line, std::size_t& From, Integer& v) {

@@ -15,54 +15,54 @@ void TStringArray::BeforeSortExchange(const String& InString, String& OutString)
   if (OnBeforeSortExchange) OnBeforeSortExchange(this, InString, OutString);
 }
 
-// The key of a cell as the sort compares it: through the handler, then A-Z folded. It is fetched
-// anew for every comparison, so the sort needs no memory beyond two pairs of keys.
+// The key of a cell as the sort compares it: through the handler, then A-Z folded.
 String TStringArray::SortKey(Integer c, Integer r) {
   String key;
   BeforeSortExchange(CellString(c, r), key);
   return LowerCase(key);
 }
 
+// The keys of every row are fetched once, in display order (the handler sees each cell once),
+// and the display order is sorted by them stably: rows whose keys are all equal keep their order.
+// The time grows as n log n whatever the keys, and a handler that raises leaves the order as it
+// was.
 void TStringArray::Sort(Integer PrimCol, Integer SecCol, Boolean AscendPrim, Boolean AscendSec) {
   if (OnPercentDone) OnPercentDone(this, 0);
   const Integer n = FNRow;
-  // Comparisons expected over all passes down to gap 1, plus one pass with gap 1.
-  Double estimate = 0;
-  for (Integer g = n;;) {
-    g = std::max(static_cast<Integer>(Trunc(g / 1.3)), 1);
-    estimate += n - g;
-    if (g == 1) break;
-  }
-  estimate += n;
   if (n > 1) {
-    Double comparisons = 0;
-    Integer g = n;
-    bool exchanged;
-    do {
-      g = std::max(static_cast<Integer>(Trunc(g / 1.3)), 1);
-      exchanged = false;
-      for (Integer i = 1; i + g <= n; ++i) {
-        const String k1 = SortKey(PrimCol, i);
-        const String k2 = SortKey(PrimCol, i + g);
-        bool outOfOrder;
-        if (k1 == k2 && SecCol >= 1) {
-          const String s1 = SortKey(SecCol, i);
-          const String s2 = SortKey(SecCol, i + g);
-          outOfOrder = AscendSec ? s1 > s2 : s1 < s2;
-        } else {
-          outOfOrder = AscendPrim ? k1 > k2 : k1 < k2;
-        }
-        if (outOfOrder) {
-          std::swap(FSortIx[static_cast<std::size_t>(i - 1)],
-                    FSortIx[static_cast<std::size_t>(i + g - 1)]);
-          FSortIdentity = false;
-          exchanged = true;
-        }
-        comparisons += 1;
+    const bool Secondary = SecCol >= 1;
+    const Integer Fetches = Secondary ? 2 * n : n;
+    Integer Fetched = 0;
+    // Progress: the keys fetched make 90 percent, reported every 2^14 of them.
+    const auto KeysOf = [&](Integer Col) {
+      std::vector<String> Keys(static_cast<std::size_t>(n));
+      for (Integer i = 1; i <= n; ++i) {
+        Keys[static_cast<std::size_t>(i - 1)] = SortKey(Col, i);
+        if (OnPercentDone && (++Fetched & 0x3FFF) == 0)
+          OnPercentDone(this, static_cast<Integer>(Int64{Fetched} * 90 / Fetches));
       }
-      if (OnPercentDone)
-        OnPercentDone(this, static_cast<Integer>(Round(comparisons / estimate * 100)));
-    } while (g != 1 || exchanged);
+      return Keys;
+    };
+    const std::vector<String> Prim = KeysOf(PrimCol);
+    const std::vector<String> Sec = Secondary ? KeysOf(SecCol) : std::vector<String>();
+    if (OnPercentDone) OnPercentDone(this, 90);
+    std::vector<Integer> Order(static_cast<std::size_t>(n));
+    std::iota(Order.begin(), Order.end(), 0);
+    std::stable_sort(Order.begin(), Order.end(), [&](Integer a, Integer b) {
+      const String& pa = Prim[static_cast<std::size_t>(a)];
+      const String& pb = Prim[static_cast<std::size_t>(b)];
+      if (pa != pb) return AscendPrim ? pa < pb : pb < pa;
+      if (!Secondary) return false;
+      const String& sa = Sec[static_cast<std::size_t>(a)];
+      const String& sb = Sec[static_cast<std::size_t>(b)];
+      return AscendSec ? sa < sb : sb < sa;
+    });
+    std::vector<Integer> Sorted(static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < Sorted.size(); ++i) {
+      Sorted[i] = FSortIx[static_cast<std::size_t>(Order[i])];
+      if (Order[i] != static_cast<Integer>(i)) FSortIdentity = false;
+    }
+    std::copy(Sorted.begin(), Sorted.end(), FSortIx.begin());
     Changed();
   }
   if (OnPercentDone) OnPercentDone(this, 100);

@@ -1,10 +1,14 @@
 // String table TStringArray: the strarray XML element.
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "core/KYT_dstruct.h"
+#include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile.h"
 #include "platform/classes/textfile.h"
+#include "platform/rtl/codepage.h"
 
 namespace kyt {
 
@@ -18,6 +22,36 @@ enum TStrArrayTag : int { satNumCols, satNumRows, satCell, satEnd, satOther };
 const std::vector<String>& StrArrayTags() {
   static const std::vector<String> tags = {u"numcols", u"numrows", u"cell", u"/strarray", u"dummy"};
   return tags;
+}
+
+// The first Units code units of the unescaped text of Content (an element's content as the
+// scanner holds it), converted from a prefix of its bytes that grows until it gives them, so
+// that a text as long as the file is not converted whole. A prefix ends outside a reference, a
+// CDATA section or other markup, and a UTF-8 sequence.
+String ContentHead(const TXMLTagScanner& Scan, std::string_view Content, std::size_t Units) {
+  constexpr auto npos = std::string_view::npos;
+  for (std::size_t Len = 4 * Units + 64;; Len *= 2) {
+    std::size_t Cut = std::min(Len, Content.size());
+    const std::string_view Head = Content.substr(0, Cut);
+    const std::size_t Lt = Head.rfind('<'), Amp = Head.rfind('&');
+    if (const std::size_t Open = Head.rfind("<![CDATA[");
+        Open != npos && Head.find("]]>", Open) == npos) {
+      const std::size_t Close = Content.find("]]>", Open);
+      Cut = Close == npos ? Content.size() : Close + 3;
+    } else if (Lt != npos && Head.find('>', Lt) == npos) {
+      const std::size_t Gt = Content.find('>', Lt);
+      Cut = Gt == npos ? Content.size() : Gt + 1;
+    } else if (Amp != npos && Head.find(';', Amp) == npos) {
+      const std::size_t Semi = Content.find(';', Amp);
+      Cut = Semi == npos ? Content.size() : Semi + 1;
+    }
+    while (Cut < Content.size() && (static_cast<unsigned char>(Content[Cut]) & 0xC0) == 0x80) ++Cut;
+    String Text = XMLUnescape(Scan.Text(Content.substr(0, Cut)));
+    if (Text.size() >= Units || Cut == Content.size()) {
+      if (Text.size() > Units) Text.resize(Units);
+      return Text;
+    }
+  }
 }
 
 }  // namespace
@@ -53,14 +87,20 @@ Boolean TStringArray::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
   // the table as it was.
   struct PendingCell {
     Integer C, R;
-    AnsiString Text;  // already cut to a cell's length
+    AnsiString Text;  // within a cell's length
   };
   std::vector<PendingCell> cells;
   Integer nc = FNCol, nr = FNRow;
   bool sized = false;  // a dimension arrived: the table is emptied and takes nc x nr
-  String attr, content;
+  // The tags are taken as bytes, and of a cell's text only what the cell keeps is converted.
+  TXMLTagScanner Scan(F);
   for (;;) {
-    const Integer ix = ReadNextXMLTag(F, StrArrayTags(), attr, content);
+    const Integer ix = Scan.Next(StrArrayTags());
+    const String attr = Scan.Text(Scan.Attributes());
+    const String content = ix == satNumCols || ix == satNumRows
+                               ? XMLUnescape(Scan.Text(Scan.Content()))
+                               // twice as many code units: a surrogate pair is one character
+                               : ContentHead(Scan, Scan.Content(), 2 * TStrArrayText::MaxLength());
     switch (ix) {
       case satNumCols:
       case satNumRows:
@@ -80,7 +120,12 @@ Boolean TStringArray::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
         const std::optional<Integer> r = XMLIntegerText(XMLAttrValue(attr, u"r"));
         // A cell outside the table cannot be placed: the element is refused.
         if (!c || !r || *c < 0 || *c > nc || *r < 1 || *r > nr) return false;
-        cells.push_back({*c, *r, TStrArrayText(StringToAnsi(content)).Str()});
+        // A cell holds TStrArrayText::MaxLength() characters of the code page: a longer text
+        // is refused (never cut), a character the code page lacks named (never read as '?').
+        const String Where = u"TStringArray: cell c=" + IntToStr(*c) + u", r=" + IntToStr(*r);
+        AnsiString Text = StringToAnsiChecked(content, Where);
+        if (Text.size() > TStrArrayText::MaxLength()) return false;
+        cells.push_back({*c, *r, std::move(Text)});
         break;
       }
       case satEnd:

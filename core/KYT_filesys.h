@@ -201,8 +201,10 @@ enum TTextfileType : std::uint8_t {
   tftUnknown
 };
 
-// Appends a line (or every string of List) to the file, creating it when needed. A write that
-// fails (a full disk) raises EInOutError and leaves the file as it was. Appends to an existing
+// Appends a line (or every string of List) to the file, creating it when needed (in place, so
+// that processes that append to a missing file at once all add their lines to one file). A
+// write that fails (a full disk) raises EInOutError and leaves the file as it was (a file the
+// call made stays, empty). Appends to an existing
 // file, by this process or others, take turns (an advisory lock, flock, on the file): the
 // lines of one call stay together. The file need not be readable. The file is 8-bit
 // Windows-1252 text: a line holding a character the code page lacks raises EConvertError
@@ -218,6 +220,7 @@ Integer FilterCopyTextFile(const String& Source, const String& Dest, const TIntA
 // Copies Source to Dest with every CR followed by exactly one LF.
 void EnsureCRLFInFile(const String& Source, const String& Dest);
 // The lines between StartMarker and EndMarker (ASCII case ignored), each followed by CR LF.
+// A missing file gives ""; a folder or a file that cannot be read raises EInOutError.
 String ReadStringFromTextFile(const String& FileName, const String& StartMarker,
                               const String& EndMarker);
 // The last N lines in file order, empty strings in front when the file is shorter; Total =

@@ -1,9 +1,11 @@
 // Text-file routines and the header of ASC data files.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <set>
+#include <string_view>
 
 #include "core/KYT_filesys.h"
 #include "core/KYT_streams.h"
@@ -79,17 +81,21 @@ void AppendToTextFile(const String& FileName, const TStringList* List) {
     for (Integer i = 0; i < List->Count(); ++i)
       CheckCodePageText((*List)[i], u"line " + IntToStr(i + 1));
   Int64 OldSize = -1;  // the size of the file appended to
+  // A missing file is made empty in place (not written aside and put in place, as Rewrite
+  // does, which would replace the lines of another process that made it first), so that every
+  // appender locks and adds to the same file. When it cannot be made, Append reports why.
+  if (const std::string Name = NativeFileName(FileName); !Name.empty())
+    if (const int Made =
+            ::open(Name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
+        Made >= 0)
+      ::close(Made);
   // Other appenders of the file wait, so that the lines of one call stay together.
   const detail::TFileTurn Turn(FileName);
   try {
     TextFile f;
     f.AssignFile(FileName);
-    try {
-      f.Append();
-      OldSize = FileSizeOf(FileName);
-    } catch (const EInOutError&) {
-      f.Rewrite();  // raises when the file cannot be created either
-    }
+    f.Append();
+    OldSize = FileSizeOf(FileName);
     if (List != nullptr)
       for (Integer i = 0; i < List->Count(); ++i) f.WriteLn((*List)[i]);
     f.CloseFile();
@@ -159,7 +165,8 @@ void EnsureCRLFInFile(const String& Source, const String& Dest) {
 
 String ReadStringFromTextFile(const String& FileName, const String& StartMarker,
                               const String& EndMarker) {
-  if (!FileExists(FileName)) return String();
+  // Missing: no lines. A folder or a file that cannot be read raises as it opens.
+  if (!FileExists(FileName) && !DirectoryExists(FileName)) return String();
   TextFile f;
   OpenRead(f, FileName);
   const String start = LowerCase(StartMarker), stop = LowerCase(EndMarker);
@@ -323,6 +330,7 @@ Integer ReadHeaderOfASC(const String& FileName, String& Title, Integer& NrColumn
   TextFile f;
   OpenRead(f, FileName);
   Integer result = 0;
+  (void)TakeUtf8ByteOrderMark(f);  // a file saved by an editor: its title is UTF-8
   Title = f.ReadLn();
   if (Title.find(u'\n') != String::npos) result = -4;
   // A count is an integer at the start of its line; the rest of the line is skipped.
@@ -351,7 +359,12 @@ Integer ReadHeaderOfASC(TStream& Stream, String& Title, Integer& NrColumns, Inte
                         bool& RowAttrib, bool& ColNames, bool& RowNames, bool& NomVars) {
   Integer result = 0;
   bool eos = false;
-  Title = ReadLnStream(Stream, eos, 0);
+  // A UTF-8 byte order mark (a file saved by an editor) stands before a title in UTF-8.
+  const Int64 Start = Stream.Position();
+  char Mark[3] = {};
+  const bool Marked = Stream.Read(Mark, 3) == 3 && std::string_view(Mark, 3) == "\xEF\xBB\xBF";
+  if (!Marked) Stream.Seek(Start, soBeginning);
+  Title = ReadLnStream(Stream, eos, 0, Marked ? TStreamText::Utf8 : TStreamText::LowByte);
   if (Title.find(u'\n') != String::npos) result = -4;
   // The scanner consumes the byte after the digits; when that byte was the line's LF (a
   // count with nothing after it), the rest of the line is already read, and reading another

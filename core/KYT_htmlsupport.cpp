@@ -24,10 +24,12 @@ String CodePageHTML(const String& Html) {
       continue;
     }
     std::uint32_t cp = c;
-    if (IsHighSurrogate(c) && i + 1 < Html.size() && IsLowSurrogate(Html[i + 1]))
-      cp = 0x10000 + ((c - 0xD800u) << 10) + (Html[++i] - 0xDC00u);
-    else if (IsHighSurrogate(c) || IsLowSurrogate(c))
+    if (IsHighSurrogate(c) && i + 1 < Html.size() && IsLowSurrogate(Html[i + 1])) {
+      cp = SurrogatePairCode(c, Html[i + 1]);
+      ++i;
+    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
       cp = 0xFFFD;
+    }
     out += u"&#" + IntToStr(static_cast<Int64>(cp)) + u';';
   }
   return out;

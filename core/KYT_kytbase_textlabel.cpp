@@ -297,11 +297,14 @@ bool TCustomTextLabel::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
         break;
       }
       case ltCaption:
-        t.FCaption = content;
+        t.FCaption = std::move(content);
         break;
       case ltEnd: {
         const TNotifyEvent handler = OnChange;
+        // The caption is moved, not copied: it may be as long as the file.
+        String caption = std::move(t.FCaption);
         Assign(&t);
+        FCaption = std::move(caption);
         OnChange = handler;
         Changed();
         return true;

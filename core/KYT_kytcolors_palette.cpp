@@ -3,11 +3,14 @@
 #include <cmath>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <typeinfo>
 
 #include "core/KYT_kytcolors.h"
+#include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile.h"
 #include "platform/classes/textfile.h"
@@ -258,18 +261,74 @@ bool LineEndAhead(TextFile& F) {
   }
 }
 
+// Passes over the line end at F's position: LF, CR LF or a CR alone (the line ends of Unix,
+// Windows and classic Mac OS).
+void TakeLineEnd(TextFile& F) {
+  const auto Next = [&F] {
+    while (F.Buffered().empty() && F.ReadAhead()) {
+    }
+    return F.Buffered().empty() ? '\0' : F.Buffered()[0];
+  };
+  const char c = Next();
+  if (c != '\r' && c != '\n') return;
+  F.Consume(1);
+  if (c == '\r' && Next() == '\n') F.Consume(1);
+}
+
+// Passes over the rest of the current line of F and its line end without holding the line: a
+// comment after the header may be as long as the file.
+void SkipRestOfLine(TextFile& F) {
+  for (;;) {
+    const std::string_view b = F.Buffered();
+    if (const std::size_t End = b.find_first_of("\r\n"); End != std::string_view::npos) {
+      F.Consume(End);
+      TakeLineEnd(F);
+      return;
+    }
+    F.Consume(b.size());
+    if (!F.ReadAhead()) return;
+  }
+}
+
+// The longest colour line text (blanks at its ends not counted) a palette file may hold: a
+// colour is at most '$' and eight digits, which leaves room for any spelling of them.
+constexpr std::size_t MaxColorLineText = 255;
+
+// The next line of F and its line end (LF, CR LF or CR) taken, the line without the blanks at
+// its ends looked at in F's buffer rather than copied; nothing, with the line passed over,
+// when more than MaxColorLineText characters remain.
+std::optional<String> ColorLineText(TextFile& F) {
+  std::size_t End, Searched = 0;
+  while ((End = F.Buffered().find_first_of("\r\n", Searched)) == std::string_view::npos) {
+    Searched = F.Buffered().size();
+    if (!F.ReadAhead()) break;
+  }
+  const std::string_view b = F.Buffered();
+  std::string_view Line = b.substr(0, End);
+  const std::size_t From = std::min(Line.size(), Line.find_first_not_of(' '));
+  Line = Line.substr(From, Line.find_last_not_of(' ') + 1 - From);
+  std::optional<String> Text;
+  if (Line.size() <= MaxColorLineText)
+    Text = F.Utf8Input() ? Utf8OrAnsiToString(Line) : AnsiToString(Line);
+  F.Consume(End == std::string_view::npos ? b.size() : End);
+  TakeLineEnd(F);
+  return Text;
+}
+
 }  // namespace
 
 bool TColorArray::ReadFromOpenTextFile(TextFile& F, Boolean AdjustSize) {
   Int64 first = 0, last = 0;
   try {
     // Two integers separated by any blanks, tabs or line ends; the rest of the line is
-    // ignored. A missing number is a failure, not a 0.
+    // ignored. A missing number is a failure, not a 0. A UTF-8 byte order mark (a file saved
+    // by an editor) stands before them.
+    (void)TakeUtf8ByteOrderMark(F);
     if (F.SeekEof()) return false;
     first = F.ReadInteger();
     if (F.SeekEof()) return false;
     last = F.ReadInteger();
-    F.ReadLn();
+    SkipRestOfLine(F);
   } catch (const Exception&) {
     return false;
   }
@@ -289,9 +348,10 @@ bool TColorArray::ReadFromOpenTextFile(TextFile& F, Boolean AdjustSize) {
     std::optional<Cardinal> c;
     try {
       if (F.Eof() || !LineEndAhead(F)) return false;
-      String line = StripLTBlanks(F.ReadLn());
-      if (!line.empty() && line[0] == u'$') line.erase(0, 1);
-      c = XMLHexText(line);
+      std::optional<String> line = ColorLineText(F);
+      if (!line) return false;
+      if (!line->empty() && (*line)[0] == u'$') line->erase(0, 1);
+      c = XMLHexText(*line);
     } catch (const Exception&) {
     }
     if (!c) return false;

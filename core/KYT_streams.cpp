@@ -180,15 +180,19 @@ String ReadLnStream(TStream& Stream, bool& EndOfStream, Integer LineEndMode, TSt
     if (!EndOfStream)
       for (int k = 0; k < 2 && !line.empty() && IsLineEndByte(line.back()); ++k)
         line.remove_suffix(1);
-    switch (Coding) {
-      case TStreamText::CodePage:
-        return AnsiToString(line);
-      case TStreamText::Utf8:
-        return Utf8OrAnsiToString(line);
-      default:
-        return ByteChars(line);
-    }
+    return StreamText(line, Coding);
   });
+}
+
+String StreamText(std::string_view Bytes, TStreamText Coding) {
+  switch (Coding) {
+    case TStreamText::CodePage:
+      return AnsiToString(Bytes);
+    case TStreamText::Utf8:
+      return Utf8OrAnsiToString(Bytes);
+    default:
+      return ByteChars(Bytes);
+  }
 }
 
 namespace {
@@ -208,6 +212,15 @@ bool TakeLineAnyEnd(detail::TByteWindow& Window, std::string& Line) {
 }
 
 }  // namespace
+
+bool TakeUtf8ByteOrderMark(TextFile& F) {
+  while (F.Buffered().size() < 3 && F.ReadAhead()) {
+  }
+  if (!F.Buffered().starts_with("\xEF\xBB\xBF")) return false;
+  F.Consume(3);
+  F.SetUtf8Input(true);
+  return true;
+}
 
 bool ReadLnBytes(TextFile& F, std::string& Line) {
   const std::unique_ptr<detail::TByteWindow> w = detail::TextFileWindow(F);

@@ -58,10 +58,16 @@ void WriteLongintToStream(TStream& Stream, LongInt n);    // 4 bytes
 // is true and the line is returned as read. Coding says how bytes become characters.
 String ReadLnStream(TStream& Stream, bool& EndOfStream, Integer LineEndMode,
                     TStreamText Coding = TStreamText::LowByte);
+// Bytes of a stream as characters, as Coding says (ReadLnStream's last step).
+String StreamText(std::string_view Bytes, TStreamText Coding);
 // One line of a text file or a stream as its bytes, for readers of other programs' files: a
 // line ends with LF, CR LF or a CR alone (the line ends of Unix, Windows and classic Mac OS),
 // which is consumed and not part of Line. False, with Line empty, when no byte was left.
 bool ReadLnBytes(TextFile& F, std::string& Line);
+// A UTF-8 byte order mark at the position of a file open for reading is passed over and the
+// rest of the file read as UTF-8 (TextFile::SetUtf8Input), as other programs' text files that
+// start with one are meant; true when there was one.
+bool TakeUtf8ByteOrderMark(TextFile& F);
 bool ReadLnBytes(TStream& Stream, std::string& Line);
 
 // Read exactly the value's width. Error is false on success; with fewer bytes left Error is

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/KYT_streams.h"
+#include "core/KYT_streams_detail.h"
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile_rootline.h"
 #include "platform/classes/stream_rest.h"
@@ -91,10 +92,9 @@ String XMLCharRefsOutside(StringView Line, TStreamText Coding) {
     const Char c = Line[i];
     if (Held(c)) {
       out += c;
-    } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < Line.size() && Line[i + 1] >= 0xDC00 &&
-               Line[i + 1] <= 0xDFFF) {
+    } else if (IsHighSurrogate(c) && i + 1 < Line.size() && IsLowSurrogate(Line[i + 1])) {
       // A surrogate pair is one character beyond 16 bits.
-      AppendCharRef(out, 0x10000 + ((char32_t{c} - 0xD800) << 10) + (Line[i + 1] - 0xDC00));
+      AppendCharRef(out, SurrogatePairCode(c, Line[i + 1]));
       ++i;
     } else {
       AppendCharRef(out, c);
@@ -323,10 +323,35 @@ String XMLRootID(StringView Line) {
   return StripLTBlanks(XMLAttrValue(Line.substr(a, e - a), u"id"));
 }
 
+namespace {
+
+// The position of the first '<' in Text that opens an element named Tag, compared without
+// regard to ASCII case and by the whole name ("<tagx" does not open "tag"): the name ends at
+// XML white space, '>', '/' or the end of the text. npos when there is none.
+template <class C>
+std::size_t FindStartTag(std::basic_string_view<C> Text, StringView Tag) {
+  const auto Lower = [](auto c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char32_t>(c - 'A' + 'a') : static_cast<char32_t>(c);
+  };
+  for (std::size_t p = Text.find(C('<')); p != Text.npos; p = Text.find(C('<'), p + 1)) {
+    const auto Name = Text.substr(p + 1, Tag.size());
+    if (Name.size() != Tag.size() || !std::equal(Name.begin(), Name.end(), Tag.begin(),
+                                                 [&](C a, Char b) { return Lower(a) == Lower(b); }))
+      continue;
+    const std::size_t After = p + 1 + Tag.size();
+    if (After == Text.size() || IsXMLSpace(Text[After]) || Text[After] == C('>') ||
+        Text[After] == C('/'))
+      return p;
+  }
+  return Text.npos;
+}
+
+}  // namespace
+
 bool IsXMLRootLine(StringView Line, StringView Tag, StringView DataID) {
-  const String low = LowerCase(Line);
-  const std::size_t At = low.find(u"<" + LowerCase(Tag));
+  const std::size_t At = FindStartTag(Line, Tag);
   if (At == String::npos) return false;
+  const String low = LowerCase(Line);
   if (low.find(LowerCase(KYTXMLSignature)) == String::npos) return false;
   if (DataID.empty()) return true;
   // The id of the element's own start tag, whatever stands before it on the line.
@@ -380,18 +405,26 @@ namespace {
 // ignored) to the first '>' after it (a '>' in an attribute value is written as &gt;); npos
 // when it cannot be told.
 std::size_t RootStartTagEnd(std::string_view Bytes, StringView Tag) {
-  for (std::size_t p = Bytes.find('<'); p != std::string_view::npos; p = Bytes.find('<', p + 1)) {
-    const std::string_view Name = Bytes.substr(p + 1, Tag.size());
-    if (Name.size() == Tag.size() &&
-        std::equal(Name.begin(), Name.end(), Tag.begin(), [](char a, Char b) {
-          return b < 0x80 &&
-                 std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<int>(b));
-        })) {
-      const std::size_t Gt = Bytes.find('>', p);
-      return Gt == std::string_view::npos ? Gt : Gt + 1;
-    }
+  const std::size_t p = FindStartTag(Bytes, Tag);
+  if (p == std::string_view::npos) return p;
+  const std::size_t Gt = Bytes.find('>', p);
+  return Gt == std::string_view::npos ? Gt : Gt + 1;
+}
+
+// Of the bytes of a line, the part the root search reads as text: up to the end of the start
+// tag of Tag where the line holds one (the content after it, all of a document written on one
+// line, is left to the element's reader), the whole line when that start tag does not end on
+// it; else the line's byte order mark and declaration, which set the coding of what follows.
+std::string_view RootSearchPart(std::string_view Bytes, StringView Tag) {
+  if (const std::size_t End = RootStartTagEnd(Bytes, Tag); End != std::string_view::npos)
+    return Bytes.substr(0, End);
+  if (FindStartTag(Bytes, Tag) != std::string_view::npos) return Bytes;
+  std::size_t Head = Bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  if (Bytes.substr(Head).starts_with("<?xml")) {
+    const std::size_t DeclEnd = Bytes.find("?>", Head);
+    Head = DeclEnd == std::string_view::npos ? Bytes.size() : DeclEnd + 2;
   }
-  return std::string_view::npos;
+  return Bytes.substr(0, Head);
 }
 
 }  // namespace
@@ -429,6 +462,7 @@ bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& Roo
     const std::string_view B = F.Buffered();
     std::string_view Bytes = B.substr(0, Lf);
     if (Lf != std::string_view::npos && Bytes.ends_with('\r')) Bytes.remove_suffix(1);
+    Bytes = RootSearchPart(Bytes, Tag);
     String Line;
     bool Utf8 = F.Utf8Input();
     if (!DecodeXMLLine(Bytes, Utf8, Line)) return false;
@@ -447,11 +481,8 @@ bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& Roo
 }
 
 bool TakeXMLDeclaration(TextFile& F) {
-  if (F.Buffered().empty()) F.ReadAhead();
-  if (F.Buffered().starts_with("\xEF\xBB\xBF")) {
-    F.Consume(3);
-    F.SetUtf8Input(true);
-    if (F.Buffered().empty()) F.ReadAhead();
+  (void)TakeUtf8ByteOrderMark(F);
+  while (F.Buffered().size() < 5 && F.ReadAhead()) {
   }
   if (!F.Buffered().starts_with("<?xml")) return true;
   // The declaration up to its "?>" (the buffer grows until it holds it or the file ends).
@@ -479,8 +510,19 @@ bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText&
   bool atEnd = false;
   while (!atEnd) {
     const Int64 LineStart = S.Position();
-    // Lines end at LF; a CR in front of it stays at the line's end, where it does no harm.
-    String line = ReadLnStream(S, atEnd, 0, Coding);
+    // Of the next line (lines end at LF) the part the search reads, and where the root's start
+    // tag ends in it.
+    std::string Part;
+    atEnd = !detail::WithStreamWindow(S, [&](detail::TByteWindow& W) {
+      std::string Spill;
+      std::string_view Line;
+      const bool Ended = detail::TakeLineBytes(W, 0, Spill, Line);
+      for (int k = 0; Ended && k < 2 && (Line.ends_with('\n') || Line.ends_with('\r')); ++k)
+        Line.remove_suffix(1);
+      Part.assign(RootSearchPart(Line, Tag));
+      return Ended;
+    });
+    String line = StreamText(Part, Coding);
     bool Utf8 = Coding == TStreamText::Utf8;
     if (!TakeXMLCoding(line, Utf8)) return false;
     // A document that names a code page keeps the caller's coding (the suite's writers). One
@@ -488,19 +530,14 @@ bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText&
     // read again as UTF-8.
     if (Utf8 && Coding != TStreamText::Utf8) {
       Coding = TStreamText::Utf8;
-      S.Seek(LineStart, soBeginning);
-      line = ReadLnStream(S, atEnd, 0, Coding);
+      line = StreamText(Part, Coding);
       (void)TakeXMLCoding(line, Utf8);
     }
     if (IsXMLRootLine(line, Tag, DataID)) {
       RootLine = line;
       // Of the root's line only the start tag is taken, so that elements after it on the same
       // line (a document that XML tools write on one line) are read next.
-      const Int64 LineEnd = S.Position();
-      std::string Bytes(static_cast<std::size_t>(LineEnd - LineStart), '\0');
-      S.Seek(LineStart, soBeginning);
-      S.ReadBuffer(Bytes.data(), static_cast<Int64>(Bytes.size()));
-      const std::size_t End = RootStartTagEnd(Bytes, Tag);
+      const std::size_t End = RootStartTagEnd(Part, Tag);
       if (End != std::string_view::npos) S.Seek(LineStart + static_cast<Int64>(End), soBeginning);
       return true;
     }
@@ -542,24 +579,6 @@ TXMLTagScanner XMLDocumentScanner(TStream& S, TStreamText Coding) {
   return TXMLTagScanner(S, Coding);
 }
 
-Integer ReadNextXMLTag(TextFile& F, const std::vector<String>& TagList, String& Attributes,
-                       String& TagContent) {
-  const Integer ix = ReadNextTagInTextFile(F, TagList, Attributes, TagContent);
-  TagContent = XMLUnescape(TagContent);
-  return ix;
-}
-
-Integer ReadNextXMLTag(TStream& S, const std::vector<String>& TagList, String& Attributes,
-                       String& TagContent, TStreamText Coding) {
-  const Integer ix = ReadNextTagInStream(S, TagList, Attributes, TagContent, Coding);
-  TagContent = XMLUnescape(TagContent);
-  return ix;
-}
-
-String XMLAttrValue(StringView Attributes, StringView Name) {
-  return XMLUnescape(ScanForXMLAttrib(String(Attributes), String(Name)));
-}
-
 namespace {
 
 // A reference or a CDATA section may stand in the text.
@@ -569,6 +588,28 @@ bool NeedsUnescape(std::basic_string_view<C> v) {
     if (c == '&' || c == '<') return true;
   return false;
 }
+
+}  // namespace
+
+Integer ReadNextXMLTag(TextFile& F, const std::vector<String>& TagList, String& Attributes,
+                       String& TagContent) {
+  const Integer ix = ReadNextTagInTextFile(F, TagList, Attributes, TagContent);
+  if (NeedsUnescape(StringView(TagContent))) TagContent = XMLUnescape(TagContent);
+  return ix;
+}
+
+Integer ReadNextXMLTag(TStream& S, const std::vector<String>& TagList, String& Attributes,
+                       String& TagContent, TStreamText Coding) {
+  const Integer ix = ReadNextTagInStream(S, TagList, Attributes, TagContent, Coding);
+  if (NeedsUnescape(StringView(TagContent))) TagContent = XMLUnescape(TagContent);
+  return ix;
+}
+
+String XMLAttrValue(StringView Attributes, StringView Name) {
+  return XMLUnescape(ScanForXMLAttrib(String(Attributes), String(Name)));
+}
+
+namespace {
 
 template <class C>
 std::optional<Integer> DecimalInteger(std::basic_string_view<C> v) {

@@ -11,7 +11,8 @@
 namespace kyt {
 
 // As FindXMLRoot and FindXMLRootAndCoding (the next read starts after the root's start tag),
-// with the root's whole start line handed back in RootLine.
+// with the root's start line up to the end of the root's start tag handed back in RootLine
+// (the content after it on the line is not read as text here).
 bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& RootLine);
 bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText& Coding,
                      String& RootLine);

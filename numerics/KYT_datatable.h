@@ -742,6 +742,8 @@ class TDataTable : public TComponent {
   // MaxMatFileCells cells. On a negative result the table is unchanged. Events as Clone
   // raises them (OnResize when the size changes; then OnChange, OnChangeSetup, OnChangeNames,
   // OnChangeAttrib, OnChangeCellState). CustData receives the names and attribute texts read.
+  // A name or identifier holding a character Windows-1252 lacks (a text from the clipboard can)
+  // raises EConvertError naming it and its place, the table unchanged.
   Integer ImportASC(const String& FName);
   Integer ImportASC(const String& FName, TStr2DArray& CustData);
   Integer ImportASC(TStream& InStream);

@@ -28,18 +28,21 @@ class TVector;
 // coefficient (1.073, 1.138, 1.224, 1.358, 1.628 for Dot20 .. Dot01) divided by
 // sqrt(n). -1.0 for n < 1.
 Double KolmogSmir1SampleTestStat(Integer n, TSignifLevel Level);
-// P(D_n >= d) for the one-sample statistic of n values: for d >= 0.5 and in
-// the tail (a result below 1E-3) twice the exact one-sided probability
-// P(D+_n >= d) (Birnbaum-Tingey sum, work growing as n, about 1E-10
-// relative); else, while n d < 70, 1 - P(D_n < d) by the method of Marsaglia,
-// Tsang and Wang (2003) (matrix power of order 2 n d with decimal exponent,
-// about 1E-10 relative, work growing as (n d)^3 log n); beyond (n above about
-// 1000) the asymptotic series of Pelz and Good (1976), work independent of n,
-// relative error below 3E-7 and falling as n^-2 (1E-8 at n = 10^4, 1E-10 at
-// 10^5). 1 for d <= 0, 0 for d >= 1, NaN for n < 1 or a NaN d.
+// P(D_n >= d) for the one-sample statistic of n values. Where the result is below 1E-3, and
+// for d >= 0.5, twice the exact one-sided probability P(D+_n >= d) (Birnbaum-Tingey sum, work
+// growing as n, and for large n, where the sum's ends are negligible, as d sqrt(n) only; the
+// joint term left out is below about 1E-10 of the result there, and none at d >= 0.5), down
+// to results far below 1E-300. Above 1E-3: for n <= 700, 1 - P(D_n < d)
+// exact by the method of Marsaglia, Tsang and Wang (2003), evaluated as a vector recursion
+// (work up to about 10 n (2 n d + 1), below 0.3 ms); for n > 700, the asymptotic series of Pelz
+// and Good (1976), work independent of n, relative error below 2E-6 (700/n)^2 (1E-8 at
+// n = 10^4, 1E-10 at 10^5). Relative error about 1E-10 elsewhere. 1 for d <= 1/(2n) (every
+// sample has D_n >= 1/(2n)), 0 for d >= 1, NaN for n < 1 or a NaN d.
 Double KSPValue(Integer n, Double d);
-// The d with KSPValue(n, d) = the level of Level (to 1E-4 in the probability,
-// at most 100 refinement steps from the critical value). -1.0 for n < 1.
+// The d with KSPValue(n, d) = the level of Level (0.2, 0.15, 0.1, 0.05, 0.01 for Dot20 ..
+// Dot01): the root of KSPValue itself to about 1E-12 in the probability (n <= 700; the search
+// starts from the root of the asymptotic series), the root of the series for n > 700. Below
+// 1 ms for every n. -1.0 for n < 1.
 Double KSQuantile(Integer n, TSignifLevel Level);
 // Sorts the data ascending in place unless Sorted, then returns the largest
 // distance max(|i/n - F(x_i)|, |(i-1)/n - F(x_i)|) between the sample's

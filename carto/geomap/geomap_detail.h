@@ -9,6 +9,7 @@
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile.h"
 #include "platform/classes/textfile.h"
+#include "platform/rtl/codepage.h"
 
 namespace kyt::detail {
 
@@ -73,6 +74,15 @@ bool ReadElements(TextFile& File, StringView EndTag, StringView ElementTag, F&& 
     if (tag == EndTag) return true;
     if (tag != ElementTag || !Take(Scan.Text(Scan.Attributes()))) return false;
   }
+}
+
+// The value of an attribute held in the code page, in a field of Kept characters: one holding a
+// character the code page cannot hold raises EConvertError naming it and "<Record>, attribute
+// <Name>" (never read as '?').
+inline AnsiString CodePageAttr(const String& Attrs, StringView Name, const String& Record,
+                               std::size_t Kept) {
+  return StringToAnsiChecked(XMLAttrValue(Attrs, String(Name)),
+                             Record + u", attribute " + String(Name), Kept);
 }
 
 // "true" somewhere in the value (any case).

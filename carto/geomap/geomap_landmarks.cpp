@@ -84,7 +84,8 @@ namespace {
 
 void FillCaption(TLandMark& LM, const String& CaptionText, Integer CaptionSize,
                  TColor CaptionColor) {
-  LM.Caption.Text = TLMText(StringToAnsi(CaptionText));
+  LM.Caption.Text =
+      TLMText(StringToAnsiChecked(CaptionText, u"AddLandMark: caption", TLMText::MaxLength()));
   LM.Caption.Size = CaptionSize;
   LM.Caption.FGColor = CaptionColor;
 }
@@ -484,8 +485,10 @@ String LandMarkAttributes(const TLandMark& lm) {
                                 Flag(c.FontStyles.Contains(fsStrikeOut)));
 }
 
-// The landmark of one element's attributes; nullopt when a value cannot be taken.
-std::optional<TLandMark> LandMarkFromAttributes(const String& a) {
+// The landmark of one element's attributes (the Index-th, 1-based); nullopt when a value cannot
+// be taken, EConvertError for an identifier or caption the code page cannot hold.
+std::optional<TLandMark> LandMarkFromAttributes(const String& a, std::size_t Index) {
+  const String Record = u"landmark " + IntToStr(static_cast<Int64>(Index));
   TLandMark lm;
   detail::TAttrFields f(a);
   f.Number(u"lat", lm.Latitude);
@@ -501,7 +504,7 @@ std::optional<TLandMark> LandMarkFromAttributes(const String& a) {
   f.Decimal(u"dir", sp.Direction);
   f.Decimal(u"leng", sp.Length);
   sp.Kind = detail::ElementAttr(a, u"element");
-  lm.Identifier = TLMIdentifier(StringToAnsi(XMLAttrValue(a, u"id")));
+  lm.Identifier = TLMIdentifier(detail::CodePageAttr(a, u"id", Record, TLMIdentifier::MaxLength()));
   Integer status = 0;
   try {
     lm.Time = ScanDateTime(XMLAttrValue(a, u"date"), u"yyyy-MM-dd HH:mm:ss", lgUnknown, status);
@@ -510,7 +513,7 @@ std::optional<TLandMark> LandMarkFromAttributes(const String& a) {
   }
   if (status != 0) lm.Time = 0;
   TLMTextProperties& c = lm.Caption;
-  c.Text = TLMText(StringToAnsi(XMLAttrValue(a, u"captext")));
+  c.Text = TLMText(detail::CodePageAttr(a, u"captext", Record, TLMText::MaxLength()));
   f.Decimal(u"capsize", c.Size);
   c.FontName = XMLAttrValue(a, u"capfnm");
   f.Hex(u"capfgcol", c.FGColor);
@@ -585,7 +588,7 @@ Boolean TGeoMap::ReadLandMarksFromOpenXMLFile(TextFile& F, const String& DataID)
   std::vector<TLandMark> marks;
   const bool Whole =
       detail::ReadElements(F, u"/gmlandmarks", u"landmark", [&](const String& Attrs) {
-        const std::optional<TLandMark> lm = LandMarkFromAttributes(Attrs);
+        const std::optional<TLandMark> lm = LandMarkFromAttributes(Attrs, marks.size() + 1);
         if (lm) marks.push_back(*lm);
         return lm.has_value();
       });

@@ -11,8 +11,9 @@ namespace {
 
 constexpr std::size_t kSymbolBlock = 1000;
 
-// The symbol of one element's attributes; nullopt when a value cannot be taken.
-std::optional<TSymbol> SymbolFromAttributes(const String& a) {
+// The symbol of one element's attributes (the Index-th, 1-based); nullopt when a value cannot
+// be taken, EConvertError for a name the code page cannot hold.
+std::optional<TSymbol> SymbolFromAttributes(const String& a, std::size_t Index) {
   TSymbol s = DefaultSymbolRecord();
   TSymbolProperties& p = s.Properties;
   detail::TAttrFields f(a);
@@ -23,7 +24,8 @@ std::optional<TSymbol> SymbolFromAttributes(const String& a) {
   f.Decimal(u"size", p.Size);
   f.Decimal(u"dir", p.Direction);
   f.Decimal(u"leng", p.Length);
-  s.Name = ShortString<40>(StringToAnsi(XMLAttrValue(a, u"name")));
+  s.Name = ShortString<40>(detail::CodePageAttr(
+      a, u"name", u"symbol " + IntToStr(static_cast<Int64>(Index)), ShortString<40>::MaxLength()));
   f.Hex(u"colorfg", p.FGColor);
   f.Hex(u"colorbg", p.BGColor);
   p.Transparent = detail::TrueAttr(a, u"transp");
@@ -130,7 +132,7 @@ Boolean TSymbolRepository::ReadFromOpenXMLFile(TextFile& F, const String& DataID
   // Read into a table of its own, taken over at the end.
   std::vector<TSymbol> table;
   const bool Whole = detail::ReadElements(F, u"/lmsymbols", u"symbol", [&](const String& Attrs) {
-    const std::optional<TSymbol> s = SymbolFromAttributes(Attrs);
+    const std::optional<TSymbol> s = SymbolFromAttributes(Attrs, table.size() + 1);
     if (s) table.push_back(*s);
     return s.has_value();
   });

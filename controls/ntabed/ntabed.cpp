@@ -278,9 +278,7 @@ void TNTabEd::DataHasBeenResized(TObject*, Integer OldColumns, Integer, Integer 
                                  Integer NewRows) {
   const Integer w = TCustomGrid::ColWidths(TCustomGrid::ColCount() - 1);
   TCustomGrid::SetColCount(NewColumns + FColOffset + 1);
-  for (Integer i = std::max(OldColumns + FColOffset, 0);
-       i <= NewColumns + FColOffset && i < TCustomGrid::ColCount(); ++i)
-    TCustomGrid::SetColWidths(i, w);
+  ntabed::WidenColumnsFrom(*this, OldColumns + FColOffset, w);
   TCustomGrid::SetRowCount(NewRows + FRowOffset + 1);
   if (FRowOffset + 1 < TCustomGrid::RowCount()) SetFixedRows(FRowOffset + 1);
   const ShortInt d = OldColumns < 1 || static_cast<Integer>(FDecP.size()) < OldColumns
@@ -303,9 +301,7 @@ void TNTabEd::SetNrOfColumns(Integer Value) {
             : FDecP[std::min(static_cast<std::size_t>(std::max(old, 1)), FDecP.size()) - 1];
     Data->Resize(Value, NrOfRows());
     TCustomGrid::SetColCount(NrOfColumns() + FColOffset + 1);
-    for (Integer i = old + FColOffset;
-         i <= NrOfColumns() + FColOffset && i < TCustomGrid::ColCount(); ++i)
-      TCustomGrid::SetColWidths(i, w);
+    ntabed::WidenColumnsFrom(*this, old + FColOffset, w);
     ResizeDecP(NrOfColumns(), d, u"not enough memory on heap");
   }
   ChangedSetup();

@@ -451,9 +451,7 @@ void TNTabEd::Redimension(Integer NrCols, Integer NrRows) {
                            : FDecP[static_cast<std::size_t>(old - 1)];
     Data->Resize(NrCols, NrRows);
     TCustomGrid::SetColCount(NrOfColumns() + FColOffset + 1);
-    for (Integer i = std::max(old + FColOffset, FColOffset + 1);
-         i <= NrOfColumns() + FColOffset && i < TCustomGrid::ColCount(); ++i)
-      TCustomGrid::SetColWidths(i, w);
+    ntabed::WidenColumnsFrom(*this, std::max(old + FColOffset, FColOffset + 1), w);
     TCustomGrid::SetRowCount(FRowOffset + NrOfRows() + 1);
     ResizeDecP(NrOfColumns(), d, u"not enough memory on heap");
   }

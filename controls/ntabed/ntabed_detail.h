@@ -2,6 +2,8 @@
 // suppression flags back on every path, also when the work raises.
 #pragma once
 
+#include <algorithm>
+
 #include "controls/KYT_ntabed.h"
 #include "controls/detail/controls_common.h"
 
@@ -56,6 +58,12 @@ inline kyt::detail::TShownWhole NominalIndex(Double Value) {
   return d::ShownWhole(Value, d::kInt64Lo, d::kInt64Hi, d::kOverflowIndicator);
 }
 // Data popup item numbers (1-based) and their masks.
+// The grid columns from First (kept inside the grid) take width Width with one layout update:
+// the columns a resize added take the width of the former last column.
+inline void WidenColumnsFrom(TCustomGrid& Grid, Integer First, Integer Width) {
+  Grid.SetColWidthsFrom(std::clamp(First, Integer{0}, Grid.ColCount()), Width);
+}
+
 inline constexpr Integer kItemPaste = 8;
 inline constexpr Integer kItemReadOnly = 10;
 // Screen y of line i (1..n) of the empty message: h the height of the whole message, n its

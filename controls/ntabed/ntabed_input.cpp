@@ -6,6 +6,7 @@
 #include "controls/ntabed/ntabed_detail.h"
 #include "core/KYT_stringl.h"
 #include "platform/controls/resources.h"
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/math.h"
 #include "platform/rtl/numtext.h"
 #include "platform/rtl/strings.h"
@@ -55,7 +56,10 @@ String TNTabEd::GetEditText(Integer ACol, Integer ARow) {
 void TNTabEd::SetEditText(Integer ACol, Integer ARow, const String& Value) {
   const Integer c = ACol - FColOffset, r = ARow - FRowOffset;
   if (IsNominal(Data->MScaleType(c))) {
-    const Integer k = Data->OrdinalOfNominalID(c, TNominalIDStr(StringToAnsi(Value)), true);
+    // A text with a character the code page lacks names no identifier (as '?' it might).
+    const Integer k = FirstCharBeyondCodePage(Value)
+                          ? -1
+                          : Data->OrdinalOfNominalID(c, TNominalIDStr(StringToAnsi(Value)), true);
     Integer iv = 0;
     if (k >= 0) {
       Data->SetElem(c, r, Clamp(k, true));

@@ -10,6 +10,7 @@
 #include "core/KYT_filesys.h"
 #include "core/KYT_stringl.h"
 #include "platform/graphics/clipboard.h"
+#include "platform/rtl/codepage.h"
 
 namespace kyt {
 
@@ -120,8 +121,13 @@ String TRLData::GetElem(Integer ACol, Integer ARow) const {
 
 void TRLData::SetElem(Integer ACol, Integer ARow, const String& Value) {
   if (ACol < 0 || ACol > FNrOfCols || !InRows(ARow)) return;
-  const TStrArrayText text(StringToAnsi(Value));
-  if (IsCheckCol(ACol)) {
+  // What the cell keeps of Value (behind the mark in a check column) is code page text: a
+  // character the code page lacks is refused, never stored as '?'.
+  const bool Check = IsCheckCol(ACol);
+  const TStrArrayText text(StringToAnsiChecked(
+      Value, u"TRLData.SetElem: cell [" + IntToStr(ACol) + u"," + IntToStr(ARow) + u"]",
+      TStrArrayText::MaxLength() - (Check ? 1 : 0)));
+  if (Check) {
     const TStrArrayText raw = Strings->GetString(ACol, ARow);
     AnsiString s(1, raw.Length() > 0 ? raw[1] : kUnchecked);
     s += text.View();

@@ -11,6 +11,7 @@
 #include "core/KYT_xmlfile_rootline.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
+#include "platform/rtl/codepage.h"
 
 namespace kyt {
 
@@ -198,10 +199,14 @@ Boolean TRLData::ReadXMLFrom(Source& S, const String& DataID, TStreamText Coding
     const auto v = WholeNumber(XMLAttrValue(attr, Name));
     return v ? *v : -1;
   };
-  auto cut = [](const String& Text, std::size_t Max) {
-    AnsiString a = StringToAnsi(Text);
-    if (a.size() > Max) a.resize(Max);
-    return a;
+  // The first Max characters of Text, which must be code page text (a character the code page
+  // lacks is named with its place, never read as '?').
+  auto cut = [&attr](const String& Text, std::size_t Max, StringView Element) {
+    String Where = u"TRLData: " + String(Element);
+    for (const StringView Index : {u"ix", u"iy"})
+      if (const String v = XMLAttrValue(attr, String(Index)); !v.empty())
+        Where += u" " + String(Index) + u"=" + v;
+    return StringToAnsiChecked(Text, Where, Max);
   };
   for (;;) {
     const Integer tag = NextTag(S, attr, content, Coding);
@@ -214,10 +219,12 @@ Boolean TRLData::ReadXMLFrom(Source& S, const String& DataID, TStreamText Coding
         break;
       }
       case xmlColName:
-        doc.Names.push_back({index(u"ix"), cut(content, TNameStrType::MaxLength())});
+        doc.Names.push_back(
+            {index(u"ix"), cut(content, TNameStrType::MaxLength(), RepListXmlTags[xmlColName])});
         break;
       case xmlColumnFormat:
-        doc.Formats.push_back({index(u"ix"), cut(content, TColFmtString::MaxLength())});
+        doc.Formats.push_back({index(u"ix"), cut(content, TColFmtString::MaxLength(),
+                                                 RepListXmlTags[xmlColumnFormat])});
         break;
       case xmlCheckedColumn:
         doc.Modes.push_back({index(u"ix"), StringToAnsi(StripLTBlanks(content))});
@@ -229,7 +236,8 @@ Boolean TRLData::ReadXMLFrom(Source& S, const String& DataID, TStreamText Coding
         doc.Comment = content;
         break;
       case xmlCell:
-        doc.Cells.push_back({index(u"ix"), index(u"iy"), cut(content, TStrArrayText::MaxLength())});
+        doc.Cells.push_back({index(u"ix"), index(u"iy"),
+                             cut(content, TStrArrayText::MaxLength(), RepListXmlTags[xmlCell])});
         if (OnPercentDone) ReportCells(static_cast<Int64>(doc.Cells.size()));
         break;
       case xmlEndReplist:

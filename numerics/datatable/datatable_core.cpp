@@ -187,10 +187,14 @@ void TDataTable::ResizeTable(Integer NrCols, Integer NrRows, TResizeHandler Hand
   // the arrays take their sizes within the room obtained, which allocates nothing, so that a
   // lack of memory leaves table and matrix at their old, equal sizes.
   const std::size_t Kept = std::min(FCState.size(), nc);
+  // Every kept column holds OldRows states: only a change of the rows walks them, so that a
+  // column added to a table of many columns costs the new column only.
+  const bool RowsChange = NrRows != OldRows;
   std::vector<TBytes> AddedStates;
   std::vector<TDTNameStr> AddedColNames, AddedRowNames;
   try {
-    for (std::size_t c = 0; c < Kept; ++c) detail::ReserveGrowth(FCState[c], nr);
+    if (RowsChange)
+      for (std::size_t c = 0; c < Kept; ++c) detail::ReserveGrowth(FCState[c], nr);
     AddedStates.reserve(nc - Kept);
     for (std::size_t c = Kept; c < nc; ++c) AddedStates.emplace_back(nr, Byte{0});
     detail::ReserveGrowth(FCState, nc);
@@ -223,10 +227,11 @@ void TDataTable::ResizeTable(Integer NrCols, Integer NrRows, TResizeHandler Hand
     }
   }
   FCState.resize(Kept);
-  for (TBytes& Column : FCState) {
-    Column.resize(nr, 0);
-    detail::GiveBackRoom(Column);
-  }
+  if (RowsChange)
+    for (TBytes& Column : FCState) {
+      Column.resize(nr, 0);
+      detail::GiveBackRoom(Column);
+    }
   for (TBytes& Column : AddedStates) FCState.push_back(std::move(Column));
   const auto Place = [](auto& Names, std::size_t n, std::vector<TDTNameStr>& Added) {
     const std::size_t Old = std::min(Names.size(), n);

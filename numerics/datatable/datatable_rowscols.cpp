@@ -42,9 +42,32 @@ auto At(V& v, Integer r) {
   return v.begin() + (r - 1);
 }
 
+// The last element of v moves to 1-based line ix and the lines ix .. on move one on: what
+// std::rotate does for a rotation by one, in one memmove for trivially copyable elements (the
+// names), where std::rotate exchanges them one by one.
+template <class V>
+void RotateLastTo(V& v, Integer ix) {
+  auto Last = std::move(v.back());
+  std::move_backward(At(v, ix), v.end() - 1, v.end());
+  *At(v, ix) = std::move(Last);
+}
+
 // Values moved into a nominal or ordinal column arrive rounded, as Elem reads them.
 void RoundCells(TDoubleArray& Cells, Integer First, Integer Last) {
   for (Integer r = First; r <= Last; ++r) Cells[Ix(r)] = std::nearbyint(Cells[Ix(r)]);
+}
+
+// Announce, then Finish, which runs also when a listener raises during Announce: a removal
+// whose lines have already moved drops its last line either way, so that no line stays doubled.
+template <class A, class F>
+void AnnounceThenFinish(A&& Announce, F&& Finish) {
+  try {
+    Announce();
+  } catch (...) {
+    Finish();
+    throw;
+  }
+  Finish();
 }
 
 }  // namespace
@@ -64,7 +87,7 @@ void TDataTable::InsertRow(Integer ix) {
       TBytes& States = FCState[Ix(c)];
       std::rotate(At(States, ix), At(States, n), States.end());
     }
-    std::rotate(At(FRowName, ix), At(FRowName, n), FRowName.end());
+    RotateLastTo(FRowName, ix);
     FRowName[Ix(ix)] = TDTNameStr();
     std::rotate(At(FRowAtt, ix), At(FRowAtt, n), FRowAtt.end());
     // Row r held what row r + 1 holds now; the row added last held state 0.
@@ -102,10 +125,13 @@ void TDataTable::RemoveRow(Integer ix) {
     std::move(At(FRowAtt, ix + 1), FRowAtt.end(), At(FRowAtt, ix));
     // Row r (ix .. n - 1) took row r + 1; it held what row r - 1 holds now, row ix the removed
     // row.
-    RaiseLineWriteEvents(ix, n - 1, false, FNrOfCols, [&](Integer r, Integer c) {
-      return State(c, r) != (r == ix ? Removed[Ix(c)] : State(c, r - 1));
-    });
-    SetNrRows(n - 1);
+    AnnounceThenFinish(
+        [&] {
+          RaiseLineWriteEvents(ix, n - 1, false, FNrOfCols, [&](Integer r, Integer c) {
+            return State(c, r) != (r == ix ? Removed[Ix(c)] : State(c, r - 1));
+          });
+        },
+        [&] { SetNrRows(n - 1); });
   }
   ChangedSetup();
 }
@@ -120,11 +146,11 @@ void TDataTable::InsertColumn(Integer ix) {
     const Integer n = FNrOfCols;
     // The resize gave the matrix the table's size; column n is new (0, state 0, interval).
     std::rotate(At(FMat->Mat, ix), At(FMat->Mat, n), FMat->Mat.end());
-    std::rotate(At(FCState, ix), At(FCState, n), FCState.end());
-    std::rotate(At(FColName, ix), At(FColName, n), FColName.end());
+    RotateLastTo(FCState, ix);
+    RotateLastTo(FColName, ix);
     FColName[Ix(ix)] = TDTNameStr();
     std::rotate(At(FColAtt, ix), At(FColAtt, n), FColAtt.end());
-    std::rotate(At(FVType, ix), At(FVType, n), FVType.end());
+    RotateLastTo(FVType, ix);
     Spec(ix) = detail::IntervalSpec();
     // A moved column that is neither nominal nor ordinal arrives with an empty list.
     for (Integer c = ix + 1; c <= n; ++c) {
@@ -166,10 +192,13 @@ void TDataTable::RemoveColumn(Integer ix) {
       Spec(c).MScaleType = Spec(c + 1).MScaleType;
       if (IsCategorial(c)) Spec(c).IDs = Spec(c + 1).IDs;
     }
-    RaiseLineWriteEvents(ix, n - 1, false, FNrOfRows, [&](Integer c, Integer r) {
-      return State(c, r) != (c == ix ? Removed[Ix(r)] : State(c - 1, r));
-    });
-    SetNrCols(n - 1);
+    AnnounceThenFinish(
+        [&] {
+          RaiseLineWriteEvents(ix, n - 1, false, FNrOfRows, [&](Integer c, Integer r) {
+            return State(c, r) != (c == ix ? Removed[Ix(r)] : State(c - 1, r));
+          });
+        },
+        [&] { SetNrCols(n - 1); });
   }
   ChangedSetup();
 }

@@ -388,14 +388,17 @@ Integer TDataTable::ReadASCText(const String& Text, Integer PosX, Integer PosY, 
   Integer NC = 0, NR = 0;
   bool RowAttrib = false, ColNames = false, RowNames = false, NomVars = false;
   {
-    TStringStream Header(Text);
+    // The text as UTF-8, so that the title keeps every character the text holds.
+    const std::string Utf8 = StringToUtf8(Text);
+    TMemoryStream Header;
+    Header.WriteBuffer(Utf8.data(), static_cast<Int64>(Utf8.size()));
+    Header.SetPosition(0);
     const Integer rc =
         ReadHeaderOfASC(Header, Title, NC, NR, RowAttrib, ColNames, RowNames, NomVars);
     if (rc != 0) return rc;
   }
-  // The stream form of the header reader gives one character per byte; the text's title was in
-  // the code page, as the writer wrote it (the euro sign, quotes and dashes of 0x80 .. 0x9F).
-  Title = AnsiToString(StringToAnsiBytes(Title));
+  // The stream form of the header reader gives one character per byte: the title's UTF-8.
+  Title = Utf8ToString(StringToAnsiBytes(Title));
   PosX = std::max(PosX, 1);
   PosY = std::max(PosY, 1);
   const Int64 TotalC = Whole ? NC : std::max<Int64>(FNrOfCols, Int64{PosX} + NC - 1);
@@ -421,7 +424,10 @@ Integer TDataTable::ReadASCText(const String& Text, Integer PosX, Integer PosY, 
       for (Integer k = 0; k < *n; ++k) {
         const auto i = detail::ParseMatrixInteger(Cur.Word());
         if (!i || *i < 0 || *i > MaxNominalIx || !Cur.Name(Name)) return -7;
-        S.IDs.Set(Ix(*i + 1), TNominalIDStr(StringToAnsi(Name)));
+        S.IDs.Set(Ix(*i + 1),
+                  TNominalIDStr(StringToAnsiChecked(
+                      Name, u"identifier " + IntToStr(*i) + u" of column " + IntToStr(c),
+                      TNominalIDStr::MaxLength())));
       }
       Specs.push_back(S);
     }
@@ -458,14 +464,18 @@ Integer TDataTable::ReadASCText(const String& Text, Integer PosX, Integer PosY, 
   }
   for (Integer c = 1; c <= NC; ++c) {
     const Integer tc = PosX + c - 1;
-    if (ColNames) New.FColName[Ix(tc)] = TDTNameStr(StringToAnsi(Cust[0][Ix(c)]));
+    if (ColNames)
+      New.FColName[Ix(tc)] = TDTNameStr(StringToAnsiChecked(
+          Cust[0][Ix(c)], u"column name " + IntToStr(c), TDTNameStr::MaxLength()));
     if (NomVars && (Whole || ReplaceIDs)) New.Spec(tc) = Specs[Ix(c)];
   }
   std::size_t k = 0;
   for (Integer r = 1; r <= NR; ++r) {
     const Integer tr = PosY + r - 1;
     if (RowAttrib) New.FRowAtt[Ix(tr)] = RowAtt[Ix(r)];
-    if (RowNames) New.FRowName[Ix(tr)] = TDTNameStr(StringToAnsi(Cust[1][Ix(r)]));
+    if (RowNames)
+      New.FRowName[Ix(tr)] = TDTNameStr(
+          StringToAnsiChecked(Cust[1][Ix(r)], u"row name " + IntToStr(r), TDTNameStr::MaxLength()));
     for (Integer c = 1; c <= NC; ++c, ++k) {
       New.FMat->SetVal(PosX + c - 1, tr, Cells[k].first);
       New.State(PosX + c - 1, tr) = Cells[k].second;

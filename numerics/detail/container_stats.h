@@ -45,15 +45,42 @@ TCentralSums CentralSums(Visit ForEach, int MaxPower) {
   TCompensatedSum Sum;
   bool Equal = true, Tiny = false;
   Double First = 0.0;
-  ForEach([&](Double v) {
-    if (s.n == 0.0) {
-      First = v;
-      Tiny = std::fabs(v) < 0x1p-1000;
+  if constexpr (kHasRuns<Visit>) {
+    // Values in runs: the first value decides before the pass, whose values are then scaled
+    // where they lie, beside the sums (ForEachTimesTwoTo1000).
+    bool Seen = false;
+    ForEach.Runs([&](const Double* p, std::size_t n) {
+      if (!Seen && n > 0) First = p[0];
+      Seen = Seen || n > 0;
+    });
+    Tiny = Seen && std::fabs(First) < 0x1p-1000;
+    if (Tiny) {
+      // TimesTwoTo1000 is exact below 2^24: equal products are equal values (a value above
+      // gives an infinity, and the plain sum below).
+      const Double First1000 = TimesTwoTo1000(First);
+      ForEachTimesTwoTo1000(ForEach, [&](Double u) {
+        Equal = Equal && u == First1000;
+        Sum.Add(u);
+        s.n += 1.0;
+      });
+    } else {
+      ForEach([&](Double v) {
+        Equal = Equal && v == First;
+        Sum.Add(v);
+        s.n += 1.0;
+      });
     }
-    Equal = Equal && v == First;
-    Sum.Add(Tiny ? TimesTwoTo1000(v) : v);
-    s.n += 1.0;
-  });
+  } else {
+    ForEach([&](Double v) {
+      if (s.n == 0.0) {
+        First = v;
+        Tiny = std::fabs(v) < 0x1p-1000;
+      }
+      Equal = Equal && v == First;
+      Sum.Add(Tiny ? TimesTwoTo1000(v) : v);
+      s.n += 1.0;
+    });
+  }
   const Double Sum1000 = Tiny ? Sum.Value() : 0.0;
   if (Tiny && !std::isfinite(Sum1000)) {
     // A value of 2^24 or more (or not finite) among tiny ones: the plain sum.
@@ -66,9 +93,9 @@ TCentralSums CentralSums(Visit ForEach, int MaxPower) {
   // of two.
   if (!Equal && !Tiny) s.Mean = RescueMean(ForEach, s.n, s.Mean);
   if (MaxPower > 0 && !Equal) {
-    const auto Powers = [&](auto Deviation) {
-      ForEach([&](Double v) {
-        const Double d = Deviation(v);
+    // The sums of the powers of the deviations that Deviations gives.
+    const auto Powers = [&](auto Deviations) {
+      Deviations([&](Double d) {
         Double p = d;
         for (int k = 1; k <= MaxPower; ++k, p *= d) s.D[static_cast<std::size_t>(k)] += p;
       });
@@ -80,10 +107,13 @@ TCentralSums CentralSums(Visit ForEach, int MaxPower) {
       // near the largest.
       const Double Mean1000 = Sum1000 / s.n;
       Double Big = 0.0;
-      ForEach([&](Double v) { Big = std::max(Big, std::fabs(TimesTwoTo1000(v) - Mean1000)); });
+      ForEachTimesTwoTo1000(ForEach,
+                            [&](Double u) { Big = std::max(Big, std::fabs(u - Mean1000)); });
       const Double Unit = PowerOfTwoScale(Big);
       s.Scale = Unit * 0x1p-1000;
-      Powers([=](Double v) { return (TimesTwoTo1000(v) - Mean1000) / Unit; });
+      Powers([&](auto&& Take) {
+        ForEachTimesTwoTo1000(ForEach, [&](Double u) { Take((u - Mean1000) / Unit); });
+      });
       return s;
     }
     Double Big = 0.0;
@@ -98,7 +128,7 @@ TCentralSums CentralSums(Visit ForEach, int MaxPower) {
       ForEach([&](Double v) { Big = std::max(Big, std::fabs(h * v - c)); });
     }
     s.Scale = PowerOfTwoScale(Big);
-    Powers([h, c, &s](Double v) { return (h * v - c) / s.Scale; });
+    Powers([&](auto&& Take) { ForEach([&](Double v) { Take((h * v - c) / s.Scale); }); });
     if (Halve)
       for (int k = 1; k <= MaxPower; ++k)
         s.D[static_cast<std::size_t>(k)] = std::ldexp(s.D[static_cast<std::size_t>(k)], k);
@@ -106,12 +136,16 @@ TCentralSums CentralSums(Visit ForEach, int MaxPower) {
   return s;
 }
 
-// A visitor over the values of a span.
+// A visitor over the values of a span (one run for Doubles).
 template <class T>
 auto Values(std::span<const T> x) {
-  return [x](auto&& Fn) {
-    for (const T v : x) Fn(static_cast<Double>(v));
-  };
+  if constexpr (std::is_same_v<T, Double>) {
+    return RunValues([x](auto&& Take) { Take(x.data(), x.size()); });
+  } else {
+    return [x](auto&& Fn) {
+      for (const T v : x) Fn(static_cast<Double>(v));
+    };
+  }
 }
 
 // Mean and sample variance (divisor n - 1) of n values; the variance is 1.0 below 3 values and

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "numerics/detail/openarrays_shape.h"
@@ -88,12 +89,31 @@ Int64 BoxCellCount(const TBox<R>& Box) {
   return n;
 }
 
-// A visitor over the cells of Box (inside Data, bounds in order) as Doubles, in scan order.
+// Calls Take(p, n) for every run of n cells at p that Box holds in the innermost level (p
+// points to constant cells where Data is constant).
+template <std::size_t L, class A, std::size_t R, class F>
+void ForEachRunInBoxLevel(A& Data, const TBox<R>& Box, F& Take) {
+  if constexpr (L + 1 == R) {
+    if (Box.Hi[L] >= Box.Lo[L])
+      Take(Data.data() + Box.Lo[L], static_cast<std::size_t>(Box.Hi[L] - Box.Lo[L] + 1));
+  } else {
+    for (Int64 i = Box.Lo[L]; i <= Box.Hi[L]; ++i)
+      ForEachRunInBoxLevel<L + 1>(Data[static_cast<std::size_t>(i)], Box, Take);
+  }
+}
+
+// A visitor over the cells of Box (inside Data, bounds in order) as Doubles, in scan order;
+// for Double cells one over their runs (TRunValues), which the scaling of denormal data takes
+// where they lie.
 template <class A>
 auto BoxValues(const A& Data, const TBox<kRank<A>>& Box) {
-  return [&Data, &Box](auto&& Fn) {
-    ForEachCellInBox(Data, Box, [&](const auto& x, const auto&) { Fn(static_cast<Double>(x)); });
-  };
+  if constexpr (std::is_same_v<TCellOf<A>, Double>) {
+    return RunValues([&Data, &Box](auto&& Take) { ForEachRunInBoxLevel<0>(Data, Box, Take); });
+  } else {
+    return [&Data, &Box](auto&& Fn) {
+      ForEachCellInBox(Data, Box, [&](const auto& x, const auto&) { Fn(static_cast<Double>(x)); });
+    };
+  }
 }
 
 // Arithmetic mean of the cells of Box (inside Data, bounds in order): the cells added up in
@@ -119,10 +139,7 @@ void BoxMeanVar(const A& Data, const TBox<kRank<A>>& Box, Double& Mean, Double& 
   const Int64 n = BoxCellCount(Box);
   const auto Cells = BoxValues(Data, Box);
   const bool Tiny = n > 0 && std::fabs(static_cast<Double>(CellAt(Data, Box.Lo))) < 0x1p-1000;
-  const Double m =
-      Tiny ? MeanOfTiny(Cells, static_cast<Double>(n)) : MeanOf(Cells, static_cast<Double>(n));
-  const TScaledSquares q = SumOfSquaresAboutMean(Cells, m, Tiny);
-  Mean = m;
+  const TScaledSquares q = MeanAndSquares(Cells, static_cast<Double>(n), Tiny, Mean);
   const auto Divisor = static_cast<Double>(n - 1);
   Variance = n > 1 ? ScaledQuotient(q.Scale, q.Sum, Divisor) : 0.0;
   if (StdDev != nullptr) *StdDev = n > 1 ? ScaledRoot(q.Scale, q.Sum, Divisor) : 0.0;

@@ -90,52 +90,127 @@ inline Double TimesTwoTo1000(Double x) {
   return std::bit_cast<Double>((std::bit_cast<std::uint64_t>(FromUnits) & Denormal) |
                                (std::bit_cast<std::uint64_t>(FromNormal) & ~Denormal));
 }
-// TimesTwoTo1000 of n values in place, two at a time where the processor has SSE2: the same
-// bits without moving each value between the vector and the integer registers. A denormal's
-// value (or a zero's) is formed as the difference of two normal Doubles: its bits with the
-// exponent of 2^-22 put in are +-(2^-22 + m 2^-74), m its multiple of 2^-1074, from which
-// +-2^-22 is taken away exactly; every other value is multiplied by 2^1000.
+#if defined(__SSE2__)
+// TimesTwoTo1000 of two denormals (or zeros) at once, from their bits alone: with the exponent
+// of 2^-22 put in, a denormal's bits are +-(2^-22 + m 2^-74), m its multiple of 2^-1074, from
+// which +-2^-22 is taken away exactly.
+inline __m128d DenormalTimesTwoTo1000Pair(__m128d x) {
+  const __m128d Offset = _mm_castsi128_pd(_mm_set1_epi64x(0x3e90000000000000));  // 2^-22
+  const __m128d Sign = _mm_set1_pd(-0.0);
+  return _mm_sub_pd(_mm_or_pd(x, Offset), _mm_or_pd(_mm_and_pd(x, Sign), Offset));
+}
+
+// TimesTwoTo1000 of two values at once, without moving them between the vector and the integer
+// registers. A denormal's value (or a zero's) is formed as the difference of two normal
+// Doubles: its bits with the exponent of 2^-22 put in are +-(2^-22 + m 2^-74), m its multiple
+// of 2^-1074, from which +-2^-22 is taken away exactly; every other value is multiplied by
+// 2^1000.
+inline __m128d TimesTwoTo1000Pair(__m128d x) {
+  const __m128i Exponent = _mm_set1_epi64x(0x7ff0000000000000);
+  const __m128d Up = _mm_set1_pd(0x1p1000);
+  // All ones where the exponent field is 0 (its upper 32 bits compared, copied to the lower).
+  const __m128i Zero32 =
+      _mm_cmpeq_epi32(_mm_and_si128(_mm_castpd_si128(x), Exponent), _mm_setzero_si128());
+  const __m128d Denormal = _mm_castsi128_pd(_mm_shuffle_epi32(Zero32, 0xF5));
+  const __m128d FromNormal = _mm_mul_pd(_mm_andnot_pd(Denormal, x), Up);
+  return _mm_or_pd(_mm_and_pd(Denormal, DenormalTimesTwoTo1000Pair(x)),
+                   _mm_andnot_pd(Denormal, FromNormal));
+}
+#endif
+
+// TimesTwoTo1000 of a and of b, at once where the processor has SSE2 (the pairs of coordinates
+// of the fits).
+inline void TimesTwoTo1000(Double& a, Double& b) {
+#if defined(__SSE2__)
+  const __m128d u = TimesTwoTo1000Pair(_mm_set_pd(b, a));
+  a = _mm_cvtsd_f64(u);
+  b = _mm_cvtsd_f64(_mm_unpackhi_pd(u, u));
+#else
+  a = TimesTwoTo1000(a);
+  b = TimesTwoTo1000(b);
+#endif
+}
+
+// TimesTwoTo1000 of n values in place, two at a time where the processor has SSE2.
 inline void TimesTwoTo1000InPlace(Double* v, std::size_t n) {
   std::size_t k = 0;
 #if defined(__SSE2__)
-  const __m128i Exponent = _mm_set1_epi64x(0x7ff0000000000000);
-  const __m128d Offset = _mm_castsi128_pd(_mm_set1_epi64x(0x3e90000000000000));  // 2^-22
-  const __m128d Sign = _mm_set1_pd(-0.0);
-  const __m128d Up = _mm_set1_pd(0x1p1000);
-  for (; k + 2 <= n; k += 2) {
-    const __m128d x = _mm_loadu_pd(v + k);
-    // All ones where the exponent field is 0 (its upper 32 bits compared, copied to the lower).
-    const __m128i Zero32 =
-        _mm_cmpeq_epi32(_mm_and_si128(_mm_castpd_si128(x), Exponent), _mm_setzero_si128());
-    const __m128d Denormal = _mm_castsi128_pd(_mm_shuffle_epi32(Zero32, 0xF5));
-    const __m128d FromDenormal =
-        _mm_sub_pd(_mm_or_pd(x, Offset), _mm_or_pd(_mm_and_pd(x, Sign), Offset));
-    const __m128d FromNormal = _mm_mul_pd(_mm_andnot_pd(Denormal, x), Up);
-    _mm_storeu_pd(
-        v + k, _mm_or_pd(_mm_and_pd(Denormal, FromDenormal), _mm_andnot_pd(Denormal, FromNormal)));
-  }
+  for (; k + 2 <= n; k += 2) _mm_storeu_pd(v + k, TimesTwoTo1000Pair(_mm_loadu_pd(v + k)));
 #endif
   for (; k < n; ++k) v[k] = TimesTwoTo1000(v[k]);
 }
 
-// Calls Take(Block, n) with the values TimesTwoTo1000(x) of the values x that Values gives (it
-// calls its argument with every value), in order, n of them at a time (at most 256), so that
-// Take runs a plain loop over each block (with its sums in registers).
+// A visitor (it calls its argument with every value, in order) over values that lie in runs of
+// contiguous Doubles: Runs(Take) calls Take(p, n) for every run of n values at p, in order.
+// ForEachTimesTwoTo1000 scales such runs where they lie.
+template <class VisitRuns>
+struct TRunValues {
+  VisitRuns Runs;
+  template <class F>
+  void operator()(F&& Fn) const {
+    Runs([&](const Double* p, std::size_t n) {
+      for (std::size_t k = 0; k < n; ++k) Fn(p[k]);
+    });
+  }
+};
+template <class VisitRuns>
+TRunValues<VisitRuns> RunValues(VisitRuns Runs) {
+  return {Runs};
+}
+template <class Visit>
+constexpr bool kHasRuns = requires(const Visit& v) {
+  v.Runs;
+};
+
+// Calls Take(TimesTwoTo1000(x)) for the values x that Values gives, in order. Runs of
+// contiguous values (TRunValues) are scaled where they lie, two at a time beside the sums that
+// Take forms (no copy, no second pass); other visitors' values are gathered in blocks of 256
+// and scaled two at a time there.
 template <class Visit, class F>
-void ForEachBlockTimesTwoTo1000(Visit Values, F Take) {
-  constexpr std::size_t kBlock = 256;
-  Double Block[kBlock];
-  std::size_t n = 0;
-  Values([&](Double x) {
-    Block[n++] = x;
-    if (n == kBlock) {
+void ForEachTimesTwoTo1000(const Visit& Values, F Take) {
+  if constexpr (kHasRuns<Visit>) {
+    Values.Runs([&](const Double* p, std::size_t n) {
+      std::size_t k = 0;
+#if defined(__SSE2__)
+      // In pieces of 64 values: where none has an exponent (the exponent fields or-ed over the
+      // piece, one instruction per pair), the short form for denormals alone.
+      constexpr std::size_t kPiece = 64;
+      const auto Pairs = [&](std::size_t End, auto Scale) {
+        for (; k + 2 <= End; k += 2) {
+          const __m128d u = Scale(_mm_loadu_pd(p + k));
+          Take(_mm_cvtsd_f64(u));
+          Take(_mm_cvtsd_f64(_mm_unpackhi_pd(u, u)));
+        }
+      };
+      for (std::size_t End = std::min(n & ~std::size_t{1}, kPiece); k < End;
+           End = std::min(n & ~std::size_t{1}, End + kPiece)) {
+        __m128i Bits = _mm_setzero_si128();
+        for (std::size_t j = k; j < End; j += 2)
+          Bits = _mm_or_si128(Bits, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j)));
+        const __m128i Exponent = _mm_and_si128(Bits, _mm_set1_epi64x(0x7ff0000000000000));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(Exponent, _mm_setzero_si128())) == 0xFFFF)
+          Pairs(End, [](__m128d x) { return DenormalTimesTwoTo1000Pair(x); });
+        else
+          Pairs(End, [](__m128d x) { return TimesTwoTo1000Pair(x); });
+      }
+#endif
+      for (; k < n; ++k) Take(TimesTwoTo1000(p[k]));
+    });
+  } else {
+    constexpr std::size_t kBlock = 256;
+    Double Block[kBlock];
+    std::size_t n = 0;
+    const auto Flush = [&] {
       TimesTwoTo1000InPlace(Block, n);
-      Take(static_cast<const Double*>(Block), n);
+      for (std::size_t k = 0; k < n; ++k) Take(Block[k]);
       n = 0;
-    }
-  });
-  TimesTwoTo1000InPlace(Block, n);
-  Take(static_cast<const Double*>(Block), n);
+    };
+    Values([&](Double x) {
+      Block[n++] = x;
+      if (n == kBlock) Flush();
+    });
+    Flush();
+  }
 }
 
 // Its unit for FormScaledSums and SumOfSquaresAboutMean: 2^-1000.
@@ -176,11 +251,7 @@ Double MeanOf(Visit ForEach, Double n) {
 template <class Visit>
 Double MeanOfTiny(Visit ForEach, Double n) {
   TCompensatedSum Sum;
-  ForEachBlockTimesTwoTo1000(ForEach, [&](const Double* Block, std::size_t n) {
-    TCompensatedSum s = Sum;
-    for (std::size_t k = 0; k < n; ++k) s.Add(Block[k]);
-    Sum = s;
-  });
+  ForEachTimesTwoTo1000(ForEach, [&](Double u) { Sum.Add(u); });
   const Double s = Sum.Value();
   if (std::isfinite(s)) return s * 0x1p-1000 / n;
   return MeanOf(ForEach, n);
@@ -395,17 +466,11 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean, bool Tiny = fals
     // Three scalars rather than one record, which the compiler keeps in registers.
     Double Sum = 0.0, D1 = 0.0, n = 0.0;
     if constexpr (Denormal) {
-      ForEachBlockTimesTwoTo1000(Values, [&](const Double* Block, std::size_t m) {
-        Double s = Sum, s1 = D1, k = n;
-        for (std::size_t i = 0; i < m; ++i) {
-          const Double u = Block[i] - c1000;
-          s += u * u;
-          s1 += u;
-          k += 1.0;
-        }
-        Sum = s;
-        D1 = s1;
-        n = k;
+      ForEachTimesTwoTo1000(Values, [&](Double x1000) {
+        const Double u = x1000 - c1000;
+        Sum += u * u;
+        D1 += u;
+        n += 1.0;
       });
     } else {
       Values([&](Double x) {
@@ -483,6 +548,15 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean, bool Tiny = fals
   return q;
 }
 
+// The mean of the n values that Values gives (MeanOf; MeanOfTiny where Tiny, for values whose
+// first lies below 2^-1000) and the sum of the squares of their deviations from it
+// (SumOfSquaresAboutMean).
+template <class Visit>
+TScaledSquares MeanAndSquares(Visit Values, Double n, bool Tiny, Double& Mean) {
+  Mean = Tiny ? MeanOfTiny(Values, n) : MeanOf(Values, n);
+  return SumOfSquaresAboutMean(Values, Mean, Tiny);
+}
+
 // The sums of the deviations of pairs from a centre (Cx, Cy) by FormScaledSums: of the first
 // powers (Dx, Dy; about the means they hold the rounding of the means), of the squares and of
 // the products, each variable's deviations in its unit Unit[0] or Unit[1] (1 for data whose
@@ -500,7 +574,15 @@ TPairSums PairSums(VisitPairs Pairs, Double Cx, Double Cy) {
       [&](const auto& Unit) {
         s.Dx = s.Dy = s.Sxx = s.Syy = s.Sxy = 0.0;
         Pairs([&](Double x, Double y) {
-          const Double dx = Unit[0](x - Cx), dy = Unit[1](y - Cy);
+          Double dx = x - Cx, dy = y - Cy;
+          // Both in the unit of denormal data: scaled together.
+          if constexpr (std::is_same_v<std::decay_t<decltype(Unit)>,
+                                       std::array<TDenormalUnit, 2>>) {
+            TimesTwoTo1000(dx, dy);
+          } else {
+            dx = Unit[0](dx);
+            dy = Unit[1](dy);
+          }
           s.Dx += dx;
           s.Dy += dy;
           s.Sxx += dx * dx;

@@ -327,8 +327,7 @@ void TCurveFit::CalcCircleFit(Double& r, Double& dx, Double& dy) {
         v = v * Inverse;
       } else if constexpr (decltype(Scaled)::value == 3) {
         // The same products by 2^1000 without multiplying a denormal deviation.
-        u = detail::TimesTwoTo1000(u);
-        v = detail::TimesTwoTo1000(v);
+        detail::TimesTwoTo1000(u, v);
       }
       Sx += u;
       Sy += v;

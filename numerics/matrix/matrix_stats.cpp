@@ -51,7 +51,21 @@ Double TMatrix::Sum(Integer LoC, Integer LoR, Integer HiC, Integer HiR) const {
 
 void TMatrix::MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                       Double& Mean, Double& Variance) const {
-  detail::MeanVarOf(BlockValues(LowCol, HighCol, LowRow, HighRow), Mean, Variance);
+  MakeValidColRange(LowCol, HighCol);
+  MakeValidRowRange(LowRow, HighRow);
+  // The block's part of each column as one run of its storage, through the mean and variance
+  // of the arrays: a compensated mean, then the squared deviations from it (in units of a
+  // power of two where tiny or huge data need it).
+  const auto Rows = static_cast<std::size_t>(HighRow - LowRow + 1);
+  const auto Cells = detail::RunValues([&](auto&& Take) {
+    for (Integer c = LowCol; c <= HighCol; ++c) Take(ColumnValues(c).data() + (LowRow - 1), Rows);
+  });
+  const Double n = static_cast<Double>(HighCol - LowCol + 1) * static_cast<Double>(Rows);
+  const bool Tiny =
+      std::fabs(ColumnValues(LowCol)[static_cast<std::size_t>(LowRow - 1)]) < 0x1p-1000;
+  const detail::TScaledSquares q = detail::MeanAndSquares(Cells, n, Tiny, Mean);
+  // The variance is 1.0 below 3 values.
+  Variance = n < 3 ? 1.0 : detail::ScaledQuotient(q, n - 1);
 }
 
 Double TMatrix::GeometricMean(Integer LowCol, Integer LowRow, Integer HighCol,

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "numerics/KYT_math1.h"
@@ -50,8 +51,24 @@ Double MeanAbsDevOf(const std::vector<T>& Data, Integer NumData, Double& Mean) {
   const auto dn = static_cast<Double>(n);
   // Plain sums in order; where one overflows while the values are finite (values near the top
   // of the Double range), in units of a power of two.
-  const Double m = detail::PlainMeanOf(Values, dn);
+  Double Sum = 0.0;
+  Values([&](Double x) { Sum += x; });
+  const Double m = detail::RescueMean(Values, dn, Sum / dn);
   Mean = m;
+  if constexpr (std::is_same_v<T, Double>) {
+    // Data whose first value lies below 2^-1000 (denormal or nearly so): the deviations from
+    // the mean to the Double's precision, not from the mean rounded to the denormals, in the
+    // unit 2^-1000 (TimesTwoTo1000 of the values and of their sum: exact below 2^24, and
+    // without an operation on a denormal); the result is rounded once.
+    if (std::fabs(Data[0]) < 0x1p-1000) {
+      const Double m1000 = detail::TimesTwoTo1000(Sum) / dn;
+      Double Dev = 0.0;
+      detail::ForEachTimesTwoTo1000(detail::RunValues([&](auto&& Take) { Take(Data.data(), n); }),
+                                    [&](Double u) { Dev += std::fabs(u - m1000); });
+      // A value from 2^24 up (or not finite) gives no finite sum: the plain form below.
+      if (std::isfinite(Dev)) return Dev / dn * 0x1p-1000;
+    }
+  }
   const Double Mad =
       detail::PlainMeanOf([&](auto&& Fn) { Values([&](Double x) { Fn(std::fabs(x - m)); }); }, dn);
   if (std::isfinite(Mad) || !std::isfinite(m) || !detail::AllFinite(Values)) return Mad;
@@ -85,11 +102,14 @@ bool DivideInUnits(const V& Cells, Double P1, Double P2) {
   if (std::fabs(P2) >= 0x1p-960) return false;
   // On the bits below the sign, which order the magnitudes (an infinity and a NaN lie above
   // every finite value): no floating-point comparison of denormals, which costs an assist.
+  // Those of a magnitude from the limit up carry into the sign bit when 2^63 less the limit's
+  // bits is added to them, so that one "or" over all cells tells (no comparison per cell,
+  // which keeps the loop vectorized).
   constexpr std::uint64_t Magnitude = 0x7fffffffffffffffu;
-  constexpr std::uint64_t Limit = std::bit_cast<std::uint64_t>(0x1p20);
-  bool Below = (std::bit_cast<std::uint64_t>(P1) & Magnitude) < Limit;
-  Cells([&](Double x) { Below = Below && (std::bit_cast<std::uint64_t>(x) & Magnitude) < Limit; });
-  return Below;
+  constexpr std::uint64_t Carry = (std::uint64_t{1} << 63) - std::bit_cast<std::uint64_t>(0x1p20);
+  std::uint64_t Over = (std::bit_cast<std::uint64_t>(P1) & Magnitude) + Carry;
+  Cells([&](Double x) { Over |= (std::bit_cast<std::uint64_t>(x) & Magnitude) + Carry; });
+  return (Over >> 63) == 0;
 }
 
 template <class A>
@@ -184,23 +204,20 @@ Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, D
     if (!DivideInUnits(Cells, P1, P2)) {
       detail::ForEachCellInBox(Data, Box, [&](Double& x, const auto&) { x = (x - P1) / P2; });
     } else {
-      // The cells in blocks of 256, scaled two at a time (TimesTwoTo1000InPlace).
+      // The cells scaled where they lie, two at a time (TimesTwoTo1000Pair).
       const Double a = detail::TimesTwoTo1000(P1), b = detail::TimesTwoTo1000(P2);
-      constexpr std::size_t kBlock = 256;
-      Double* Cell[kBlock];
-      Double Scaled[kBlock];
-      std::size_t n = 0;
-      const auto Flush = [&] {
-        detail::TimesTwoTo1000InPlace(Scaled, n);
-        for (std::size_t k = 0; k < n; ++k) *Cell[k] = (Scaled[k] - a) / b;
-        n = 0;
+      auto Divide = [a, b](Double* p, std::size_t n) {
+        std::size_t k = 0;
+#if defined(__SSE2__)
+        const __m128d a2 = _mm_set1_pd(a), b2 = _mm_set1_pd(b);
+        for (; k + 2 <= n; k += 2)
+          _mm_storeu_pd(
+              p + k,
+              _mm_div_pd(_mm_sub_pd(detail::TimesTwoTo1000Pair(_mm_loadu_pd(p + k)), a2), b2));
+#endif
+        for (; k < n; ++k) p[k] = (detail::TimesTwoTo1000(p[k]) - a) / b;
       };
-      detail::ForEachCellInBox(Data, Box, [&](Double& x, const auto&) {
-        Cell[n] = &x;
-        Scaled[n++] = x;
-        if (n == kBlock) Flush();
-      });
-      Flush();
+      detail::ForEachRunInBoxLevel<0>(Data, Box, Divide);
     }
   }
   return 0;

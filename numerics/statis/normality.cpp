@@ -50,68 +50,150 @@ constexpr std::array<Double, 7> kLillieforsB = {
     12.940399038404,  -53.458334259532,  186.923866119699, -410.582178349305,
     517.377862566267, -343.581476222384, 92.123451358715};
 
-// ---- Kolmogorov's distribution (Marsaglia, Tsang and Wang 2003) ----
-
-// Square m x m matrices, row-major.
-using TSquare = std::vector<Double>;
-
-TSquare Multiply(const TSquare& a, const TSquare& b, std::size_t m) {
-  TSquare c(m * m, 0.0);
-  for (std::size_t i = 0; i < m; ++i)
-    for (std::size_t k = 0; k < m; ++k) {
-      const Double aik = a[i * m + k];
-      if (aik == 0) continue;
-      for (std::size_t j = 0; j < m; ++j) c[i * m + j] += aik * b[k * m + j];
-    }
-  return c;
-}
-
-// H^n with a decimal exponent: the result times 10^exponent. The middle element
-// is kept below 1E140 by moving powers of ten into the exponent.
-TSquare MatrixPower(const TSquare& h, std::size_t m, Integer n, Integer& exponent) {
-  if (n == 1) {
-    exponent = 0;
-    return h;
-  }
-  Integer e = 0;
-  const TSquare half = MatrixPower(h, m, n / 2, e);
-  TSquare q = Multiply(half, half, m);
-  exponent = 2 * e;
-  if (n % 2 == 1) q = Multiply(h, q, m);
-  const std::size_t mid = (m / 2) * m + m / 2;
-  if (q[mid] > 1e140) {
-    for (Double& x : q) x *= 1e-140;
-    exponent += 140;
-  }
-  return q;
-}
+// ---- Kolmogorov's distribution ----
 
 // P(D+ >= d) for n values and 0 < d < 1, exact by the Birnbaum-Tingey sum
-//   d sum_{j=0}^{floor(n (1 - d))} C(n, j) (1 - d - j/n)^(n-j) (d + j/n)^(j-1),
-// whose terms are all positive (no cancellation). Each term is formed from its logarithm; the
-// relative error grows as n log n times the rounding unit. The work grows as n.
+//   sum_{j=0}^{floor(n (1 - d))} d / (d + j/n) * b(j; n, d + j/n),
+// b the binomial point probability, whose terms are all positive (no cancellation). Each
+// point probability is formed by Loader's method (Stirling remainders and deviances), which
+// keeps about 1E-15 relative where the logarithms of the factorials (ln n! near 1E7 for
+// n = 10^6) would lose their last digits to cancellation. Every term lies n d below the
+// binomial's mean and is thus at most exp(-2 n d^2) (Hoeffding): the sum is taken in units
+// of that bound, so that terms and results far below the Double range (1E-300 and less)
+// keep their digits.
+// The terms, as a function of j, are smooth and bell-shaped with a width of about
+// n / (4 z), z = d sqrt(n). Where both ends of the range are negligible (below e^-60 of the
+// bound), the sum equals the integral of that function up to an error that falls as
+// exp(-2 pi^2 (width / step)^2) for a sum over every step-th j times step (the trapezoidal
+// rule on a smooth, decaying function); with step = width / 32 that error is nil, and the work
+// no longer grows with n (about 128 z terms). Elsewhere every term is summed: work n.
 Double SmirnovUpperTail(Integer n, Double d) {
   const auto nn = static_cast<Double>(n);
   const Double nd = nn * d;
-  const Double lgn = std::lgamma(nn + 1);
-  const auto last = static_cast<Integer>(std::floor(nn - nd));
+  const Double shift = 2 * nd * d;
+  const Double muN = detail::StirlingRemainder(nn);
+  // The logarithm of term j (0 < j < n - n d) plus shift; n (1 - d - j/n) formed as
+  // n - j - n d keeps its digits near its zero.
+  const auto logTerm = [&](Double jj) {
+    const Double nq = nn - jj - nd;
+    if (nq <= 0) return -std::numeric_limits<Double>::infinity();
+    const Double rest = nn - jj;
+    return muN - detail::StirlingRemainder(jj) - detail::StirlingRemainder(rest) -
+           detail::Deviance(jj, nd + jj) - detail::Deviance(rest, nq) + std::log(nd / (nd + jj)) +
+           0.5 * std::log(nn / (2 * std::numbers::pi * jj * rest)) + shift;
+  };
+  // At most n + 1 terms, each at most 1 in units of the bound: below half the least subnormal
+  // number the result is 0.
+  if (std::log(nn + 1) - shift < -746) return 0.0;
+  const auto last = static_cast<std::int64_t>(std::floor(nn - nd));
+  // j = 0: d / d * (1 - d)^n.
+  const Double first = nn * std::log1p(-d) + shift;
+  const auto step = static_cast<std::int64_t>(nn / (128 * std::max(1.0, std::sqrt(nn) * d)));
   Double sum = 0;
-  for (Integer j = 0; j <= last; ++j) {
-    const Double jj = j;
-    // (n - j - n d) / n keeps the digits of 1 - d - j/n near its zero.
-    const Double low = (nn - jj - nd) / nn;
-    if (low <= 0) break;
-    const Double logTerm = lgn - std::lgamma(jj + 1) - std::lgamma(nn - jj + 1) +
-                           (nn - jj) * std::log(low) + (jj - 1) * std::log(d + jj / nn);
-    sum += std::exp(logTerm);
+  if (step >= 2 && first < -60 && logTerm(static_cast<Double>(last)) < -60) {
+    for (std::int64_t j = step; j <= last; j += step)
+      sum += std::exp(logTerm(static_cast<Double>(j)));
+    sum *= static_cast<Double>(step);
+  } else {
+    sum = std::exp(first);
+    for (std::int64_t j = 1; j <= last; ++j) sum += std::exp(logTerm(static_cast<Double>(j)));
   }
-  return std::min(d * sum, 1.0);
+  return std::min(std::exp(std::log(sum) - shift), 1.0);
 }
 
-// The largest matrix order of the exact two-sided method: it covers every n d below 70 (all d
-// for n up to about 1000, and the small d where the asymptotic series is not accurate) at a
-// cost that grows as log n only.
-constexpr Integer kMaxExactOrder = 139;
+// Terms of the exact recursion's Toeplitz part beyond this order are dropped: 1/21! is below
+// 1E-19, and the values they multiply never exceed the kept ones by enough to matter (checked
+// against the full recursion in extended precision up to n = 2000).
+constexpr Integer kRecursionBand = 20;
+
+// P(D_n < d) by Kolmogorov's representation as a Poisson process held inside the band, in the
+// matrix form of Marsaglia, Tsang and Wang (2003): n! / n^n (H^n)_{kk}, k = floor(n d) + 1, H of
+// order m = 2 k - 1. H^n e_k is formed by n products of H with a vector: H is lower Hessenberg,
+// Toeplitz with the coefficients 1/t! apart from its first column and last row, so one product
+// costs m times the band (work n m, not m^3 log n). H is persymmetric (J H J = H^T, J the
+// reversal; Toeplitz, and the first column is the last row reversed), and J e_k = e_k, so
+// (H^n)_{kk} = (J H^b e_k) . (H^a e_k) for a + b = n: half the products suffice. The factor
+// n!/n^n is applied step by step as s/n (s = 1 .. a; the value after b steps carries s = 1 .. b
+// and C(n, b) supplies the rest), and binary exponents keep the vectors inside the Double
+// range. About 1E-14 absolute.
+Double KolmogorovCdf(Integer n, Double d) {
+  const auto nn = static_cast<Double>(n);
+  const Double nd = nn * d;
+  const auto k = static_cast<std::size_t>(std::floor(nd)) + 1;
+  const std::size_t m = 2 * k - 1;
+  const Double h = static_cast<Double>(k) - nd;
+  const auto band = static_cast<std::size_t>(kRecursionBand);
+  // 1/t!, the first column (1 - h^(i+1))/(i+1)! and the last row (1 - h^(m-j))/(m-j)!.
+  std::vector<Double> invFact(m + 1), first(m), last(m);
+  invFact[0] = 1;
+  for (std::size_t t = 1; t <= m; ++t) invFact[t] = invFact[t - 1] / static_cast<Double>(t);
+  Double hp = 1;
+  std::vector<Double> hPow(m + 1);
+  for (std::size_t t = 0; t <= m; ++t) {
+    hPow[t] = hp;
+    hp *= h;
+  }
+  for (std::size_t i = 0; i + 1 < m; ++i) first[i] = (1 - hPow[i + 1]) * invFact[i + 1];
+  for (std::size_t j = 1; j < m; ++j) last[j] = (1 - hPow[m - j]) * invFact[m - j];
+  const Double corner = 2 * h - 1 > 0 ? std::pow(2 * h - 1, static_cast<Double>(m)) : 0.0;
+  last[0] = (1 - 2 * hPow[m] + corner) * invFact[m];
+  std::vector<Double> u(m, 0.0), v(m, 0.0), half;
+  u[k - 1] = 1;
+  const Integer b = n / 2;
+  int exponent = 0, halfExponent = 0;
+  for (Integer s = 1; s <= n - b; ++s) {
+    const Double scale = static_cast<Double>(s) / nn;
+    // Rows 0 .. m - 2: u[0] through the first column, u[i + 1 - t] / t! for t = 0 .. i
+    // (within the band), taken diagonal by diagonal so that the loops run along the vector.
+    for (std::size_t i = 0; i + 1 < m; ++i) v[i] = first[i] * u[0];
+    for (std::size_t t = 0; t <= band && t + 1 < m; ++t) {
+      const Double c = invFact[t];
+      const Double* src = u.data() + 1;
+      for (std::size_t i = t; i + 1 < m; ++i) v[i] += c * src[i - t];
+    }
+    Double top = 0;
+    for (std::size_t i = 0; i + 1 < m; ++i) {
+      v[i] *= scale;
+      top = std::max(top, v[i]);
+    }
+    Double acc = 0;
+    for (std::size_t j = 0; j < m; ++j) acc += last[j] * u[j];
+    v[m - 1] = acc * scale;
+    top = std::max(top, v[m - 1]);
+    if (top > 0x1p200 || (top < 0x1p-200 && top > 0)) {
+      int e = 0;
+      std::frexp(top, &e);
+      for (Double& x : v) x = std::ldexp(x, -e);
+      exponent += e;
+    }
+    u.swap(v);
+    if (s == b) {
+      half = u;
+      halfExponent = exponent;
+    }
+  }
+  if (b == 0) return std::ldexp(u[k - 1], exponent);  // n = 1
+  Double dot = 0;
+  for (std::size_t i = 0; i < m; ++i) dot += half[m - 1 - i] * u[i];
+  // C(n, b) = prod_{j=1}^{b} (a + j) / j, with its own binary exponent.
+  Double binom = 1;
+  const Integer a = n - b;
+  for (Integer j = 1; j <= b; ++j) {
+    binom *= static_cast<Double>(a + j) / static_cast<Double>(j);
+    if (binom > 0x1p200) {
+      int e = 0;
+      binom = std::frexp(binom, &e);
+      exponent += e;
+    }
+  }
+  return std::ldexp(dot * binom, exponent + halfExponent);
+}
+
+// The largest n for which the body of the distribution (P(D_n >= d) from 1E-3 up) is taken
+// from the exact recursion (work about 10 n m, m = 2 n d + 1 up to 4 sqrt(n) there, so that
+// KSQuantile's two or three values stay below 1 ms); beyond, the asymptotic series, whose
+// relative error is below 2E-6 (700/n)^2.
+constexpr Integer kMaxExactN = 700;
 
 // P(D_n >= d) by the asymptotic series of Pelz and Good (1976): with z = d sqrt(n),
 //   P(D_n < d) ~ K0(z) + K1(z) / sqrt(n) + K2(z) / n + K3(z) / n^1.5,
@@ -198,62 +280,83 @@ Double KolmogSmir1SampleTestStat(Integer n, TSignifLevel Level) {
 
 Double KSPValue(Integer n, Double d) {
   if (n < 1 || std::isnan(d)) return kNaN;
-  if (d <= 0) return 1.0;
+  const auto nn = static_cast<Double>(n);
+  // D_n >= 1/(2n) for every sample.
+  if (d <= 0.5 / nn) return 1.0;
   if (d >= 1) return 0.0;
   // P(D >= d) = P(D+ >= d) + P(D- >= d) - P(both), and the two one-sided terms are equal. Both
   // sides cannot reach d >= 0.5, so there twice the one-sided value is exact; in the tail the
   // joint term is below 1E-10 of the total once that total is below 1E-3 (asymptotically
   // exp(-6 n d^2) of it), where 1 - P(D < d) would have lost the digits to cancellation.
-  // Beyond the largest order the matrix would cost (n d)^3 log n: the asymptotic series, whose
-  // relative error there (n above 1000) is below 3E-7 and falls as n^-2. A result above 2E-3
-  // lies above the tail for certain, and the one-sided sum (work n) is not needed.
-  const Double nd = n * d;
-  const bool Asymptotic = d < 0.5 && 2 * std::floor(nd) + 1 > kMaxExactOrder;
-  const Double Series = Asymptotic ? std::clamp(PelzGoodUpperTail(n, d), 0.0, 1.0) : 0.0;
-  if (Series > 2e-3) return Series;
-  const Double oneSided = SmirnovUpperTail(n, d);
-  if (d >= 0.5 || 2 * oneSided < 1e-3) return 2 * oneSided;
-  if (Asymptotic) return Series;
-  // Here n d^2 < 5 and d < 0.5: k stays far inside Integer.
-  const auto k = static_cast<Integer>(nd) + 1;
-  const auto m = static_cast<std::size_t>(2 * k - 1);
-  const Double h = k - nd;
-  TSquare H(m * m);
-  for (std::size_t i = 0; i < m; ++i)
-    for (std::size_t j = 0; j < m; ++j) H[i * m + j] = i + 1 >= j ? 1.0 : 0.0;
-  for (std::size_t i = 0; i < m; ++i) {
-    H[i * m] -= std::pow(h, static_cast<Double>(i + 1));
-    H[(m - 1) * m + i] -= std::pow(h, static_cast<Double>(m - i));
+  // Above n = 140 the asymptotic series tells the body from the tail (its error is far below
+  // the margin between 1E-3 and 2E-3) and spares the one-sided sum there.
+  const bool exact = n <= kMaxExactN;
+  const Double series = n > 140 && d < 0.5 ? std::clamp(PelzGoodUpperTail(n, d), 0.0, 1.0) : 0.0;
+  if (series <= 2e-3) {
+    const Double oneSided = SmirnovUpperTail(n, d);
+    if (d >= 0.5 || 2 * oneSided < 1e-3) return 2 * oneSided;
   }
-  if (2 * h - 1 > 0) H[(m - 1) * m] += std::pow(2 * h - 1, static_cast<Double>(m));
-  for (std::size_t i = 0; i < m; ++i)
-    for (std::size_t j = 0; j <= i; ++j)
-      for (std::size_t g = 1; g <= i - j + 1; ++g) H[i * m + j] /= static_cast<Double>(g);
-  Integer e = 0;
-  const TSquare Q = MatrixPower(H, m, n, e);
-  const auto kk = static_cast<std::size_t>(k - 1);
-  Double v = Q[kk * m + kk];
-  for (Integer i = 1; i <= n; ++i) {
-    v = v * i / n;
-    if (v < 1e-140) {
-      v *= 1e140;
-      e -= 140;
-    }
-  }
-  v *= std::pow(10.0, static_cast<Double>(e));
-  return 1 - v;
+  return exact ? 1 - KolmogorovCdf(n, d) : series;
 }
+
+namespace {
+
+// The root of the decreasing function f between lo and hi (f(lo) >= 0 >= f(hi)), from the
+// start x with Slope (< 0) an estimate of f' there: secant steps through the last two points
+// (Newton with Slope for the first), kept inside the bracket that the values found so far
+// enclose and bisecting it where a step would leave it. Stops when |f| is below 1E-12 of
+// Target or the step below a few units in the last place.
+template <class F>
+Double DecreasingRoot(const F& f, Double Target, Double lo, Double hi, Double x, Double Slope) {
+  constexpr Double Eps = std::numeric_limits<Double>::epsilon();
+  Double prevX = kNaN, prevF = kNaN;
+  for (int it = 0; it < 200; ++it) {
+    const Double fx = f(x);
+    if (std::fabs(fx) <= 1e-12 * Target) return x;
+    if (fx > 0) {
+      lo = x;
+    } else {
+      hi = x;
+    }
+    if (!std::isnan(prevX) && x != prevX) {
+      const Double secant = (fx - prevF) / (x - prevX);
+      if (secant < 0) Slope = secant;
+    }
+    prevX = x;
+    prevF = fx;
+    Double next = x - fx / Slope;
+    if (!(next > lo && next < hi)) next = lo + 0.5 * (hi - lo);
+    if (std::fabs(next - x) <= 2 * Eps * x || hi - lo <= 4 * Eps * hi) return next;
+    x = next;
+  }
+  return x;
+}
+
+// An estimate of d/dd PelzGoodUpperTail(n, d) by a central difference.
+Double PelzGoodSlope(Integer n, Double d) {
+  const Double h = 1e-4 * d;
+  return (PelzGoodUpperTail(n, d + h) - PelzGoodUpperTail(n, d - h)) / (2 * h);
+}
+
+}  // namespace
 
 Double KSQuantile(Integer n, TSignifLevel Level) {
   if (n < 1 || Level > Dot01) return -1.0;
   const Double alpha = kKSTable[0][Level];
-  Double d = KolmogSmir1SampleTestStat(n, Level);
-  Double diff = KSPValue(n, d) - alpha;
-  for (int step = 0; step < 100 && std::fabs(diff) > 0.0001; ++step) {
-    d *= 1 + diff;
-    diff = KSPValue(n, d) - alpha;
+  const auto nn = static_cast<Double>(n);
+  // P(D_n >= d) falls from 1 at d = 1/(2n) to 0 at d = 1.
+  const Double lo = 0.5 / nn, hi = 1.0;
+  const auto exact = [&](Double d) { return KSPValue(n, d) - alpha; };
+  // The root of the asymptotic series is close above n = 140 (relative 1E-5 and better in the
+  // probability) and costs little; where the series is the method itself, it is the result.
+  // Its slope leads the first step of the exact search, which then needs about two values.
+  Double from = KolmogSmir1SampleTestStat(n, Level);
+  if (n > 140) {
+    const auto series = [&](Double d) { return PelzGoodUpperTail(n, d) - alpha; };
+    from = DecreasingRoot(series, alpha, lo, 0.5, from, PelzGoodSlope(n, from));
+    if (n > kMaxExactN) return from;
   }
-  return d;
+  return DecreasingRoot(exact, alpha, lo, hi, from, PelzGoodSlope(n, from));
 }
 
 Double PerformKSNormalityTest(TVector* Data, Boolean Sorted) {

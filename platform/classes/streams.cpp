@@ -17,6 +17,7 @@
 #include "platform/classes/readfault.h"
 #include "platform/classes/replacementwatch.h"
 #include "platform/classes/stream_rest.h"
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/strings.h"
 
 namespace kyt {
@@ -609,7 +610,7 @@ void TMemoryStream::SaveToFile(const String& FileName) {
 // ---- TStringStream ----------------------------------------------------------------------------
 
 TStringStream::TStringStream(const String& AString) {
-  AnsiString a = StringToAnsi(AString);
+  AnsiString a = StringToAnsiChecked(AString, u"TStringStream");
   FData.assign(a.begin(), a.end());
 }
 
@@ -618,7 +619,7 @@ String TStringStream::DataString() const {
 }
 
 void TStringStream::WriteString(const String& AString) {
-  AnsiString a = StringToAnsi(AString);
+  AnsiString a = StringToAnsiChecked(AString, u"TStringStream");
   WriteBuffer(a.data(), static_cast<Int64>(a.size()));
 }
 

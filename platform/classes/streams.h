@@ -235,8 +235,9 @@ class TMemoryStream : public TStream {
   Int64 FPosition = 0;
 };
 
-// A memory stream over text in the 8-bit system code page (Windows-1252): characters the
-// code page cannot hold are stored as '?'.
+// A memory stream over text in the 8-bit system code page (Windows-1252): a text holding a
+// character the code page cannot hold is refused (EConvertError naming it as U+XXXX), the
+// stream unchanged.
 class TStringStream : public TMemoryStream {
  public:
   KYT_CLASSNAME(TStringStream)

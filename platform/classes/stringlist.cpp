@@ -7,6 +7,7 @@
 
 #include "platform/classes/stream_rest.h"
 #include "platform/classes/streams.h"
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/strings.h"
 
 namespace kyt {
@@ -208,9 +209,23 @@ void TStringList::LoadFromStream(TStream* Stream) {
   Changed();
 }
 
+namespace {
+
+// The list's text in the code page. A character the code page cannot hold raises
+// EConvertError naming it and its line (1-based), before anything is written.
+AnsiString CodePageBytes(const TStringList& List) {
+  for (Integer i = 0; i < List.Count(); ++i) CheckCodePageText(List[i], u"line " + IntToStr(i + 1));
+  return StringToAnsi(List.Text());
+}
+
+void WriteBytes(TStream& Stream, const AnsiString& Bytes) {
+  Stream.WriteBuffer(Bytes.data(), static_cast<Int64>(Bytes.size()));
+}
+
+}  // namespace
+
 void TStringList::SaveToStream(TStream* Stream) const {
-  AnsiString bytes = StringToAnsi(Text());
-  Stream->WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+  WriteBytes(*Stream, CodePageBytes(*this));
 }
 
 void TStringList::LoadFromFile(const String& FileName) {
@@ -219,7 +234,8 @@ void TStringList::LoadFromFile(const String& FileName) {
 }
 
 void TStringList::SaveToFile(const String& FileName) const {
-  WriteFileWhole(FileName, [this](TStream& f) { SaveToStream(&f); });
+  const AnsiString Bytes = CodePageBytes(*this);  // refused before the file is touched
+  WriteFileWhole(FileName, [&Bytes](TStream& f) { WriteBytes(f, Bytes); });
 }
 
 }  // namespace kyt

@@ -5,7 +5,9 @@
 // without regard to the case of the ASCII letters. Text joins the lines with CR LF after each
 // line; assigning Text splits at CR LF, LF or CR. Files are read and written as 8-bit
 // Windows-1252 text (LoadFromFile raises EFOpenError, SaveToFile EFCreateError or EWriteError;
-// a SaveToFile that fails, on a full disk say, leaves the file as it was: WriteFileWhole).
+// a SaveToFile that fails, on a full disk say, leaves the file as it was: WriteFileWhole). A
+// line holding a character the code page cannot hold makes SaveToFile and SaveToStream raise
+// EConvertError naming the character (U+XXXX) and the line, before anything is written.
 //
 // OnChange fires after every change of the strings or objects (a Clear of an empty list, an
 // Exchange of an item with itself and a CustomSort of fewer than two items change nothing).

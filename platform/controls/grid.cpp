@@ -126,6 +126,13 @@ void TCustomGrid::SetColWidths(Integer Index, Integer Value) {
   ColWidthsChanged();
 }
 
+void TCustomGrid::SetColWidthsFrom(Integer First, Integer Value) {
+  if (First < 0 || First > ColCount()) OutOfRange();
+  if (!FColWidths.SetFrom(First, Value)) return;
+  LayoutChanged();
+  ColWidthsChanged();
+}
+
 Integer TCustomGrid::RowHeights(Integer Index) const {
   return Index >= 0 && Index < RowCount() ? FRowHeights[Index] : FDefaultRowHeight;
 }
@@ -440,6 +447,24 @@ void detail::TGridSizes::Set(Integer I, Integer Value) {
   // The stored part is not cut back here: a size set back and forth would store and drop the
   // cells before it each time.
   FHead[static_cast<std::size_t>(I)] = Value;
+}
+
+bool detail::TGridSizes::SetFrom(Integer First, Integer Value) {
+  if (First >= FCount || (First >= HeadCount() && Value == FCommon)) return false;
+  const auto from = static_cast<std::size_t>(First);
+  if (FHead.size() < static_cast<std::size_t>(FCount) && Value != FCommon)
+    FHead.resize(static_cast<std::size_t>(FCount), FCommon);
+  if (Value == FCommon) {
+    // The cells from First on read as the common size once they are no longer stored.
+    const bool changed =
+        std::any_of(FHead.begin() + First, FHead.end(), [Value](Integer v) { return v != Value; });
+    FHead.resize(from);
+    return changed;
+  }
+  const bool changed =
+      std::any_of(FHead.begin() + First, FHead.end(), [Value](Integer v) { return v != Value; });
+  std::fill(FHead.begin() + First, FHead.end(), Value);
+  return changed;
 }
 
 void detail::TGridSizes::SetCount(Integer N) {

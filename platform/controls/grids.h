@@ -94,6 +94,8 @@ class TGridSizes {
     return I < HeadCount() ? FHead[static_cast<std::size_t>(I)] : FCommon;
   }
   void Set(Integer I, Integer Value);
+  // Cells First .. Count() - 1 take Value; whether any changed. Costs the cells stored anew.
+  bool SetFrom(Integer First, Integer Value);
   // Cells beyond N go; new cells take the common size.
   void SetCount(Integer N);
   // Every cell takes Value.
@@ -334,6 +336,9 @@ class TCustomGrid : public TCustomControl {
   // (RowHeightsChanged) when the value changed.
   Integer ColWidths(Integer Index) const;
   void SetColWidths(Integer Index, Integer Value);
+  // Columns First .. ColCount() - 1 take width Value with one layout update (and one
+  // ColWidthsChanged when a width changed); First outside 0 .. ColCount() raises as above.
+  void SetColWidthsFrom(Integer First, Integer Value);
   Integer RowHeights(Integer Index) const;
   void SetRowHeights(Integer Index, Integer Value);
   Integer GridLineWidth() const { return FGridLineWidth; }

@@ -1,6 +1,7 @@
 // TCustomMemo: several lines of text, laid out in rows, with Lines kept in step.
 #include <algorithm>
 #include <array>
+#include <map>
 #include <unordered_map>
 
 #include "platform/controls/measure.h"
@@ -214,7 +215,7 @@ Integer TCustomMemo::FitEnd(Integer Row, Integer Width) const {
     }
     char32_t code = c;
     if (IsHighSurrogate(c) && P + 1 < n && IsLowSurrogate(t[P + 1])) {
-      code = 0x10000 + ((char32_t{c} - 0xD800) << 10) + (t[P + 1] - 0xDC00);
+      code = SurrogatePairCode(c, t[P + 1]);
       Next = P + 2;
     }
     const auto [it, fresh] = a.High.try_emplace(code, 0);
@@ -243,22 +244,39 @@ auto FirstRowFrom(auto& Rows, Integer Pos) {
 }  // namespace
 
 const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
+  KeepLineMark();  // while the edit it follows is the last
   const Integer width = RowsWidth();
   const bool sameLayout = FRowsValid && FRowsWidth == width;
-  if (sameLayout && FRowsVersion == Line().Version()) return FRows;
-  const TEditLine::TEdit& edit = Line().LastEdit();
-  if (sameLayout && edit.From == FRowsVersion && Line().Version() == edit.From + 1) {
-    // One edit since the layout (a key typed, a line of Lines changed, a text set that differs
-    // in one place): the rows follow it.
-    Reflow(edit.Start, edit.Removed, edit.Inserted);
-  } else {
-    FRows.clear();
-    FAdvances.reset();
-    Reflow(0, 0, Length(Text()));
+  if (!sameLayout || FRowsVersion != Line().Version()) {
+    const TEditLine::TEdit& edit = Line().LastEdit();
+    if (sameLayout && edit.From == FRowsVersion && Line().Version() == edit.From + 1) {
+      // One edit since the layout (a key typed, a line of Lines changed, a text set that
+      // differs in one place): the rows follow it.
+      Reflow(edit.Start, edit.Removed, edit.Inserted);
+    } else {
+      FRows.clear();
+      FAdvances.reset();
+      FRowWidths.clear();
+      FRowWidthsKept = ScrollBarShown(SB_HORZ);
+      FRoughStart = FRoughEnd = -1;
+      Reflow(0, 0, Length(Text()));
+    }
+    FRowsWidth = width;
+    FRowsValid = true;
+    FRowsVersion = Line().Version();
   }
-  FRowsWidth = width;
-  FRowsValid = true;
-  FRowsVersion = Line().Version();
+  // A rough paragraph within reach of the rows shown or of the caret's row is laid out (each
+  // pass either ends it or leaves it rough only beyond that reach).
+  while (FRoughStart >= 0) {
+    const auto rough = FirstRowFrom(FRows, FRoughStart) - FRows.begin();
+    const auto caretRow = std::upper_bound(FRows.begin(), FRows.end(), Line().CaretPos(),
+                                           [](Integer p, const TRow& r) { return p < r.Start; }) -
+                          FRows.begin() - 1;
+    if (rough > std::max<std::ptrdiff_t>(FTopRow, caretRow) + VisibleRows() + 1) break;
+    const Integer was = FRoughStart;
+    Reflow(was, 0, 0);
+    if (FRoughStart == was) Reflow(was, 0, 0, true);  // no progress: the whole paragraph
+  }
   return FRows;
 }
 
@@ -266,7 +284,7 @@ Integer TCustomMemo::RowsWidth() const {
   return std::max(ClientWidth() - 2 * kMarginX, 1);
 }
 
-void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted) const {
+void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted, bool Whole) const {
   const Integer width = RowsWidth();
   const String& t = Text();
   // The text before the edit was the same up to P and from P + Removed on (in its positions).
@@ -289,14 +307,44 @@ void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted) const {
       --row;
     start = row->Start;
   }
+  // A rough paragraph the edit reaches is laid out again from its first rough row (a row start
+  // laid out exactly); its rows are never taken as known.
+  const Integer roughStart = FRoughStart, roughEnd = FRoughEnd;
+  const bool rough = roughStart >= 0;
+  if (rough && P + Removed >= roughStart && start <= roughEnd) start = std::min(start, roughStart);
+  const Integer from = start;
+  // What the layout met decides the rough paragraph: the old rows met at Was (-1: none, the
+  // layout reached the text's end) past the paragraph, with the layout started before it, end
+  // it; else it moves with the edit when it lies after it.
+  auto roughMet = [&](Integer Was) {
+    if (!rough) return;
+    if (from <= roughStart && (Was < 0 || Was >= roughEnd)) {
+      FRoughStart = FRoughEnd = -1;
+    } else if (roughStart >= P + Removed) {
+      FRoughStart += Inserted - Removed;
+      FRoughEnd += Inserted - Removed;
+    }
+  };
   const auto startRow = FirstRowFrom(FRows, start) - FRows.begin();
   // The old rows of the unchanged end.
   const auto tailRow = FirstRowFrom(FRows, P + Removed) - FRows.begin();
   std::vector<TRow> fresh;  // the rows laid out again
+  const Integer caret = Line().CaretPos(), visible = VisibleRows();
+  Integer afterCaret = 0;  // fresh rows starting after the caret
+  auto push = [&](TRow R) {
+    fresh.push_back(R);
+    afterCaret += R.Start > caret ? 1 : 0;
+  };
   // Puts the fresh rows in place of the old rows from startRow up to (not including) Known.
   auto splice = [&](std::ptrdiff_t Known) {
     // The rows replaced in place, the rest of the vector moved only when their number changed.
     const auto freshCount = static_cast<std::ptrdiff_t>(fresh.size());
+    if (FRowWidthsKept) {
+      for (auto it = FRows.begin() + startRow, last = FRows.begin() + Known; it != last; ++it)
+        if (const auto w = FRowWidths.find(it->Width); w != FRowWidths.end() && --w->second == 0)
+          FRowWidths.erase(w);
+      for (TRow& r : fresh) ++FRowWidths[r.Width = TextWidthOf(r.Start, r.End)];
+    }
     const std::ptrdiff_t common = std::min(Known - startRow, freshCount);
     const auto from = FRows.begin() + startRow;
     std::copy(fresh.begin(), fresh.begin() + common, from);
@@ -321,11 +369,40 @@ void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted) const {
     const Integer was = Pos - shift;
     while (known != FRows.end() && known->Start < was) ++known;
     if (known == FRows.end() || known->Start != was) return false;
+    if (rough && was >= roughStart && was < roughEnd) return false;
     // Whether the old row started a line: the row before it ended at a line break.
     const bool lineStart =
         known == FRows.begin() || std::prev(known)->Next != std::prev(known)->End;
     if (lineStart != IsLineStart(t, Pos)) return false;
+    roughMet(was);
     splice(known - FRows.begin());
+    return true;
+  };
+  // Stops laying out at the wrap at Pos, well past the edit, the caret and the rows shown, and
+  // joins the old rows of the paragraph's rest with one row up to the next old row start: the
+  // rest becomes the rough paragraph (when it is the one that was rough already, if any).
+  auto stopAt = [&](Integer Pos) {
+    if (Whole || Pos < P + Inserted || Pos <= caret || afterCaret <= visible + 2 ||
+        startRow + static_cast<std::ptrdiff_t>(fresh.size()) <= FTopRow + visible + 2)
+      return false;
+    // known: the first old row from Pos on (reuseTail looked for Pos), within the line.
+    if (known == FRows.end() || known == FRows.begin() ||
+        std::prev(known)->Next != std::prev(known)->End)
+      return false;
+    // The paragraph's end: that of the rough one when it lies ahead in the same paragraph.
+    const bool roughAhead = rough && Pos - shift < roughEnd;
+    auto last = known;
+    while (last->Next == last->End && std::next(last) != FRows.end() &&
+           !(roughAhead && last->Start >= roughStart))
+      ++last;
+    const Integer paragraphEnd = roughAhead && last->Start >= roughStart ? roughEnd : last->End;
+    // One rough paragraph at a time: this one, or one this layout went through.
+    if (rough && (roughAhead ? paragraphEnd != roughEnd : from > roughStart)) return false;
+    const Integer join = known->Start + shift;
+    if (join > Pos) fresh.push_back({Pos, join, join});
+    splice(known - FRows.begin());
+    FRoughStart = Pos;
+    FRoughEnd = paragraphEnd + shift;
     return true;
   };
   while (true) {
@@ -347,24 +424,27 @@ void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted) const {
           break;
         }
       }
-      fresh.push_back({row, cut, cut});
+      push({row, cut, cut});
       row = cut;
-      if (reuseTail(row)) return;
+      if (reuseTail(row) || stopAt(row)) return;
     }
     if (end < 0) {
       end = start;
       while (!IsLineEnd(t, end)) ++end;
     }
     const Integer brk = BreakAt(end, false);
-    fresh.push_back({row, end, end + brk});
+    push({row, end, end + brk});
     if (brk == 0) break;
     start = end + brk;
   }
+  roughMet(-1);
   splice(static_cast<std::ptrdiff_t>(FRows.size()));
 }
 
 Integer TCustomMemo::RowCount() const {
-  return static_cast<Integer>(Rows().size());
+  Rows();
+  if (FRoughStart >= 0) Reflow(FRoughStart, 0, 0, true);
+  return static_cast<Integer>(FRows.size());
 }
 
 Integer TCustomMemo::RowOf(Integer Pos) const {
@@ -395,14 +475,14 @@ Integer TCustomMemo::PosInRowAt(Integer Row, Integer X) const {
     return x >= (prev + w + 1) / 2;
   });
   // The end of a wrapped row is the next row's start: stay before its last character there.
-  if (pos == r.End && r.Next == r.End && r.End > r.Start && Row + 1 < RowCount())
+  if (pos == r.End && r.Next == r.End && r.End > r.Start && Row + 1 < RowsNow())
     return PrevCharBoundary(t, r.End);
   return pos;
 }
 
 Integer TCustomMemo::PosAtPoint(Integer X, Integer Y) const {
   const Integer row = std::clamp(FTopRow + (Y - kMarginY) / LineHeight() - (Y < kMarginY ? 1 : 0),
-                                 0, RowCount() - 1);
+                                 0, RowsNow() - 1);
   return PosInRowAt(row, X);
 }
 
@@ -411,19 +491,47 @@ TPoint TCustomMemo::CaretPoint() const {
   return {XOfPos(pos), kMarginY + (RowOf(pos) - FTopRow) * LineHeight()};
 }
 
+Integer TCustomMemo::LineStartOf(Integer Pos) const {
+  const std::vector<TRow>& rows = Rows();
+  // Back over the wrapped rows before Pos's row: a wrapped row's next row starts at its end.
+  auto r = static_cast<std::size_t>(RowOf(Pos));
+  while (r > 0 && rows[r - 1].Next == rows[r - 1].End) --r;
+  return rows[r].Start;
+}
+
+void TCustomMemo::KeepLineMark() const {
+  const std::uint64_t version = Line().Version();
+  if (FLineMarkVersion == version) return;
+  // An edit after the mark's start leaves the text up to it, and so its line, as it was.
+  const TEditLine::TEdit& edit = Line().LastEdit();
+  if (FLineMarkVersion != TEditLine::TEdit::kNone && edit.From == FLineMarkVersion &&
+      version == edit.From + 1 && edit.Start > FLineMarkStart) {
+    FLineMarkVersion = version;
+    return;
+  }
+  const bool lineAt = FLineAtVersion == version;
+  FLineMark = lineAt ? FLineAt : 0;
+  FLineMarkStart = lineAt ? FLineAtStart : 0;
+  FLineMarkVersion = version;
+}
+
 TPoint TCustomMemo::CaretPos() const {
   const Integer pos = Line().CaretPos();
-  Integer line = 0, start = 0;
-  for (Integer i = 0; i < pos;) {
-    const Integer brk = BreakAt(i, false);
-    if (brk > 0) {
-      ++line;
-      i += brk;
-      start = i;
-    } else {
-      ++i;
-    }
-  }
+  const Integer start = LineStartOf(pos);
+  KeepLineMark();
+  // The line breaks between the mark and the caret's line start (both line starts, so a CR
+  // before an LF is the first half of one break).
+  const String& t = Text();
+  auto breaks = [&](Integer From, Integer To) {
+    Integer count = 0;
+    for (auto i = static_cast<std::size_t>(From); i < static_cast<std::size_t>(To); ++i)
+      count += t[i] == u'\n' || (t[i] == u'\r' && t[i + 1] != u'\n');
+    return count;
+  };
+  const Integer line = FLineMark + (start >= FLineMarkStart ? breaks(FLineMarkStart, start)
+                                                            : -breaks(start, FLineMarkStart));
+  FLineMark = line;
+  FLineMarkStart = start;
   return {pos - start, line};
 }
 
@@ -432,7 +540,7 @@ void TCustomMemo::ScrollToCaret() {
   const Integer row = RowOf(pos), visible = VisibleRows();
   if (row < FTopRow) FTopRow = row;
   if (row >= FTopRow + visible) FTopRow = row - visible + 1;
-  FTopRow = std::clamp(FTopRow, 0, std::max(RowCount() - 1, 0));
+  FTopRow = std::clamp(FTopRow, 0, std::max(RowsNow() - 1, 0));
   if (FWordWrap) {
     FScrollX = 0;
   } else {
@@ -449,14 +557,16 @@ void TCustomMemo::UpdateScrollBars() {
   if (ScrollBarShown(SB_VERT)) {
     TScrollInfo v;
     v.Min = 0;
-    v.Max = std::max(RowCount() - 1, 0);
+    v.Max = std::max(RowsNow() - 1, 0);
     v.Page = VisibleRows();
     v.Pos = FTopRow;
     SetScrollInfo(SB_VERT, v);
   }
   if (ScrollBarShown(SB_HORZ)) {
-    Integer widest = 0;
-    for (const TRow& r : Rows()) widest = std::max(widest, TextWidthOf(r.Start, r.End));
+    // The widths are kept from a layout made while the bar is shown.
+    if (!FRowWidthsKept) Relayout();
+    Rows();
+    const Integer widest = FRowWidths.empty() ? 0 : FRowWidths.rbegin()->first;
     TScrollInfo h;
     h.Min = 0;
     h.Max = widest + 2 * kMarginX;
@@ -467,7 +577,7 @@ void TCustomMemo::UpdateScrollBars() {
 }
 
 void TCustomMemo::ScrollRowsTo(Integer Row) {
-  const Integer top = std::clamp(Row, 0, std::max(RowCount() - VisibleRows(), 0));
+  const Integer top = std::clamp(Row, 0, std::max(RowsNow() - VisibleRows(), 0));
   if (top == FTopRow) return;
   FTopRow = top;
   UpdateScrollBars();
@@ -489,7 +599,7 @@ void TCustomMemo::EditKeyDown(Word Key, TShiftState Shift) {
   const String& t = Text();
   auto vertical = [&](Integer Rows) {
     if (FColumnX < 0) FColumnX = XOfPos(caret);
-    const Integer row = std::clamp(RowOf(caret) + Rows, 0, RowCount() - 1);
+    const Integer row = std::clamp(RowOf(caret) + Rows, 0, RowsNow() - 1);
     MoveTo(PosInRowAt(row, FColumnX), shift, true);
   };
   switch (Key) {
@@ -522,7 +632,7 @@ void TCustomMemo::EditKeyDown(Word Key, TShiftState Shift) {
       const Integer row = RowOf(caret);
       const TRow& r = Rows()[static_cast<std::size_t>(row)];
       // At a wrap the row's end is the next row's start: stay before its last blank.
-      const bool wrapped = r.Next == r.End && row + 1 < RowCount() && r.End > r.Start;
+      const bool wrapped = r.Next == r.End && row + 1 < RowsNow() && r.End > r.Start;
       return MoveTo(wrapped ? PrevCharBoundary(t, r.End) : r.End, shift);
     }
     case VK_UP:

@@ -43,6 +43,7 @@
 // whatever the handler does.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -243,16 +244,22 @@ class TCustomMemo : public TCustomEdit {
 
  private:
   // A row of the layout: the text from Start to End (without its line break) and where the
-  // next row starts (after the break, or at End for a wrapped line).
+  // next row starts (after the break, or at End for a wrapped line); Width: its width in
+  // pixels while FRowWidths is kept, else -1.
   struct TRow {
     Integer Start, End, Next;
+    Integer Width = -1;
   };
   const std::vector<TRow>& Rows() const;
   // The width rows are laid out in.
   Integer RowsWidth() const;
   // Lays out again the rows of the text after an edit that replaced Removed code units from P
-  // by Inserted ones, keeping the rows of the text around it.
-  void Reflow(Integer P, Integer Removed, Integer Inserted) const;
+  // by Inserted ones, keeping the rows of the text around it. Unless Whole, it may stop in a
+  // paragraph well past the caret and the client area and leave the rest of the paragraph
+  // rough (see FRoughStart).
+  void Reflow(Integer P, Integer Removed, Integer Inserted, bool Whole = false) const;
+  // The number of rows as laid out now (a rough paragraph counted as it stands).
+  Integer RowsNow() const { return static_cast<Integer>(Rows().size()); }
   void Relayout() { FRowsValid = false; }
   // Replaces Count code units from Start by Value as a change of Lines does (a program's
   // SetText that changes only there); Index: the line of Lines that starts at Start after it
@@ -271,6 +278,11 @@ class TCustomMemo : public TCustomEdit {
   void LinesChanged();
   // The length of the line break that starts (Before false) or ends (true) at Pos; 0 if none.
   Integer BreakAt(Integer Pos, bool Before) const;
+  // The start of the line that holds Pos, from the rows.
+  Integer LineStartOf(Integer Pos) const;
+  // Brings the line mark up to the text's version (to the text's start when an edit before it
+  // moved it).
+  void KeepLineMark() const;
   void MoveTo(Integer Pos, bool Extend, bool KeepColumn = false);
 
   std::unique_ptr<TStringList> FLines;
@@ -287,10 +299,25 @@ class TCustomMemo : public TCustomEdit {
   mutable bool FRowsValid = false;
   mutable Integer FRowsWidth = -1;         // the width the rows were laid out for
   mutable std::uint64_t FRowsVersion = 0;  // the version of the text the rows belong to
+  // The rows' widths, each with its number of rows, for the horizontal scroll bar's range:
+  // kept (FRowWidthsKept) from a layout made while the bar is shown.
+  mutable std::map<Integer, Integer> FRowWidths;
+  mutable bool FRowWidthsKept = false;
+  // The rows of one paragraph from the row starting at FRoughStart up to its end FRoughEnd (its
+  // line break or the text's end) are rough (-1: none): the first of them joins the rows laid
+  // out afresh after an edit to the old rows of the paragraph's rest, which an edit moved
+  // (greedy wrapping may move every later row of a paragraph). They lie beyond the rows shown
+  // and the caret's; they are laid out when they come into view or the caret's reach, or when
+  // RowCount is asked.
+  mutable Integer FRoughStart = -1, FRoughEnd = -1;
   bool FJoined = true;  // the text is the lines joined by CR LF (a change of one is local)
   // The line FLineAt of Lines starts at FLineAtStart in the text of version FLineAtVersion.
   Integer FLineAt = 0, FLineAtStart = 0;
   std::uint64_t FLineAtVersion = TEditLine::TEdit::kNone;
+  // The line FLineMark starts at FLineMarkStart in the text of version FLineMarkVersion: where
+  // CaretPos counts lines from (it holds while the text changes only after that start).
+  mutable Integer FLineMark = 0, FLineMarkStart = 0;
+  mutable std::uint64_t FLineMarkVersion = TEditLine::TEdit::kNone;
   // The advances of the characters measured so far in the font (emptied when the layout
   // starts afresh).
   struct TAdvances;

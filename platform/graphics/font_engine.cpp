@@ -235,8 +235,8 @@ std::vector<char32_t> CodePoints(StringView s) {
   std::vector<char32_t> out;
   for (std::size_t i = 0; i < s.size(); ++i) {
     char32_t c = s[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+    if (IsHighSurrogate(s[i]) && i + 1 < s.size() && IsLowSurrogate(s[i + 1])) {
+      c = SurrogatePairCode(s[i], s[i + 1]);
       ++i;
     }
     out.push_back(c);

@@ -79,9 +79,8 @@ std::string StringToUtf8(StringView s) {
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
     char32_t c = s[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
-        s[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+    if (IsHighSurrogate(s[i]) && i + 1 < s.size() && IsLowSurrogate(s[i + 1])) {
+      c = SurrogatePairCode(s[i], s[i + 1]);
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = kReplacement;
@@ -558,8 +557,7 @@ std::optional<TCharBeyondCodePage> FirstCharBeyondCodePage(StringView Text) {
   for (std::size_t i = 0; i < Text.size(); ++i) {
     const Char c = Text[i];
     if (IsHighSurrogate(c) && i + 1 < Text.size() && IsLowSurrogate(Text[i + 1]))
-      return TCharBeyondCodePage{
-          0x10000 + ((char32_t{c} - 0xD800) << 10) + (char32_t{Text[i + 1]} - 0xDC00), i};
+      return TCharBeyondCodePage{SurrogatePairCode(c, Text[i + 1]), i};
     if (c != u'?' && CharToAnsiChar(c) == '?') return TCharBeyondCodePage{c, i};
   }
   return std::nullopt;

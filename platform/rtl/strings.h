@@ -42,6 +42,10 @@ inline bool IsHighSurrogate(Char c) {
 inline bool IsLowSurrogate(Char c) {
   return c >= 0xDC00 && c <= 0xDFFF;
 }
+// The character (U+10000..U+10FFFF) that a high surrogate and the low one after it stand for.
+inline char32_t SurrogatePairCode(Char High, Char Low) {
+  return 0x10000 + ((char32_t{High} - 0xD800) << 10) + (char32_t{Low} - 0xDC00);
+}
 // Whether the 0-based position Pos (a boundary between code units, 0 .. length) lies between
 // the two halves of a pair; false outside 1 .. length - 1.
 bool SplitsSurrogatePair(StringView s, Integer Pos);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -281,20 +282,31 @@ bool Save(HKEY root, const TStore& st) {
   return true;
 }
 
-// Holds the registry folder's lock file for one change (load, modify, save).
+// Holds the registry folder's lock file for one change (load, modify, save). A change made
+// without it could replace another writer's change (both load, both save), so a change whose
+// lock cannot be taken (the lock file cannot be opened: a read-only folder, a folder in its
+// place) is refused.
 class TStoreLock {
  public:
   TStoreLock() {
     ForceDirectories(RegistryDir());
     std::string p = NativeFileName(IncludeTrailingPathDelimiter(RegistryDir()) + u".lock");
     fd_ = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    if (fd_ < 0) return;
+    int r;
+    while ((r = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (r != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
   }
   ~TStoreLock() {
     if (fd_ >= 0) ::close(fd_);
   }
   TStoreLock(const TStoreLock&) = delete;
   TStoreLock& operator=(const TStoreLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
 
  private:
   int fd_ = -1;
@@ -404,6 +416,7 @@ void TRegistry::CloseKey() {
 bool TRegistry::CreateKey(const String& Key) {
   String path = Resolve(Key);
   TStoreLock lock;
+  if (!lock.Held()) return false;
   TStore st = Load(FRootKey);
   // Create each missing level, keeping the case of the levels that exist.
   String built;
@@ -428,6 +441,7 @@ bool TRegistry::DeleteKey(const String& Key) {
   String path = Resolve(Key);
   if (path.empty()) return false;  // the root itself stays
   TStoreLock lock;
+  if (!lock.Held()) return false;
   TStore st = Load(FRootKey);
   if (st.Find(path) == nullptr) return false;
   std::erase_if(st.Keys, [&](const TRegKey& k) { return IsBelowOrEqual(k.Path, path); });
@@ -486,6 +500,7 @@ bool TRegistry::ValueExists(const String& Name) const {
 bool TRegistry::DeleteValue(const String& Name) {
   if (!FOpen || FReadOnly) return false;
   TStoreLock lock;
+  if (!lock.Held()) return false;
   TStore st = Load(FRootKey);
   TRegKey* k = st.Find(FCurrentPath);
   if (k == nullptr) return false;
@@ -536,6 +551,7 @@ void TRegistry::Write(const String& Name, TRegDataType Type, const String& Text,
                       const TBytes& Bin) {
   if (!FOpen || FReadOnly) Fail("Failed to set data for", Name);
   TStoreLock lock;
+  if (!lock.Held()) Fail("Failed to set data for", Name);
   TStore st = Load(FRootKey);
   TRegKey* k = st.Find(FCurrentPath);
   if (k == nullptr) Fail("Failed to set data for", Name);

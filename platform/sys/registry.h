@@ -5,7 +5,8 @@
 // KYT_REGISTRY_DIR names, else $XDG_CONFIG_HOME/kyt/registry (~/.config/kyt/registry when
 // XDG_CONFIG_HOME is unset). A missing file is an empty root. Every change is written at once
 // (to a temporary file, "<root file>.tmp", that then replaces the old one, under an exclusive
-// lock), so several TRegistry objects and processes see each other's changes; what a writer
+// lock on the folder's file ".lock"; a change whose lock cannot be taken is refused), so
+// several TRegistry objects and processes see each other's changes; what a writer
 // killed before its replacement left in the temporary file is taken over by the next change of
 // that root. A line of the file that holds no key and no value as the class writes them (a
 // line damaged by hand or by a fault of the disk) is no value; it is kept as it stands, with
@@ -20,7 +21,7 @@
 //
 // TRegistry opens one key at a time. Reads of a missing value or of a value of another type,
 // and writes that the store refuses (read-only open, no key open, the file cannot be read or
-// written), raise ERegistryException.
+// written, the lock cannot be taken), raise ERegistryException.
 #pragma once
 
 #include <cstdint>

@@ -100,10 +100,13 @@ const std::map<std::string, std::string>& LeftOut() {
   static const std::map<std::string, std::string> m = {
       {"carto/geomap/geomap_landmarks.cpp",
        "the landmarks' XML file writes a character the code page lacks as a character reference "
-       "(WritersReaders.TextsComeBackAsTheFormatHoldsThem); caption and identifier are 8-bit "
-       "texts already when a landmark is made"},
+       "(WritersReaders.TextsComeBackAsTheFormatHoldsThem); AddLandMark refuses a caption "
+       "the code page lacks (GeoMapLandmarks.AddLandMarkRefusesACaptionBeyondTheCodePage)"},
       {"carto/geomap/geomap_symbols.cpp",
        "the symbols' XML file, as the landmarks'; the names are 8-bit texts already"},
+      {"carto/geomap/geomap_detail.h",
+       "the readers of the map files, which refuse a value the code page lacks "
+       "(GeoMapLandmarks.ReadersRefuseCharactersBeyondTheCodePage)"},
       {"carto/geomap/geomap_calxml.cpp",
        "the calibration's XML file, which writes character references "
        "(WritersReaders.TextsComeBackAsTheFormatHoldsThem)"},

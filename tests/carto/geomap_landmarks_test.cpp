@@ -731,5 +731,83 @@ TEST_F(GeoMapLandmarks, DamagedSymbolFilesLeaveTheTableAsItWas) {
   EXPECT_EQ(back.Symbols(3).Category, 3);
 }
 
+// A caption or identifier the 8-bit record cannot hold (a character reference, or UTF-8 in a
+// file that declares it) is refused naming the character and its place, the list or table as
+// it was (it came back as '?'). The code points: Python hex(ord('\u4e2d')), hex(0x1F600).
+TEST_F(GeoMapLandmarks, ReadersRefuseCharactersBeyondTheCodePage) {
+  const std::string Decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+  const struct {
+    std::string Attr, Value;  // attribute of the second element; its value in the file
+    const char *Code, *Where;
+  } Cases[] = {
+      {"captext", "a&#x4E2D;b", "U+4E2D", "landmark 2, attribute captext"},
+      {"id", "&#128512;", "U+1F600", "landmark 2, attribute id"},
+      {"captext", "\xE4\xB8\xAD", "U+4E2D", "landmark 2, attribute captext"},
+      {"name", "&#x4e2d;", "U+4E2D", "symbol 2, attribute name"},
+      {"name", "x\xF0\x9F\x98\x80", "U+1F600", "symbol 2, attribute name"},
+  };
+  test::TempDir dir;
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Attr + "=" + c.Value);
+    const bool Symbol = c.Attr == "name";
+    const std::string Element = Symbol ? "symbol" : "landmark";
+    const std::string Root = Symbol ? "lmsymbols" : "gmlandmarks";
+    dir.Put("f.xml", Decl + "<" + Root + " sig=\"KYTLibSet\" id=\"r\">\r\n<" + Element +
+                         " lat=\"1\" />\r\n<" + Element + " " + c.Attr + "=\"" + c.Value +
+                         "\" />\r\n</" + Root + ">\r\n");
+    std::string Message;
+    if (Symbol) {
+      TSymbolRepository r;
+      r.SetNumEntries(1);
+      TSymbol y = DefaultSymbolRecord();
+      y.Name = ShortString<40>("old");
+      r.SetSymbols(1, y);
+      try {
+        r.LoadFromFile(dir.U("f.xml"), u"r");
+      } catch (const EConvertError& e) {
+        Message = StringToUtf8(e.Message());
+      }
+      ASSERT_EQ(r.NumEntries(), 1);
+      EXPECT_EQ(r.Symbols(1).Name, ShortString<40>("old"));
+    } else {
+      auto m = NewMap();
+      m->AddLandMark(5, 6, 7);
+      try {
+        m->LoadLandMarks(dir.U("f.xml"), u"r");
+      } catch (const EConvertError& e) {
+        Message = StringToUtf8(e.Message());
+      }
+      EXPECT_EQ(Latitudes(*m), std::vector<Double>{5});
+    }
+    EXPECT_NE(Message.find(c.Code), std::string::npos) << Message;
+    EXPECT_NE(Message.find(c.Where), std::string::npos) << Message;
+  }
+}
+
+// A caption the 8-bit record cannot hold is refused at entry, naming the character, and no
+// landmark is added (it was stored as '?').
+TEST_F(GeoMapLandmarks, AddLandMarkRefusesACaptionBeyondTheCodePage) {
+  auto m = NewMap();
+  for (const bool WithId : {false, true})
+    for (const auto& [Caption, Code] :
+         {std::pair<String, std::string>{u"a\u4E2D", "U+4E2D"}, {u"\U0001F600", "U+1F600"}}) {
+      try {
+        if (WithId)
+          m->AddLandMark(1, 2, 3, TLMIdentifier("id"), 2.0, Caption, 9, clBlue);
+        else
+          m->AddLandMark(1, 2, 3, Caption, 9, clBlue);
+        ADD_FAILURE() << "no report";
+      } catch (const EConvertError& e) {
+        const std::string Message = StringToUtf8(e.Message());
+        EXPECT_NE(Message.find(Code), std::string::npos) << Message;
+        EXPECT_NE(Message.find("caption"), std::string::npos) << Message;
+      }
+      EXPECT_EQ(m->NumLandMarks(), 0);
+    }
+  // What the code page holds is kept (Python: '\u20ac'.encode('cp1252') == b'\x80').
+  m->AddLandMark(1, 2, 3, u"\u20AC", 9, clBlue);
+  EXPECT_EQ(m->LandMarkData(1).Caption.Text, TLMText("\x80"));
+}
+
 }  // namespace
 }  // namespace kyt

@@ -123,11 +123,12 @@ std::vector<TTextForm> TextForms() {
                    return b->Caption();
                  },
                  [](const String& s) { return StripLTBlanks(s); }});
-  // A landmark's caption (80 characters of the code page), identifier (15) and font name.
+  // A landmark's caption (80 characters of the code page; one the code page lacks is refused),
+  // identifier (15) and font name.
   for (const bool Open : {false, true})
     f.push_back({"landmarks",
                  {Key(GeoMapH, Open ? "WriteLandMarksToOpenXMLFile" : "SaveLandmarks")},
-                 [Open](const test::TempDir& Dir, const String& s) -> R {
+                 test::CatchingRefusal([Open](const test::TempDir& Dir, const String& s) -> R {
                    auto m = NewMap();
                    m->AddLandMark(50, 10, 100, TLMIdentifier(StringToAnsi(s)), 0, String(s), 12,
                                   0x123456);
@@ -146,8 +147,8 @@ std::vector<TTextForm> TextForms() {
                    const TLandMark l = b->LandMarkData(1);
                    EXPECT_EQ(l.Identifier.Str(), TLMIdentifier(StringToAnsi(s)).Str());
                    return AnsiToString(l.Caption.Text.View());
-                 },
-                 Short<80>});
+                 }),
+                 test::OrRefused(Short<80>)});
   f.push_back({"symbols",
                {Key(GeoMapH, "StoreOnFile")},
                [](const test::TempDir& Dir, const String& s) -> R {

@@ -29,6 +29,14 @@ class TProbe : public TNTabEd {
   using TNTabEd::GetEditText;
   using TNTabEd::SetEditText;
   using TNTabEd::TNTabEd;
+  // The layout updates of the column widths.
+  Integer WidthChanges = 0;
+
+ protected:
+  void ColWidthsChanged() override {
+    ++WidthChanges;
+    TNTabEd::ColWidthsChanged();
+  }
 };
 
 std::string U8(const String& s) {
@@ -1021,6 +1029,24 @@ TEST_F(NTabEdModel, AnEditedTextBecomesAValueAndAState) {
   }
 }
 
+// A text with a character the code page lacks names no identifier: "\u4E2D" is not the
+// identifier "?" (it was taken as it), the cell is invalid and keeps its value.
+TEST_F(NTabEdModel, ATextBeyondTheCodePageNamesNoIdentifier) {
+  TProbe e;
+  e.Data->SetMScaleType(1, stNominal);
+  e.Data->SetNominalID(1, 0, TNominalIDStr("?"));
+  e.Data->SetNominalID(1, 1, TNominalIDStr("a?"));
+  e.SetElem(1, 2, 7);
+  e.SetCellState(1, 2, 195);
+  for (const char16_t* Text : {u"\u4E2D", u"a\U0001F600"}) {
+    EXPECT_NO_THROW(e.SetEditText(2, 2, Text));
+    EXPECT_DOUBLE_EQ(e.Data->NumericData()->Elem(1, 2), 7);
+    EXPECT_EQ(e.CellState(1, 2), 195);
+  }
+  e.SetEditText(2, 2, u"A?");  // what the code page holds is still found, in any case
+  EXPECT_DOUBLE_EQ(e.Data->NumericData()->Elem(1, 2), 1);
+}
+
 TEST_F(NTabEdModel, TheEditTextShowsIdentifiersOrTheFormattedValue) {
   TProbe e;
   e.Data->SetMScaleType(2, stNominal);
@@ -1240,6 +1266,33 @@ TEST_F(NTabEdModel, PropertyWritesFireTheirOwnNotification) {
   EXPECT_EQ(e.ColWidths(-1), 40) << "a negative index also sets the remembered width";
 }
 
+TEST_F(NTabEdModel, ColumnsAddedTakeTheLastWidthInOneLayoutUpdate) {
+  // The last of 3 columns 50 pixels wide: the columns that each way of adding columns gives
+  // take 50, the earlier ones keep the default 64, and the widths change in one step.
+  struct Case {
+    const char* Name;
+    std::function<void(TNTabEd&)> Grow;
+  };
+  const Case cases[] = {
+      {"NrOfColumns", [](TNTabEd& e) { e.SetNrOfColumns(203); }},
+      {"Redimension", [](TNTabEd& e) { e.Redimension(203, 4); }},
+      {"the table resized", [](TNTabEd& e) { e.Data->Resize(203, 4); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TProbe e;
+    e.SetColWidths(3, 50);
+    e.WidthChanges = 0;
+    c.Grow(e);
+    EXPECT_EQ(e.WidthChanges, 1);
+    EXPECT_EQ(e.ColWidths(2), 64);
+    for (const Integer col : {3, 4, 100, 203}) EXPECT_EQ(e.ColWidths(col), 50) << col;
+    e.SetNrOfColumns(2);
+    e.SetNrOfColumns(5);
+    EXPECT_EQ(e.ColWidths(5), 64) << "the former last column's default width";
+  }
+}
+
 TEST_F(NTabEdModel, AttributeColumnAndRowToggleOnATableOfOneColumnAndOneRow) {
   // One column: the grid has the name column, the data column and, while shown, the
   // attribute column between them (3 grid columns, 2 fixed); hidden: 2 grid columns, 1 fixed.
@@ -1377,6 +1430,53 @@ TEST_F(NTabEdModel, RowAndColumnOperationsFollowAPlainModel) {
   one.SetNrOfRows(1);
   one.RemoveRow(1);
   EXPECT_EQ(one.NrOfRows(), 1) << "a one-row table keeps its row";
+}
+
+TEST_F(NTabEdModel, ARemovalWhoseTableHandlerRaisesLeavesTheFinishedMoveOrTheOldTable) {
+  // A 3 x 4 table of values 10 c + r whose cell (2, 3) is marked, so that the moves change
+  // states. A handler of the table raises during RemoveRow(2) / RemoveColumn(2): the table then
+  // holds either the finished removal or the old table, never a line twice, and the grid has
+  // the table's size.
+  using Table = std::vector<std::vector<Double>>;
+  const Table before = {{11, 12, 13, 14}, {21, 22, 23, 24}, {31, 32, 33, 34}};
+  const Table rowGone = {{11, 13, 14}, {21, 23, 24}, {31, 33, 34}};
+  const Table colGone = {{11, 12, 13, 14}, {31, 32, 33, 34}};
+  const auto raise = [](TObject*) { throw EKYTError(u"handler failed"); };
+  struct Handler {
+    const char* Name;
+    TNotifyEvent TDataTable::*Event;
+  };
+  const Handler handlers[] = {{"OnChangeNames", &TDataTable::OnChangeNames},
+                              {"OnChangeAttrib", &TDataTable::OnChangeAttrib},
+                              {"OnChangeCellState", &TDataTable::OnChangeCellState},
+                              {"OnChangeSetup", &TDataTable::OnChangeSetup}};
+  for (const Handler& h : handlers)
+    for (const bool column : {false, true}) {
+      SCOPED_TRACE(std::string(h.Name) + (column ? " column" : " row"));
+      TNTabEd e;
+      FillCounting(e);
+      e.SetElemMarkedA(2, 3, true);
+      e.Data->*h.Event = raise;
+      KYT_EXPECT_RAISES(column ? e.RemoveColumn(2) : e.RemoveRow(2), EKYTError, "handler failed");
+      e.Data->*h.Event = nullptr;
+      const Table now = Values(e);
+      EXPECT_TRUE(now == before || now == (column ? colGone : rowGone));
+      EXPECT_EQ(e.ColCount(), e.NrOfColumns() + 2);
+      EXPECT_EQ(e.RowCount(), e.NrOfRows() + 1);
+      // The names and the mark moved with their lines (or stayed with them).
+      const bool moved = now != before;
+      std::vector<std::string> names;
+      for (Integer i = 1; i <= (column ? e.NrOfColumns() : e.NrOfRows()); ++i)
+        names.push_back(U8(AnsiToString((column ? e.ColName(i) : e.RowName(i)).View())));
+      const char* p = column ? "C-" : "R-";
+      std::vector<std::string> expected;
+      for (const int i : moved ? (column ? std::vector{1, 3} : std::vector{1, 3, 4})
+                               : (column ? std::vector{1, 2, 3} : std::vector{1, 2, 3, 4}))
+        expected.push_back(p + std::to_string(i));
+      EXPECT_EQ(names, expected);
+      EXPECT_EQ(e.NrOfMarkedDataA(), moved && column ? 0 : 1);
+      EXPECT_EQ(e.ElemMarkedA(2, moved && !column ? 2 : 3), !(moved && column));
+    }
 }
 
 TEST_F(NTabEdModel, MarksEmptyStatesAndClear) {

@@ -115,18 +115,42 @@ TEST(RLData, ElemClampsRangesAndCutsTexts) {
   EXPECT_EQ(d->ColumnFormat(1).Length(), 80u);
 }
 
-// A cell holds code-page characters: one the code page lacks reads back as one '?', a character
-// beyond U+FFFF (two code units, U+1F600 = D83D DE00 by Unicode's D.93 formula) too.
-TEST(RLData, ACharacterBeyond16BitsReadsBackAsOneQuestionMark) {
+// A cell holds code-page characters: one the code page lacks is refused naming it and the cell
+// (it read back as '?'), the cell unchanged; a character beyond U+FFFF (two code units, U+1F600
+// = D83D DE00 by Unicode's D.93 formula) is named as the one character it is, also at the length
+// limit; a character the cut drops is never stored and not refused.
+TEST(RLData, ACellRefusesACharacterBeyondTheCodePage) {
   auto d = MakeList({u"A", u"B"}, {{u"x", u"y"}});
+  d->SetColCheckMode(2, cmBox);
   const String pair{0xD83D, 0xDE00};
-  d->SetElem(1, 1, u"a" + pair + u"b\u4E2D" + pair);
-  EXPECT_EQ(U8(d->Elem(1, 1)), "a?b??");
-  // At the length limit the pair counts as the one character it is.
-  d->SetElem(2, 1, String(254, u'q') + pair + u"r");
-  EXPECT_EQ(d->Elem(2, 1), String(254, u'q') + u"?");
-  d->SetColName(1, TNameStrType(StringToAnsi(pair + u"n")));
-  EXPECT_EQ(d->Header(1).Str(), "?n");
+  const struct {
+    Integer Col;
+    String Text;
+    const char* Code;
+  } Refused[] = {
+      {1, u"a" + pair + u"b\u4E2D", "U+1F600"},
+      {1, u"ab\u4E2D", "U+4E2D"},
+      {1, String(254, u'q') + pair + u"r", "U+1F600"},
+      {2, String(253, u'q') + u"\u4E2D", "U+4E2D"},  // behind the mark
+  };
+  for (const auto& r : Refused) {
+    SCOPED_TRACE(r.Code);
+    const String Before = d->Elem(r.Col, 1);
+    try {
+      d->SetElem(r.Col, 1, r.Text);
+      ADD_FAILURE() << "no report";
+    } catch (const EConvertError& e) {
+      const std::string Message = U8(e.Message());
+      EXPECT_NE(Message.find(r.Code), std::string::npos) << Message;
+      EXPECT_NE(Message.find("cell [" + std::to_string(r.Col) + ",1]"), std::string::npos)
+          << Message;
+    }
+    EXPECT_EQ(d->Elem(r.Col, 1), Before);
+  }
+  d->SetElem(1, 1, String(255, u'q') + u"\u4E2D");
+  EXPECT_EQ(d->Elem(1, 1), String(255, u'q'));
+  d->SetElem(2, 1, String(254, u'q') + u"\u4E2D");
+  EXPECT_EQ(d->Elem(2, 1), String(254, u'q'));
 }
 
 TEST(RLData, CheckModesMoveTheMarks) {
@@ -590,6 +614,7 @@ TEST(RLData, CheckIfValidReplistLines) {
       {"<REPLIST SIG=\"kytlibset\" ID=\"a\">", "A", true},
       {"<replist id=\"a\">\n", "", false},                     // no signature
       {"<strarray sig=\"KYTLibSet\" id=\"a\">\n", "", false},  // another root
+      {"<replistx sig=\"KYTLibSet\" id=\"a\">\n", "", false},  // a longer name
       {"<replist sig=\"KYTLibSet\">\n", "", true},             // no id: any DataID empty
       {"<replist sig=\"KYTLibSet\">\n", "x", false},
       {"<replist sig=\"KYTLibSet\" id=\"open\n", "open", false},  // no closing quote: empty id
@@ -789,6 +814,9 @@ TEST(RLData, XMLRefusesBadDocumentsAndKeepsTheList) {
   const Case cases[] = {
       {"truncated", u"<numcols>2</numcols><numrows>2</numrows><cell ix=\"1\" iy=\"1\">a</cell>"},
       {"no root", u""},
+      {"root named replistx",
+       u"<replistx sig=\"KYTLibSet\" id=\"x\">\n<numcols>1</numcols><numrows>1</numrows>"
+       u"<cell ix=\"1\" iy=\"1\">a</cell></replist>"},
       {"no size", u"<cell ix=\"1\" iy=\"1\">a</cell></replist>"},
       {"negative rows", u"<numcols>1</numcols><numrows>-1</numrows></replist>"},
       {"too many columns", u"<numcols>1048577</numcols><numrows>1</numrows></replist>"},
@@ -816,12 +844,45 @@ TEST(RLData, XMLRefusesBadDocumentsAndKeepsTheList) {
     auto d = MakeList({u"Keep"}, {{u"me"}});
     int changes = 0;
     d->Strings->OnChange = [&changes](TObject*) { ++changes; };
-    const String doc = std::string(c.Name) == "no root" ? c.Body : head + c.Body;
+    const bool OwnRoot = std::string(c.Name) == "no root" || c.Body.starts_with(u"<replist");
+    const String doc = OwnRoot ? c.Body : head + c.Body;
     EXPECT_FALSE(d->ReadFromXMLString(doc, u""));
     EXPECT_EQ(d->NrOfRows(), 1);
     EXPECT_EQ(U8(d->Elem(1, 1)), "me");
     EXPECT_EQ(d->Header(1).Str(), "Keep");
     EXPECT_EQ(changes, 0);
+  }
+}
+
+// A cell, name or format holding a character the code page lacks (a reference, or the
+// character itself in a string) is refused naming it and the element (it was read as '?'), the
+// list unchanged. Python: hex(ord('\u4e2d')); '\U0001F600' is U+1F600.
+TEST(RLData, XMLRefusesCharactersBeyondTheCodePage) {
+  const String head =
+      u"<replist sig=\"KYTLibSet\" id=\"x\">\n<numcols>1</numcols><numrows>1</numrows>";
+  const struct {
+    String Body;
+    const char *Code, *Where;
+  } Cases[] = {
+      {u"<cell ix=\"1\" iy=\"1\">a&#x4E2D;</cell>", "U+4E2D", "cell ix=1 iy=1"},
+      {u"<cell ix=\"0\" iy=\"1\">\U0001F600</cell>", "U+1F600", "cell ix=0 iy=1"},
+      {u"<colname ix=\"1\">&#128512;</colname>", "U+1F600", "colname ix=1"},
+      {u"<columnformat ix=\"1\">\u4E2D</columnformat>", "U+4E2D", "columnformat ix=1"},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Where);
+    auto d = MakeList({u"Keep"}, {{u"me"}});
+    try {
+      d->ReadFromXMLString(head + c.Body + u"</replist>", u"");
+      ADD_FAILURE() << "no report";
+    } catch (const EConvertError& e) {
+      const std::string Message = U8(e.Message());
+      EXPECT_NE(Message.find(c.Code), std::string::npos) << Message;
+      EXPECT_NE(Message.find(c.Where), std::string::npos) << Message;
+    }
+    EXPECT_EQ(d->NrOfRows(), 1);
+    EXPECT_EQ(U8(d->Elem(1, 1)), "me");
+    EXPECT_EQ(d->Header(1).Str(), "Keep");
   }
 }
 

@@ -51,7 +51,8 @@ std::vector<TTextForm> TextForms() {
                    TRLData a(nullptr), b(nullptr);
                    a.SetNrCols(2);
                    a.SetNrRows(2);
-                   a.SetElem(2, 1, s);
+                   // A cell holds code page text (SetElem refuses any other).
+                   a.SetElem(2, 1, test::AsCodePage(s));
                    a.SetElem(1, 2, u"x");
                    a.SetColName(1, TNameStrType(StringToAnsi(s)));
                    a.SetComment(s);
@@ -93,7 +94,7 @@ std::vector<TTextForm> TextForms() {
                  TRLData a(nullptr), b(nullptr);
                  a.SetNrCols(2);
                  a.SetNrRows(1);
-                 a.SetElem(1, 1, s);
+                 a.SetElem(1, 1, test::AsCodePage(s));
                  a.SetElem(2, 1, u"x");
                  a.SetColName(1, TNameStrType(StringToAnsi(s)));
                  if (a.ExportCSV(Dir.U("r.csv"), csvSemicolon, true, false, 1, 1, 2, 1) != 1)

@@ -178,6 +178,49 @@ TEST(AssocArrayXML, ValueTextThatDoesNotFitItsTypeIsRefused) {
   }
 }
 
+// A code-page string (type 256) cannot hold a character beyond Windows-1252: the file is
+// refused naming the character and the key, the array as it was (it was read as '?'); a
+// Unicode string (type 258) holds it. Python: hex(ord('\u4e2d')), '\u00e9'.encode('cp1252').
+TEST(AssocArrayXML, CodePageStringBeyondTheCodePageIsRefused) {
+  const struct {
+    const char* Assoc;  // the assoc element's attributes and text
+    const char* Code;   // the character named, nullptr when the value is taken
+    String Value;
+  } Cases[] = {
+      {"key=\"k\" type=\"256\">a&#x4E2D;b", "U+4E2D", u""},
+      {"key=\"k\" type=\"256\" valhex=\"D83DDE00\">", "U+1F600", u""},
+      {"key=\"k\" type=\"256\">caf&#233;", nullptr, u"caf\u00E9"},
+      {"key=\"k\" type=\"258\">a&#x4E2D;b", nullptr, u"a\u4E2Db"},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Assoc);
+    const std::string xml =
+        std::string("<assocarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"T\">\r\n") + "<assoc " +
+        c.Assoc + "</assoc>\r\n</assocarray>\r\n";
+    TMemoryStream s;
+    s.Write(xml.data(), static_cast<Int64>(xml.size()));
+    s.SetPosition(0);
+    TAssocArray r;
+    r.Add(u"keep", Variant(Integer{5}));
+    if (c.Code != nullptr) {
+      try {
+        r.ReadFromXMLStream(s, u"T");
+        ADD_FAILURE() << "no report";
+      } catch (const EConvertError& e) {
+        const std::string Message = StringToUtf8(e.Message());
+        EXPECT_NE(Message.find(c.Code), std::string::npos) << Message;
+        EXPECT_NE(Message.find("key \"k\""), std::string::npos) << Message;
+      }
+      ASSERT_EQ(r.NumEntries(), 1);
+      EXPECT_EQ(r.ResolveAsInt(u"keep"), 5);
+    } else {
+      ASSERT_TRUE(r.ReadFromXMLStream(s, u"T"));
+      ASSERT_EQ(r.NumEntries(), 1);
+      EXPECT_EQ(StringToUtf8(VarToStr(r.Values(1))), StringToUtf8(c.Value));
+    }
+  }
+}
+
 TEST(AssocArrayXML, ArrayValueIsRefusedBeforeWriting) {
   TAssocArray a;
   a.Add(u"list", VarArrayCreate({0, 2}, varInteger));

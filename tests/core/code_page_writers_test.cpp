@@ -45,8 +45,11 @@ const std::map<std::string, std::string>& LeftOut() {
        "the XML writer, which writes a character the coding lacks as a character reference "
        "(WritersReaders.TextsComeBackAsTheFormatHoldsThem)"},
       {"core/KYT_dstruct_strarray_xml.cpp",
-       "TStringArray's XML file, written through the XML writer; its reader keeps 8-bit cells"},
-      {"core/KYT_dstruct_assoc_xml.cpp", "a reader: an 8-bit string value read from XML"},
+       "TStringArray's XML file, written through the XML writer; its reader refuses a cell the "
+       "code page lacks (TStringArrayXML.CellsTheTableCannotHoldAreRefused)"},
+      {"core/KYT_dstruct_assoc_xml.cpp",
+       "a reader: an 8-bit string value read from XML is refused when the code page lacks a "
+       "character (AssocArrayXML.CodePageStringBeyondTheCodePageIsRefused)"},
       {"core/KYT_htmlsupport.cpp",
        "HTML, where a character the code page lacks is written as a character reference "
        "(HtmlProducer.TemplateInUtf8OrWindows1252)"},

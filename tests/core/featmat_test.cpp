@@ -93,6 +93,24 @@ TEST(FeatureMatrixFile, ExampleWrittenByteForByteAndReadBack) {
   EXPECT_EQ(dir.Get("again.txt"), kExampleFile);
 }
 
+// The example saved by an editor as UTF-8 with a byte order mark (Python's encoding
+// "utf-8-sig"): the mark hid the "#featdef" line, and the file read as a success with every
+// feature's name and kind lost. It reads as the example now, a name beyond the code page too.
+TEST(FeatureMatrixFile, AByteOrderMarkedUtf8FileReadsWhole) {
+  TempDir dir;
+  std::string Text = kExampleFile;
+  Text.replace(Text.find("colour"), 6, "col\xC5\x91r");  // U+0151 in UTF-8
+  dir.Put("bom.txt", "\xEF\xBB\xBF" + Text);
+  TFeatureMatrix back;
+  ASSERT_EQ(back.Load(dir.U("bom.txt")), 0);
+  ASSERT_EQ(back.NFeatures(), 2);
+  EXPECT_EQ(back.FeatProps(1)->FeatName(), u"weight");
+  EXPECT_EQ(back.FeatProps(2)->FeatName(), u"col\u0151r");
+  EXPECT_EQ(back.FeatProps(1)->FeatKind(), fkDouble);
+  EXPECT_EQ(back.FeatProps(2)->FeatKind(), fkString);
+  EXPECT_EQ(back.FeatVal(2, 1), u"red");
+}
+
 TEST(FeatureMatrixFile, RoundTripLosesOnlyOuterBlanksAndEmptyNames) {
   TempDir dir;
   Fixture f({fkString, fkInteger, fkTriState, fkUndefined}, 3);

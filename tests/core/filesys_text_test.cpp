@@ -52,35 +52,57 @@ TEST(TextFileRoutines, AppendToAFileThatMayNotBeReadKeepsItsLines) {
   EXPECT_EQ(d.Get("log.txt"), "first\r\nsecond\r\n");
 }
 
-// Two processes adding lists of lines to one log at the same time: the lines of one call go
+// Two processes adding lists of lines to one log at the same time: the lines of one call went
 // out in pieces of the text buffer's size, and a piece of the other process's list came in
 // between, splitting a line of one into two mixed lines. Each call's lines now stay together.
+// Onto a missing log, both first calls wrote a new file and put it in place, and the one put
+// last replaced the other's lines; both land now. The children start together at a gate (a
+// pipe closed by the parent), and the missing log is tried a few times over.
 TEST(TextFileRoutines, TwoProcessesAppendingToOneFileMixNoLine) {
-  TempDir d;
-  d.Put("log.txt", "");
-  constexpr int Calls = 5, Lines = 3000;
-  std::vector<pid_t> Children;
-  for (const char16_t Mark : {u'a', u'b'}) {
-    const pid_t Child = ::fork();
-    if (Child == 0) {
-      TStringList l;
-      for (int i = 0; i < Lines; ++i) l.Add(String(61, Mark));
-      for (int i = 0; i < Calls; ++i) AppendToTextFile(d.U("log.txt"), &l);
-      ::_exit(0);
+  struct Case {
+    const char* Name;
+    bool Exists;  // the log is there (empty) before the appenders start
+    int Rounds, Calls, Lines;
+  };
+  const Case Cases[] = {{"existing log, long lists", true, 1, 5, 3000},
+                        {"missing log, one line a call", false, 10, 1000, 1}};
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    for (int Round = 0; Round < c.Rounds; ++Round) {
+      TempDir d;
+      if (c.Exists) d.Put("log.txt", "");
+      int Gate[2];
+      ASSERT_EQ(::pipe(Gate), 0);
+      std::vector<pid_t> Children;
+      for (const char16_t Mark : {u'a', u'b'}) {
+        const pid_t Child = ::fork();
+        if (Child == 0) {
+          ::close(Gate[1]);
+          char Byte;
+          (void)!::read(Gate[0], &Byte, 1);  // returns when the parent closes the gate
+          TStringList l;
+          for (int i = 0; i < c.Lines; ++i) l.Add(String(61, Mark));
+          for (int i = 0; i < c.Calls; ++i) AppendToTextFile(d.U("log.txt"), &l);
+          ::_exit(0);
+        }
+        Children.push_back(Child);
+      }
+      ::close(Gate[0]);
+      ::close(Gate[1]);
+      for (const pid_t Child : Children) {
+        int Status = 0;
+        ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+        EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+      }
+      const std::string Log = d.Get("log.txt");
+      std::map<std::string, int> Count;
+      for (std::size_t At = 0, End; (End = Log.find("\r\n", At)) != std::string::npos; At = End + 2)
+        ++Count[Log.substr(At, End - At)];
+      ASSERT_EQ(Count, (std::map<std::string, int>{{std::string(61, 'a'), c.Calls * c.Lines},
+                                                   {std::string(61, 'b'), c.Calls * c.Lines}}))
+          << "round " << Round;
     }
-    Children.push_back(Child);
   }
-  for (const pid_t Child : Children) {
-    int Status = 0;
-    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
-    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
-  }
-  const std::string Log = d.Get("log.txt");
-  std::map<std::string, int> Count;
-  for (std::size_t At = 0, End; (End = Log.find("\r\n", At)) != std::string::npos; At = End + 2)
-    ++Count[Log.substr(At, End - At)];
-  EXPECT_EQ(Count, (std::map<std::string, int>{{std::string(61, 'a'), Calls * Lines},
-                                               {std::string(61, 'b'), Calls * Lines}}));
 }
 
 // A pipe named as the file (a FIFO, /proc/self/fd/N): the name forms of the line counter and of
@@ -185,6 +207,9 @@ TEST(TextFileRoutines, ReadStringFromTextFile) {
     EXPECT_EQ(ReadStringFromTextFile(d.U("f.txt"), c.start, c.stop), c.result);
   }
   EXPECT_EQ(ReadStringFromTextFile(d.U("missing.txt"), u"", u""), u"");
+  // A folder gave "" as a missing file does; it is refused now, as an unreadable file is.
+  d.Dir("folder.txt");
+  EXPECT_THROW(ReadStringFromTextFile(d.U("folder.txt"), u"", u""), EInOutError);
 }
 
 TEST(TextFileRoutines, ReadLastNLines) {
@@ -382,6 +407,14 @@ TEST(ReadHeaderOfASC, FileAndStreamForms) {
        5,
        {false, true, false, false}},
       {"fourth true", "t\n1\n1\nFALSE FALSE FALSE TRUE\n", 0, 0, 1, 1, {false, false, false, true}},
+      // A file saved by an editor as UTF-8 with a byte order mark: the mark stood in the title.
+      {"byte order mark",
+       "\xEF\xBB\xBFt\n2\n4\nFALSE FALSE FALSE FALSE\n",
+       0,
+       0,
+       2,
+       4,
+       {false, false, false, false}},
       {"bad word", "t\n2\n4\nTRUE maybe FALSE FALSE\n", -3, -3, 2, 4, {true, false, false, false}},
       {"tab separated",
        "t\n2\n4\nTRUE\tFALSE\tFALSE\tFALSE\n",

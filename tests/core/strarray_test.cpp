@@ -531,6 +531,33 @@ TEST(TStringArray, SortByHandlerKeys) {
   EXPECT_EQ(Column(t, 1), (std::vector<std::string>{"ba", "ca", "ab", "ac"}));
 }
 
+// Each cell's key is asked for once, so that a sort of many rows costs n log n comparisons of
+// keys fetched n times (not a fetch per comparison, which also grows with the passes); rows of
+// equal keys keep their display order.
+TEST(TStringArray, SortFetchesEachKeyOnceAndKeepsTiesInOrder) {
+  constexpr Integer n = 1000;
+  TStringArray t(nullptr);
+  t.Resize(2, n);
+  for (Integer r = 1; r <= n; ++r) {
+    // Keys "k0" .. "k9" cycling, from the last row up; column 2 the row's number.
+    t.SetString(1, r, "k" + std::to_string((n - r) % 10));
+    t.SetString(2, r, std::to_string(r));
+  }
+  Integer asked = 0;
+  t.OnBeforeSortExchange = [&asked](TObject*, const String&, String&) { ++asked; };
+  t.Sort(1, 0, true);
+  EXPECT_EQ(asked, n);
+  // Ascending: the rows of key k0 first (rows 10, 20, ..., 1000), each group in row order.
+  std::vector<std::string> expected;
+  for (int k = 0; k < 10; ++k)
+    for (Integer r = 1; r <= n; ++r)
+      if ((n - r) % 10 == k) expected.push_back(std::to_string(r));
+  EXPECT_EQ(Column(t, 2), expected);
+  asked = 0;
+  t.Sort(1, 2, false, true);
+  EXPECT_EQ(asked, 2 * n) << "the secondary keys are fetched once as well";
+}
+
 TEST(TStringArray, UnSortAndCommitSorting) {
   Counted x;
   x.t.Resize(2, 4);

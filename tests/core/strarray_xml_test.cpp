@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -222,6 +223,58 @@ TEST(TStringArrayXML, ElementsTakeEffectOnlyWhenComplete) {
   }
 }
 
+// A cell keeps 255 characters and a longer text is refused; of a long text only a head is
+// converted to measure it. The head reaches past references, CDATA sections and UTF-8 sequences
+// that a cut would split, so that a text of exactly 255 characters is read whole and one of 256
+// refused whatever its form (Python: html.unescape for the references, the section's
+// characters as they stand).
+TEST(TStringArrayXML, ALongCellIsMeasuredByItsWholeText) {
+  const std::string Body =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+      "<strarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"T\"><numcols>1</numcols>"
+      "<numrows>1</numrows><cell c=\"1\" r=\"1\">";
+  const std::string End = "</cell></strarray>\r\n";
+  const auto Repeat = [](const std::string& Unit, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += Unit;
+    return s;
+  };
+  struct Case {
+    const char* Name;
+    std::string Content;
+    std::optional<std::string> Kept;  // the cell's code-page characters; none: refused
+  };
+  const Case Cases[] = {
+      // 240 references of nine bytes: the first head (2104 bytes) ends inside the 234th.
+      {"references of nine bytes each, 255 characters",
+       Repeat("&#x00041;", 240) + "BBBBBBBBBBBBBBB", std::string(240, 'A') + std::string(15, 'B')},
+      {"references of nine bytes each, 256 characters",
+       Repeat("&#x00041;", 240) + std::string(16, 'B'), std::nullopt},
+      {"a CDATA section, 255 characters",
+       std::string(100, 'a') + "<![CDATA[" + std::string(155, '<') + "]]>",
+       std::string(100, 'a') + std::string(155, '<')},
+      {"a CDATA section of 3000 characters",
+       std::string(100, 'a') + "<![CDATA[" + std::string(3000, '<') + "]]>", std::nullopt},
+      {"references of five bytes each, 255 characters", Repeat("&amp;", 255),
+       std::string(255, '&')},
+      {"references of five bytes each, 600 characters", Repeat("&amp;", 600), std::nullopt},
+      {"two-byte characters from an odd start, 255 characters", "a" + Repeat("\xC3\xA9", 254),
+       "a" + std::string(254, '\xE9')},
+      {"two-byte characters from an odd start, 2001 characters", "a" + Repeat("\xC3\xA9", 2000),
+       std::nullopt},
+  };
+  kyt::test::TempDir dir;
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    dir.Put("t.xml", Body + c.Content + End);
+    TStringArray t(nullptr);
+    t.Resize(1, 1);
+    t.SetString(1, 1, "old");
+    ASSERT_EQ(t.LoadFromXMLFile(dir.U("t.xml"), u"T"), c.Kept.has_value());
+    EXPECT_EQ(t.GetString(1, 1).Str(), c.Kept.value_or("old"));
+  }
+}
+
 }  // namespace
 }  // namespace kyt
 
@@ -268,6 +321,57 @@ TEST(TStringArrayXML, TheDeclaredCodingIsRead) {
     t.SetString(1, 1, "old");
     EXPECT_EQ(t.LoadFromXMLFile(dir.U("t.xml"), u"T"), c.Ok);
     EXPECT_EQ(t.GetString(1, 1).Str(), c.Ok ? Cp1252 : std::string("old"));
+  }
+}
+
+// A cell holds 255 characters of Windows-1252: a longer text is refused (it was cut), a
+// character the code page lacks named with its cell (it was read as '?'); the table as it was.
+// Python: hex(ord('\u4e2d')), '\U0001F600' is U+1F600, 'caf\u00e9'.encode('cp1252').
+TEST(TStringArrayXML, CellsTheTableCannotHoldAreRefused) {
+  const std::string Body =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+      "<strarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"T\">\r\n<numcols>2</numcols>\r\n"
+      "<numrows>3</numrows>\r\n<cell c=\"1\" r=\"1\">a</cell>\r\n<cell c=\"2\" r=\"3\">";
+  const std::string End = "</cell>\r\n</strarray>\r\n";
+  const struct {
+    const char* Name;
+    std::string Text;
+    const char* Code;  // the character named; nullptr: refused (false) or taken
+    bool Ok;
+  } Cases[] = {
+      {"reference", "x&#x4E2D;", "U+4E2D", false},
+      {"reference beyond 16 bits", "&#128512;", "U+1F600", false},
+      {"UTF-8", "\xE4\xB8\xAD", "U+4E2D", false},
+      {"256 characters", std::string(256, 'x'), nullptr, false},
+      {"255 characters", std::string(255, 'x'), nullptr, true},
+      {"Windows-1252", "caf\xC3\xA9", nullptr, true},
+  };
+  kyt::test::TempDir dir;
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    dir.Put("t.xml", Body + c.Text + End);
+    TStringArray t(nullptr);
+    t.Resize(1, 1);
+    t.SetString(1, 1, "old");
+    std::string Message;
+    bool Read = false;
+    try {
+      Read = t.LoadFromXMLFile(dir.U("t.xml"), u"T");
+    } catch (const EConvertError& e) {
+      Message = StringToUtf8(e.Message());
+    }
+    EXPECT_EQ(Read, c.Ok);
+    if (c.Code != nullptr) {
+      EXPECT_NE(Message.find(c.Code), std::string::npos) << Message;
+      EXPECT_NE(Message.find("cell c=2, r=3"), std::string::npos) << Message;
+    }
+    if (c.Ok) {
+      EXPECT_EQ(t.NrOfColumns(), 2);
+      EXPECT_EQ(t.GetString(2, 3).Str(), c.Text == "caf\xC3\xA9" ? "caf\xE9" : c.Text);
+    } else {
+      EXPECT_EQ(t.NrOfColumns(), 1);
+      EXPECT_EQ(t.GetString(1, 1).Str(), "old");
+    }
   }
 }
 

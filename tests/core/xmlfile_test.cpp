@@ -342,6 +342,11 @@ TEST(XmlReader, RootLineTable) {
        u"thing", u"L1", false},
       {u"<thing sig=\"KYTLibSet\" id=\"L1\"><x id=\"L2\"/></thing>", u"thing", u"L1", true},
       {u"<doc id=\"L2\"><thing sig=\"KYTLibSet\" id=\"L1\">", u"thing", u"L1", true},
+      // The whole name: an element whose name only begins with the tag is another element.
+      {u"<thingx sig=\"KYTLibSet\" id=\"L1\">", u"thing", u"L1", false},
+      {u"<thingx sig=\"KYTLibSet\" id=\"L1\">", u"thing", u"", false},
+      {u"<thing-2 sig=\"KYTLibSet\">", u"thing", u"", false},
+      {u"<thingx sig=\"KYTLibSet\"><thing\tsig=\"KYTLibSet\" id=\"L1\">", u"thing", u"L1", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.line));

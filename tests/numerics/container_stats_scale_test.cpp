@@ -48,6 +48,9 @@ TEST(ContainerStatsScale, LargeOffset) {
   m.SkewKurt(1, 1, 1, n, Skew, Kurt);
   EXPECT_NEAR(Skew, 9.9142430879849557e-5, 1e-6);
   EXPECT_NEAR(Kurt, 0.76918665018521451, 1e-6);
+  m.MeanVar(1, 1, 1, n, Mean, Var);
+  EXPECT_NEAR(Mean - 1e9, 1.3519296646118164e-5, 1.2e-7);
+  EXPECT_NEAR(Var, 0.22320445222383499, 1e-9);
 }
 
 TEST(ContainerStatsScale, TinyAndHugeData) {

@@ -295,6 +295,31 @@ TEST(DataTableColumns, InsertColumnEmptiesTheListOfAMovedIntervalColumn) {
   EXPECT_EQ(t->CountNominalIDs(4), 0);
 }
 
+// A listener of the move events that raises: the removal is finished all the same (the moved-out
+// line dropped, the matrix of the table's size, OnResize heard), never a line doubled.
+TEST(DataTableRowsAndColumns, RemovalWhoseListenerRaisesIsFinished) {
+  for (const bool column : {false, true}) {
+    SCOPED_TRACE(column ? "column" : "row");
+    auto t = MakeTable({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
+    Integer resized = 0;
+    t->OnResize = [&resized](TObject*, Integer, Integer, Integer, Integer) { ++resized; };
+    t->OnChangeNames = [](TObject*) { throw EKYTError(u"listener failed"); };
+    KYT_EXPECT_RAISES(column ? t->RemoveColumn(1) : t->RemoveRow(1), EKYTError, "listener failed");
+    EXPECT_EQ(resized, 1);
+    EXPECT_EQ(t->NrOfColumns(), column ? 2 : 3);
+    EXPECT_EQ(t->NrOfRows(), column ? 3 : 2);
+    EXPECT_EQ(t->NumericData()->NrOfColumns(), t->NrOfColumns());
+    EXPECT_EQ(t->NumericData()->NrOfRows(), t->NrOfRows());
+    if (column) {
+      EXPECT_EQ(ColNames(*t), (Names{"C-2", "C-3"}));
+      EXPECT_EQ(StoredColumn(*t, 1), (Values{4, 5, 6}));
+    } else {
+      EXPECT_EQ(RowNames(*t), (Names{"R-2", "R-3"}));
+      EXPECT_EQ(StoredColumn(*t, 3), (Values{8, 9}));
+    }
+  }
+}
+
 TEST(DataTableColumns, RemoveColumnKeepsTheReceivingPlacesList) {
   auto t = ThreeColumns();
   TTableRecorder rec(*t);

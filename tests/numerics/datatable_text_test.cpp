@@ -277,6 +277,49 @@ TEST(DataTableASC, RoundTripThroughFileStreamAndClipboard) {
   Check(w);
 }
 
+// The clipboard's text holds characters no code page file holds: the title, which the table
+// keeps as a String, keeps them (it came back as '?').
+TEST(DataTableASC, ClipboardTitleKeepsEveryCharacter) {
+  Clipboard().SetAsText(
+      u"\u4E2D title \U0001F600 \u20AC\r\n1\r\n1\r\nFALSE TRUE FALSE FALSE\r\n"
+      u"\"c\"\r\n2.5\r\n");
+  TDataTable t(nullptr);
+  ASSERT_EQ(t.ImportASC(Clipboard()), 0);
+  EXPECT_EQ(StringToUtf8(t.Comment()), "\u4E2D title \U0001F600 \u20AC");
+  EXPECT_EQ(test::ColNames(t), (std::vector<std::string>{"c"}));
+  EXPECT_EQ(t.Elem(1, 1), 2.5);
+}
+
+// The table's names and identifiers are 8-bit: one from the clipboard holding a character the
+// code page lacks is refused naming it and its place, the table unchanged (it was read as '?').
+// Python: hex(ord('\u4e2d')); '\U0001F600' is U+1F600.
+TEST(DataTableASC, ClipboardNamesBeyondTheCodePageAreRefused) {
+  const struct {
+    String Text;
+    const char *Code, *Where;
+  } Cases[] = {
+      {u"t\r\n1\r\n1\r\nFALSE TRUE FALSE FALSE\r\n\"a\u4E2D\"\r\n2.5\r\n", "U+4E2D",
+       "column name 1"},
+      {u"t\r\n1\r\n1\r\nFALSE FALSE TRUE FALSE\r\n\"\U0001F600\" 2.5\r\n", "U+1F600", "row name 1"},
+      {u"t\r\n1\r\n1\r\nFALSE FALSE FALSE TRUE\r\n1 1\t0 \"\u4E2D\"\r\n2.5\r\n", "U+4E2D",
+       "identifier 0 of column 1"},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Where);
+    Clipboard().SetAsText(c.Text);
+    auto t = MakeTable({{5, 6}});
+    try {
+      t->ImportASC(Clipboard());
+      ADD_FAILURE() << "no report";
+    } catch (const EConvertError& e) {
+      const std::string Message = StringToUtf8(e.Message());
+      EXPECT_NE(Message.find(c.Code), std::string::npos) << Message;
+      EXPECT_NE(Message.find(c.Where), std::string::npos) << Message;
+    }
+    EXPECT_EQ(StoredColumn(*t, 1), (Values{5, 6}));
+  }
+}
+
 TEST(DataTableASC, CustomDataReplacesNamesAndAttributes) {
   test::TempDir dir;
   auto t = Small();

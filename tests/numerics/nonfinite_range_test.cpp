@@ -293,10 +293,21 @@ const char* const kNaNRefusals =
     R"(^(Anova1F|LeveneTest|BartlettTest|PerformFTest|Perform1SampleChi2Test|)"
     R"(Perform1SampleTTest|Perform2SampleTTest)$)";
 
+// Whether the pattern finds Name, each pair worked out once: the check asks each pattern for
+// every case of every row, and the regular expression engine is slow in this build.
+bool Finds(const char* Pattern, const std::string& Name) {
+  static std::map<std::pair<const char*, std::string>, bool> Known;
+  const auto Key = std::make_pair(Pattern, Name);
+  auto it = Known.find(Key);
+  if (it == Known.end())
+    it = Known.emplace(Key, std::regex_search(Name, std::regex(Pattern))).first;
+  return it->second;
+}
+
 bool Matches(const TRule& r, const std::string& Name, Double Value, int Set, int Where) {
   const unsigned Bit = std::isnan(Value) ? kNaNOnly : kInfOnly;
   return (r.Which & Bit) != 0 && (r.Set == 0 || r.Set == Set) && (r.Where & (1u << Where)) != 0 &&
-         std::regex_search(Name, std::regex(r.Pattern));
+         Finds(r.Pattern, Name);
 }
 
 // One run of a row with the plant set as given (inactive when Plant is null): its outputs, or
@@ -345,8 +356,7 @@ TEST(NonFiniteData, EveryRoutineSkipsPropagatesOrRefuses) {
           if (!After.Done) continue;
           Reached = true;
           if (!Got) continue;  // refused
-          if (!Got->empty() && std::isnan(Got->front().Value) &&
-              std::regex_search(Name, std::regex(kNaNRefusals))) {
+          if (!Got->empty() && std::isnan(Got->front().Value) && Finds(kNaNRefusals, Name)) {
             for (std::size_t i = 1; i < Got->size(); ++i)
               if ((*Got)[i].Value != 0)
                 Findings.insert(Name + ": output " + std::to_string(i) + " set on a refusal");

@@ -112,7 +112,7 @@ TEST(OpenArraysDetail, BoxStatusAndMoments) {
   EXPECT_EQ(Variance, 0.0);
 }
 
-TEST(OpenArraysDetail, TimesTwoTo1000OfBlocks) {
+TEST(OpenArraysDetail, TimesTwoTo1000OfBlocksAndRuns) {
   // x 2^1000 formed independently: a denormal of m units of 2^-1074 as m 2^-74 (both exact),
   // every other value by std::ldexp (an infinity from 2^24 up, a NaN stays one).
   const auto Expected = [](Double x) {
@@ -126,33 +126,42 @@ TEST(OpenArraysDetail, TimesTwoTo1000OfBlocks) {
       0.0,    -0.0,      0x1p-1074, -0x1p-1074, 0x1p-1022,    -0x1.fffffffffffffp-1023,
       3e-310, -4.9e-320, 1e-300,    -2.5,       0x1.fffffp23, 0x1p24,
       -1e300, Inf,       -Inf,      12345.678};
-  std::vector<Double> In;
-  for (int i = 0; i < 700; ++i) In.push_back(Samples[(i * 7) % 16] * (i % 3 == 0 ? 1 : 0.5));
-  In.push_back(std::numeric_limits<Double>::quiet_NaN());
-  // Every length up to a few (the tail of an odd count) and one of several blocks.
-  for (const std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3},
-                              std::size_t{5}, In.size()}) {
-    std::vector<Double> v(In.begin(), In.begin() + static_cast<std::ptrdiff_t>(n));
-    TimesTwoTo1000InPlace(v.data(), n);
-    std::vector<Double> Seen;
-    ForEachBlockTimesTwoTo1000(
-        [&](auto&& Take) {
-          for (std::size_t i = 0; i < n; ++i) Take(In[i]);
-        },
-        [&](const Double* Block, std::size_t m) {
-          EXPECT_LE(m, 256u);
-          Seen.insert(Seen.end(), Block, Block + m);
-        });
-    ASSERT_EQ(Seen.size(), n);
-    for (std::size_t i = 0; i < n; ++i) {
-      const Double e = Expected(In[i]);
-      if (std::isnan(e)) {
-        EXPECT_TRUE(std::isnan(v[i]) && std::isnan(Seen[i])) << i;
-      } else {
-        // Equal values (a zero's sign does not count: -0 gives +0).
-        EXPECT_EQ(v[i], e) << i << " " << In[i];
-        EXPECT_EQ(Seen[i], e) << i;
-        EXPECT_EQ(TimesTwoTo1000(In[i]), e) << i;
+  std::vector<Double> Mixed;
+  for (int i = 0; i < 700; ++i) Mixed.push_back(Samples[(i * 7) % 16] * (i % 3 == 0 ? 1 : 0.5));
+  Mixed.push_back(std::numeric_limits<Double>::quiet_NaN());
+  // Denormals and zeros alone (pieces without an exponent take their short form).
+  std::vector<Double> Denormal;
+  for (int i = 0; i < 301; ++i)
+    Denormal.push_back(std::ldexp(static_cast<Double>((i * 7919) % 100003 - 50000), -1074 + i % 5));
+  Denormal[77] = -0.0;
+  for (const std::vector<Double>* In : {&Mixed, &Denormal}) {
+    // Every length up to a few (the tail of an odd count) and one of several blocks.
+    for (const std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                std::size_t{5}, std::size_t{130}, In->size()}) {
+      std::vector<Double> v(In->begin(), In->begin() + static_cast<std::ptrdiff_t>(n));
+      TimesTwoTo1000InPlace(v.data(), n);
+      // The values one at a time (gathered in blocks) and as one run (scaled where they lie).
+      std::vector<Double> Seen, SeenRun;
+      ForEachTimesTwoTo1000(
+          [&](auto&& Take) {
+            for (std::size_t i = 0; i < n; ++i) Take((*In)[i]);
+          },
+          [&](Double u) { Seen.push_back(u); });
+      ForEachTimesTwoTo1000(RunValues([&](auto&& Take) { Take(In->data(), n); }),
+                            [&](Double u) { SeenRun.push_back(u); });
+      ASSERT_EQ(Seen.size(), n);
+      ASSERT_EQ(SeenRun.size(), n);
+      for (std::size_t i = 0; i < n; ++i) {
+        const Double e = Expected((*In)[i]);
+        if (std::isnan(e)) {
+          EXPECT_TRUE(std::isnan(v[i]) && std::isnan(Seen[i]) && std::isnan(SeenRun[i])) << i;
+        } else {
+          // Equal values (a zero's sign does not count: -0 gives +0).
+          EXPECT_EQ(v[i], e) << i << " " << (*In)[i];
+          EXPECT_EQ(Seen[i], e) << i;
+          EXPECT_EQ(SeenRun[i], e) << i;
+          EXPECT_EQ(TimesTwoTo1000((*In)[i]), e) << i;
+        }
       }
     }
   }

@@ -303,6 +303,34 @@ TEST(MeanAbsDev, Values) {
   EXPECT_EQ(MeanAbsDev(TDoubleArray{4}, 0, m), 0.0);
 }
 
+// Denormal data: the deviations are taken from the exact mean, not from the mean rounded to the
+// denormals. Values in units of the least denormal u = 2^-1074, the results correctly rounded
+// (exact fractions, by hand and with Python's fractions module).
+TEST(MeanAbsDev, DenormalDataRoundOnce) {
+  struct Case {
+    std::vector<Double> Units;
+    Double Mean, Mad;  // in units of u
+  };
+  const Case Cases[] = {
+      // Mean 18/4 = 4.5 (4 as a denormal, ties to even); |d| = 6.5, 12.5, 26.5, 7.5: 53/4 =
+      // 13.25 -> 13 (the deviations from 4 give 54/4 = 13.5 -> 14).
+      {{11, 17, -22, 12}, 4, 13},
+      // Mean 19/5 = 3.8 -> 4; |d| = 0.2, 8.8, 0.2, 8.2, 0.2: 17.6/5 = 3.52 -> 4 (the
+      // deviations from 4 give 17/5 = 3.4 -> 3).
+      {{4, -5, 4, 12, 4}, 4, 4},
+      // Mean 50/4 = 12.5 -> 12; |d| = 27.5, 34.5, 4.5, 2.5: 69/4 = 17.25 -> 17 (the deviations
+      // from 12 give 70/4 = 17.5 -> 18).
+      {{40, -22, 17, 15}, 12, 17},
+  };
+  for (const Case& c : Cases) {
+    TDoubleArray x;
+    for (const Double k : c.Units) x.push_back(std::ldexp(k, -1074));
+    Double m = 0;
+    EXPECT_EQ(MeanAbsDev(x, static_cast<Integer>(x.size()), m), std::ldexp(c.Mad, -1074));
+    EXPECT_EQ(m, std::ldexp(c.Mean, -1074));
+  }
+}
+
 TEST(RescaleArray, Modes) {
   struct Case {
     TRescaleMode Mode;

@@ -206,6 +206,67 @@ TEST_F(MemoControl, LinesChangedOneAfterAnotherKeepTheText) {
   }
 }
 
+// CaretPos after moves back and forth and after edits before, at and after the caret's line,
+// by keys and through Lines; columns and lines counted by hand in the text of each step.
+TEST_F(MemoControl, CaretPosFollowsMovesAndEdits) {
+  MemoScene s;
+  // a b CR LF c d CR e f LF g h CR LF CR LF i j: lines "ab" (from 0), "cd" (4), "ef" (7), "gh"
+  // (10), "" (14), "ij" (16).
+  s.M->SetText(u"ab\r\ncd\ref\ngh\r\n\r\nij");
+  struct TStep {
+    std::function<void()> Do;
+    TPoint Caret;
+  };
+  auto at = [&](Integer Pos) { return [&s, Pos] { s.M->SetSelStart(Pos); }; };
+  auto typed = [this](const char16_t* Keys) { return [this, Keys] { Desk().TypeText(Keys); }; };
+  const TStep steps[] = {
+      {at(18), {2, 5}},
+      {at(5), {1, 1}},
+      {at(8), {1, 2}},
+      {at(0), {0, 0}},
+      {at(16), {0, 5}},
+      {at(14), {0, 4}},
+      {at(11), {1, 3}},
+      // A line broken before the caret's line: "a", "b" (from 3), "cd" (6) ...
+      {at(1), {1, 0}},
+      {typed(u"\r"), {0, 1}},
+      {at(20), {2, 6}},
+      // Typing at the start of the caret's line and then joining it to the line before.
+      {at(18), {0, 6}},
+      {typed(u"xy"), {2, 6}},
+      {[this] { Desk().PressKey(VK_HOME); }, {0, 6}},
+      {typed(u"\b"), {0, 5}},  // the line "" goes: "xyij" follows "gh"'s break
+      {typed(u"\b"), {2, 4}},  // "gh" and "xyij" joined
+      // Lines inserted and deleted before the caret's line, the caret kept at its position.
+      // The first change after typing joins the lines again with CR LF: "zz", "a", "b", "cd",
+      // "ef", "ghxyij"; the caret stays at 18, the "g".
+      {at(99), {6, 4}},
+      {[&s] { s.M->Lines().Insert(0, u"zz"); }, {0, 5}},
+      {[&s] { s.M->Lines().Delete(1); }, {3, 4}},  // 18: the "y"
+      {[&s] { s.M->Lines().Delete(0); }, {6, 3}},  // 18 kept within the text: its end
+      // "yy", "b", "cd", "ef", "ghxyij": the caret stays at 17, now after "gh".
+      {[&s] { s.M->Lines().Insert(0, u"yy"); }, {2, 4}},
+      {at(99), {6, 4}},
+      {[&s] { s.M->Lines().SetStrings(0, u"yyyy"); }, {4, 4}},  // the caret stays at 21
+      {at(4), {4, 0}},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    steps[i].Do();
+    EXPECT_EQ(s.M->CaretPos(), steps[i].Caret) << "step " << i;
+  }
+  // A line wrapped into several rows is one line: the caret's column counts from its start.
+  String words;
+  for (int i = 0; i < 40; ++i) words += u"word ";
+  s.M->SetText(u"top\r\n" + words + u"\r\nend");
+  ASSERT_GT(s.M->RowCount(), 4);
+  for (const Integer col : {0, 3, 57, 123, 200}) {
+    s.M->SetSelStart(5 + col);
+    EXPECT_EQ(s.M->CaretPos(), (TPoint{col, 1})) << col;
+  }
+  s.M->SetSelStart(5 + 200 + 2 + 2);
+  EXPECT_EQ(s.M->CaretPos(), (TPoint{2, 2}));
+}
+
 TEST_F(MemoControl, KeysMoveAcrossRowsKeepingTheColumn) {
   MemoScene s;
   s.M->SetWordWrap(false);
@@ -572,6 +633,93 @@ TEST_F(MemoControl, EditsOfALongWrappedParagraphKeepTheWrapOfTheWholeText) {
   }
 }
 
+// Edits far above the rest of a long wrapped paragraph (where every later row of it may move)
+// in a small memo: what the memo shows after each edit, caret key and scroll, and the whole
+// layout at the end, are those of a memo given the text afresh, scrolled to the same row.
+TEST_F(MemoControl, EditsAboveTheRestOfALongParagraphShowItsWholeWrap) {
+  MemoScene s, fresh;
+  String words;
+  for (int i = 0; i < 3000; ++i) words += i % 10 == 9 ? u' ' : static_cast<Char>(u'a' + i % 26);
+  s.M->SetText(words + u"\r\n" + words + u"\r\n" + words);
+  // The pictures of both memos at the edited memo's top row, without a caret.
+  const auto SameAsFresh = [&]() -> testing::AssertionResult {
+    fresh.M->SetText(s.M->Text());
+    fresh.M->Perform(WM_VSCROLL, MakeScrollWParam(SB_THUMBPOSITION, s.M->TopRow()), 0);
+    if (fresh.M->TopRow() != s.M->TopRow())
+      return testing::AssertionFailure()
+             << "top row " << s.M->TopRow() << ", afresh " << fresh.M->TopRow();
+    s.F->SetActiveControl(nullptr);
+    fresh.F->SetActiveControl(nullptr);
+    Application().ProcessMessages();
+    const TBitmap& a = Desk().SurfaceOf(*s.M);
+    const TBitmap& b = Desk().SurfaceOf(*fresh.M);
+    testing::AssertionResult result = testing::AssertionSuccess();
+    for (Integer y = 0; y < a.Height() && result; ++y)
+      for (Integer x = 0; x < a.Width() && result; ++x)
+        if (a.GetPixel(x, y) != b.GetPixel(x, y))
+          result = testing::AssertionFailure() << "the pixel " << x << "," << y << " differs";
+    s.M->SetFocus();
+    return result;
+  };
+  auto typeAt = [&](Integer Pos, const String& Keys) {
+    s.M->SetSelStart(Pos);
+    Desk().TypeText(Keys);
+  };
+  struct TStep {
+    const char* What;
+    std::function<void()> Do;
+  };
+  const TStep steps[] = {
+      {"keys at the start", [&] { typeAt(5, u"kkkkk"); }},
+      {"a long word there", [&] { Desk().TypeText(String(40, u'k')); }},
+      {"keys far below", [&] { typeAt(2600, u"xy z"); }},
+      {"a key at the start again", [&] { typeAt(5, u"k"); }},
+      {"keys in the second paragraph", [&] { typeAt(3200, u"qq q"); }},
+      {"a key at the start, then pages down",
+       [&] {
+         Desk().PressKey(VK_HOME, {ssCtrl});
+         Desk().TypeText(u"m");
+         for (int i = 0; i < 3; ++i) Desk().PressKey(VK_NEXT);
+       }},
+      {"scrolled down by the bar",
+       [&] { s.M->Perform(WM_VSCROLL, MakeScrollWParam(SB_THUMBPOSITION, 60), 0); }},
+      {"a piece deleted across rows",
+       [&] {
+         s.M->SetSelStart(12);
+         s.M->SetSelLength(1500);
+         s.M->SetSelText(String());
+       }},
+      {"a line inserted at the top", [&] { s.M->Lines().Insert(0, u"head"); }},
+      {"a key at the start, then the text's end",
+       [&] {
+         typeAt(8, u"n");
+         Desk().PressKey(VK_END, {ssCtrl});
+       }},
+      {"a key at the start, then a click far down",
+       [&] {
+         typeAt(8, u"o");
+         s.M->Perform(WM_VSCROLL, MakeScrollWParam(SB_THUMBPOSITION, 150), 0);
+         Desk().AdvanceTime(1000);
+         Desk().Click(*s.M, 50, 30);
+         Desk().TypeText(u"p");
+       }},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.What);
+    step.Do();
+    EXPECT_TRUE(SameAsFresh());
+  }
+  // The whole layout: every row shown as the view scrolls down, and the number of rows.
+  typeAt(8, u"r");
+  fresh.M->SetText(s.M->Text());
+  const Integer rows = fresh.M->RowCount();
+  for (Integer top = 0; top < rows; top += 5) {
+    s.M->Perform(WM_VSCROLL, MakeScrollWParam(SB_THUMBPOSITION, top), 0);
+    EXPECT_TRUE(SameAsFresh()) << "top row " << top;
+  }
+  EXPECT_EQ(s.M->RowCount(), rows);
+}
+
 // A TAB advances to the next tab stop, every eight cells of the monospaced font (the average
 // width of its letters): a click finds the text after it there, and the picture shows it there
 // with nothing drawn in the TAB's room (no glyph of the TAB character).
@@ -688,6 +836,39 @@ TEST_F(MemoControl, ScrollBarsScrollTheRows) {
   EXPECT_EQ(s.M->CaretPos().Y, visible);
   Application().ProcessMessages();
   testing_util::SavePicture(*s.F, "memo_scrolled");
+}
+
+// The horizontal bar's range is the widest row and the margins (2 pixels each side), in
+// character cells of the monospaced font, through edits that widen and narrow the widest row.
+TEST_F(MemoControl, HorizontalRangeFollowsTheWidestRow) {
+  MemoScene s;
+  s.M->SetWordWrap(false);
+  s.M->SetText(u"abc\r\nabcdefgh\r\nab");
+  struct TStep {
+    std::function<void()> Do;
+    Integer Cells;
+  };
+  const TStep steps[] = {
+      {[&s] { s.M->SetScrollBars(ssBoth); }, 8},
+      {[&s] { s.M->Lines().Delete(1); }, 3},  // "abc", "ab"
+      {[&s, this] {
+         s.M->SetSelStart(2);
+         Desk().TypeText(u"xyz12");
+       },
+       8},  // "abxyz12c"
+      {[&s] { s.M->Lines().Add(String(40, u'w')); }, 40},
+      {[&s] { s.M->Lines().SetStrings(2, u"w"); }, 8},
+      {[this] { Desk().TypeText(u"\b\b\b"); }, 5},  // "abxyc"
+      {[&s] { s.M->SetScrollBars(ssNone); }, -1},
+      {[&s] { s.M->Lines().Add(u"0123456789"); }, -1},
+      {[&s] { s.M->SetScrollBars(ssHorizontal); }, 10},
+      {[&s] { s.M->SetText(String()); }, 0},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    steps[i].Do();
+    if (steps[i].Cells >= 0)
+      EXPECT_EQ(s.M->GetScrollInfo(SB_HORZ).Max, steps[i].Cells * s.cw + 4) << "step " << i;
+  }
 }
 
 TEST_F(MemoControl, EnterGoesToTheDefaultButtonWithoutWantReturns) {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "platform/classes/streams.h"
+#include "tests/support/code_page_writers.h"
 #include "tests/support/kyt_test.h"
 #include "tests/support/trickle_stream.h"
 
@@ -96,6 +98,59 @@ TEST(StringList, StreamsUseTheCodePage) {
   TStringList r;
   r.LoadFromStream(&m);
   EXPECT_EQ(r.Text(), u"\u00E4\r\n");
+}
+
+// The 8-bit writers of lists and string streams refuse a character Windows-1252 lacks, naming
+// it and its place, and leave the file (or the stream) as it was; the list's streams append.
+TEST(StringList, CodePageWritersRefuseWhatTheCodePageLacks) {
+  const auto ListOf = [](const String& Text) {
+    auto l = std::make_unique<TStringList>();
+    l->Add(u"first");
+    l->Add(Text);
+    return l;
+  };
+  const auto Appending = [](const String& Path, const auto& Write) {
+    TFileStream f(Path, fmOpenReadWrite);
+    f.Seek(0, soEnd);
+    Write(f);
+  };
+  test::ExpectCodePageReports({
+      {"", "TStringList.SaveToFile", "line 2",
+       [&](const String& Path, const String& Text) {
+         return test::Raised([&] { ListOf(Text)->SaveToFile(Path); });
+       }},
+      {"", "TStringList.SaveToStream", "line 2",
+       [&](const String& Path, const String& Text) {
+         return test::Raised(
+             [&] { Appending(Path, [&](TStream& f) { ListOf(Text)->SaveToStream(&f); }); });
+       }},
+      {"", "TStringStream constructor", "TStringStream",
+       [&](const String& Path, const String& Text) {
+         return test::Raised([&] {
+           Appending(Path, [&](TStream& f) {
+             TStringStream s(Text);
+             s.SaveToStream(&f);
+           });
+         });
+       }},
+      {"", "TStringStream.WriteString", "TStringStream",
+       [&](const String& Path, const String& Text) {
+         return test::Raised([&] {
+           Appending(Path, [&](TStream& f) {
+             TStringStream s(u"x");
+             s.SetPosition(1);
+             s.WriteString(Text);
+             s.SaveToStream(&f);
+           });
+         });
+       }},
+  });
+  // A string stream that refuses keeps its bytes and position.
+  TStringStream s(u"ab");
+  s.SetPosition(1);
+  EXPECT_THROW(s.WriteString(u"\u4E2D"), EConvertError);
+  EXPECT_EQ(s.Position(), 1);
+  EXPECT_EQ(s.DataString(), u"ab");
 }
 
 // A stream whose Size promises more than its Reads give (a file cut while it is read): the

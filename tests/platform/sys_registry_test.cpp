@@ -225,6 +225,24 @@ TEST_F(RegistryTest, UnwritableFolderRaisesOnWrite) {
   fs::permissions(dir_.Path(), fs::perms::owner_all);
 }
 
+// The folder's lock file cannot be opened (here a folder stands in its place; a read-only
+// registry folder whose root file links to a writable one does the same): each change went on
+// without the lock, so that two writers at once could each replace the other's change. Each
+// change is refused now, and the store stays as it was.
+TEST_F(RegistryTest, AChangeWithoutTheLockIsRefused) {
+  const std::string Store = "KYT registry 1\nK\t\nK\tK\nV\told\tS\tkept\n";
+  dir_.Put("HKEY_CURRENT_USER.reg", Store);
+  dir_.Dir(".lock");
+  TRegistry r;
+  ASSERT_TRUE(r.OpenKey(u"K", false));
+  EXPECT_THROW(r.WriteString(u"new", u"value"), ERegistryException);
+  EXPECT_FALSE(r.DeleteValue(u"old"));
+  EXPECT_FALSE(TRegistry().CreateKey(u"Other"));
+  EXPECT_FALSE(TRegistry().DeleteKey(u"K"));
+  EXPECT_FALSE(TRegistry().OpenKey(u"New", true));
+  EXPECT_EQ(dir_.Get("HKEY_CURRENT_USER.reg"), Store);
+}
+
 // Lines of the store that hold no key and no value as the class writes them: an integer with
 // other characters behind its digits, binary data of an odd length or with a character that is
 // no hexadecimal digit, an unknown type, a line without TABs. A change of another value rewrote

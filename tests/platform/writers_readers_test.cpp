@@ -4,7 +4,8 @@
 // WritersReaders.EveryWriterIsTriedOrLeftOutWithAReason until it is one or the other.
 //
 // Texts (test::TrialTexts) come back as the format holds them (Windows-1252 files: a
-// character the code page cannot hold is '?'; a list of lines: a line break ends the line);
+// character the code page cannot hold is '?', or refused where the writer refuses it; a list
+// of lines: a line break ends the line);
 // bytes, Integers and pixels exactly; numbers of TextFile to the precision written.
 #include <gtest/gtest.h>
 
@@ -71,11 +72,12 @@ String TextOfList(const TStringList& l) {
 std::vector<TTextForm> TextForms() {
   using R = std::optional<String>;
   std::vector<TTextForm> f;
-  // A list of one item, the text, then "end": the file holds its Windows-1252 lines.
+  // A list of one item, the text, then "end": the file holds its Windows-1252 lines; a
+  // character the code page lacks is refused.
   for (const bool File : {true, false})
     f.push_back({File ? "TStringList file" : "TStringList stream",
                  {Key(StringListH, File ? "SaveToFile" : "SaveToStream")},
-                 [File](const test::TempDir& Dir, const String& s) -> R {
+                 test::CatchingRefusal([File](const test::TempDir& Dir, const String& s) -> R {
                    TStringList a, b;
                    a.Add(s);
                    a.Add(u"end");
@@ -89,21 +91,21 @@ std::vector<TTextForm> TextForms() {
                      b.LoadFromStream(&m);
                    }
                    return TextOfList(b);
-                 },
-                 [](const String& s) {
-                   std::vector<String> Lines = LinesOf(test::AsCodePage(s));
+                 }),
+                 test::OrRefused([](const String& s) {
+                   std::vector<String> Lines = LinesOf(s);
                    Lines.push_back(u"end");
                    return Joined(Lines);
-                 }});
-  // The string stream holds Windows-1252 bytes.
+                 })});
+  // The string stream holds Windows-1252 bytes and refuses a character the code page lacks.
   f.push_back({"TStringStream",
                {Key(StreamsH, "WriteString")},
-               [](const test::TempDir&, const String& s) -> R {
+               test::CatchingRefusal([](const test::TempDir&, const String& s) -> R {
                  TStringStream m(u"");
                  m.WriteString(s);
                  return m.DataString();
-               },
-               test::AsCodePage});
+               }),
+               test::OrRefused([](const String& s) { return s; })});
   // Lines of a text file: Windows-1252, ending with LF or CR LF (a CR alone is a character).
   f.push_back({"TextFile lines",
                {Key(TextFileH, "WriteLn"), Key(TextFileH, "Write")},

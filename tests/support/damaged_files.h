@@ -2,6 +2,7 @@
 // class's own writer; its reader then meets that file
 //   - cut at 50 points before the end of the data (the root's end tag for XML),
 //   - with an element it does not know after the root's start line (XML formats),
+//   - with the root's start tag under a longer name that begins with its own (XML formats),
 //   - with each integer or number of the data replaced by 2^31, 2^32 + 1 and -2^31 - 1,
 //   - with each of them replaced by 1e400 (beyond the Doubles; read whole only by a field that
 //     takes the text as a value of its own),
@@ -116,6 +117,14 @@ inline void ExpectDamagedFilesRefusedOrReadWhole(const std::vector<TReaderTrial>
       std::string Unknown = Whole;
       Unknown.insert(From, "<unknownelement>1</unknownelement>\r\n");
       Check("unknown element", Unknown, [&](const std::string& p) { return p == WholePrint; });
+      // The root's start tag under a longer name that begins with its own ("<tagx" for
+      // "<tag"): no element of the format starts there (XML tools compare whole names).
+      const std::string Tag = t.RootEnd.substr(2, t.RootEnd.size() - 3);
+      const std::string Longer =
+          std::regex_replace(Whole, std::regex("<" + Tag + "(?=[\\s>/])"), "<" + Tag + "x",
+                             std::regex_constants::format_first_only);
+      ASSERT_NE(Longer, Whole);
+      Check("root named " + Tag + "x", Longer, [](const std::string&) { return false; });
     }
     if (t.Columns) continue;
     for (const auto& [At, Len] : NumberPlaces(Whole.substr(0, End), From, Xml)) {

@@ -1,0 +1,140 @@
+// Readers given a file of one huge line (a value as long as the file): the heap they hold at
+// once stays within a small multiple of the file. The measure is the largest number of heap
+// bytes live at one time during the load, above those live before it, counted through the
+// address sanitizer's allocation hooks.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KYT_READER_MEMORY_HOOKS 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KYT_READER_MEMORY_HOOKS 1
+#endif
+#ifdef KYT_READER_MEMORY_HOOKS
+#include <sanitizer/allocator_interface.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/KYT_dstruct.h"
+#include "core/KYT_kytbase_textlabel.h"
+#include "core/KYT_kytcolors.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/textfile.h"
+#include "tests/support/kyt_test.h"
+
+namespace kyt {
+namespace {
+
+std::atomic<std::ptrdiff_t> gLive{0}, gPeak{0};
+
+#ifdef KYT_READER_MEMORY_HOOKS
+void OnMalloc(const volatile void*, std::size_t Size) {
+  const std::ptrdiff_t Now = gLive += static_cast<std::ptrdiff_t>(Size);
+  std::ptrdiff_t Peak = gPeak.load();
+  while (Now > Peak && !gPeak.compare_exchange_weak(Peak, Now)) {
+  }
+}
+void OnFree(const volatile void* Ptr) {
+  gLive -=
+      static_cast<std::ptrdiff_t>(__sanitizer_get_allocated_size(const_cast<const void*>(Ptr)));
+}
+#endif
+
+// The most heap bytes Run holds at once above those live when it starts.
+std::ptrdiff_t PeakHeapOf(const std::function<void()>& Run) {
+  gPeak = gLive.load();
+  const std::ptrdiff_t Before = gLive.load();
+  Run();
+  return gPeak.load() - Before;
+}
+
+constexpr std::size_t kValue = std::size_t{8} << 20;  // the huge value's bytes
+
+struct Case {
+  const char* Name;
+  std::string File;  // one line but for the palettes, which are line based
+  std::function<bool(const String& Path)> Load;
+  // The bound in file sizes. A read buffer that holds the whole line doubles as it grows, so
+  // that it takes up to two file sizes, and three while a growth moves it (the sanitizer's
+  // realloc always moves); a value read as text takes two (16-bit characters).
+  double Files;
+};
+
+TEST(ReaderMemory, AHugeValueCostsASmallMultipleOfTheFile) {
+#ifndef KYT_READER_MEMORY_HOOKS
+  GTEST_SKIP() << "the allocation hooks need the address sanitizer";
+#else
+  static const bool Hooked = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+  ASSERT_TRUE(Hooked);
+#endif
+  const std::string A(kValue, 'A');
+  const std::vector<Case> Cases = {
+      {"TStringArray (a cell keeps 255 characters: the text is refused)",
+       "<strarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"X\"><numcols>1</numcols><numrows>1"
+       "</numrows><cell c=\"1\" r=\"1\">" +
+           A + "</cell></strarray>",
+       [](const String& Path) {
+         TStringArray a(nullptr);
+         a.Resize(1, 1);
+         a.SetString(1, 1, "old");
+         return !a.LoadFromXMLFile(Path, u"X") && a.GetString(1, 1).Str() == "old";
+       },
+       3.5},  // the buffer only (it was 6: the text whole, a copy unescaped, one of 8 bits)
+      {"TCustomTextLabel",
+       "<custtextlbl sig=\"KYTLibSet\" vers=\"1.0\" id=\"X\"><caption>" + A +
+           "</caption></custtextlbl>",
+       [](const String& Path) {
+         TCustomTextLabel l;
+         TextFile F;
+         F.AssignFile(Path);
+         F.Reset();
+         const bool Ok = l.ReadFromOpenXMLFile(F, u"X");
+         F.CloseFile();
+         return Ok && l.Caption().size() == kValue;
+       },
+       4.5},  // the buffer and the caption (it was 8: the caption copied three times)
+      {"TAssocArray",
+       "<assocarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"X\"><numentries>1</numentries>"
+       "<assoc key=\"k\" type=\"258\">" +
+           A + "</assoc></assocarray>",
+       [](const String& Path) {
+         TAssocArray a;
+         TFileStream S(Path, fmOpenRead);
+         return a.ReadFromXMLStream(S, u"X") && a.ResolveAsString(u"k").size() == kValue;
+       },
+       6.5},  // the stream's buffer (zeroed as it grows: all of it counts), the text and the
+              // value made of it (it was 10: two more copies)
+      {"TColorArray, a comment after the header", "1 1 " + A + "\r\nFF\r\n",
+       [](const String& Path) {
+         TColorArray p;
+         return p.LoadFromFile(Path, true) && p.Size() == 1;
+       },
+       0.5},  // the comment is passed over in the buffer's steps (it was 4: held as text)
+      {"TColorArray, blanks before a colour", "1 1\r\n" + std::string(kValue, ' ') + "FF\r\n",
+       [](const String& Path) {
+         TColorArray p;
+         return p.LoadFromFile(Path, true) && p.Size() == 1;
+       },
+       3.5},  // the buffer holds the line (it was 5: the line held as text, twice)
+  };
+  test::TempDir Dir;
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    Dir.Put("huge", c.File);
+    bool Ok = false;
+    const std::ptrdiff_t Peak = PeakHeapOf([&] { Ok = c.Load(Dir.U("huge")); });
+    EXPECT_TRUE(Ok);
+    EXPECT_LE(static_cast<double>(Peak), c.Files * static_cast<double>(c.File.size()))
+        << Peak / static_cast<double>(c.File.size()) << " times the file";
+  }
+}
+
+}  // namespace
+}  // namespace kyt
