@@ -26,8 +26,7 @@ using namespace kyt;
 
 // An item of the same length at every size.
 String ItemText(Integer I) {
-  String digits = IntToStr(I);
-  return u"item " + String(7 - digits.size(), u'0') + digits;
+  return bench::NumberedText(u"item ", I, 7);
 }
 
 using bench::PerItem;
@@ -152,35 +151,32 @@ void BM_ComboSortedAdd(benchmark::State& state, bool Open) {
   PerItem(state);
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1000)
-      ->Arg(10000)
-      ->Arg(100000)
-      ->Arg(1000000)
-      ->Unit(benchmark::kMillisecond)
-      ->Complexity(benchmark::oN);
-}
-
 BENCHMARK_CAPTURE(BM_ListBoxDeleteFirst, fixed, false)
     ->Name("ListBox Items().Delete(0) one by one/ours")
-    ->Apply(Sizes);
+    ->Apply(bench::ItemSizes);
 BENCHMARK_CAPTURE(BM_ListBoxDeleteFirst, variable, true)
     ->Name("ListBox variable heights Items().Delete(0) one by one/ours")
-    ->Apply(Sizes);
+    ->Apply(bench::ItemSizes);
 BENCHMARK(BM_ListBoxVariableAdd)
     ->Name("ListBox variable heights Items().Add one by one/ours")
-    ->Apply(Sizes);
+    ->Apply(bench::ItemSizes);
 BENCHMARK_CAPTURE(BM_ComboSortedAdd, open, true)
     ->Name("ComboBox sorted Items().Add first while open/ours")
-    ->Apply(Sizes);
-BENCHMARK(BM_ListBoxSortedAdd)->Name("ListBox sorted Items().Add one by one/ours")->Apply(Sizes);
+    ->Apply(bench::ItemSizes);
+BENCHMARK(BM_ListBoxSortedAdd)
+    ->Name("ListBox sorted Items().Add one by one/ours")
+    ->Apply(bench::ItemSizes);
 BENCHMARK(BM_ListBoxMultiSelectAdd)
     ->Name("ListBox multi-select Items().Add one by one/ours")
-    ->Apply(Sizes);
-BENCHMARK(BM_ListBoxInsertFirst)->Name("ListBox Items().Insert(0) one by one/ours")->Apply(Sizes);
+    ->Apply(bench::ItemSizes);
+BENCHMARK(BM_ListBoxInsertFirst)
+    ->Name("ListBox Items().Insert(0) one by one/ours")
+    ->Apply(bench::ItemSizes);
 BENCHMARK_CAPTURE(BM_ComboSortedAdd, closed, false)
     ->Name("ComboBox sorted Items().Add one by one/ours")
-    ->Apply(Sizes);
-BENCHMARK(BM_ComboAddWhileOpen)->Name("ComboBox Items().Add while open/ours")->Apply(Sizes);
+    ->Apply(bench::ItemSizes);
+BENCHMARK(BM_ComboAddWhileOpen)
+    ->Name("ComboBox Items().Add while open/ours")
+    ->Apply(bench::ItemSizes);
 
 }  // namespace

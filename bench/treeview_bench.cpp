@@ -12,6 +12,9 @@
 // - AddChild then SetSelected, AddChild then AbsoluteIndex: each child selected, or asked for its
 //   absolute index, as soon as it is added (as a program that fills a tree and follows it does).
 // - Select then delete: the last child selected and deleted, n times.
+// - Clear: the n children and the root cleared.
+// - A chain of n nested nodes (each the only child of the one before): built between
+//   BeginUpdate and EndUpdate, expanded all, End pressed, collapsed all and cleared.
 // The time per child must not grow with n: when each change and each key walked all shown rows,
 // and each of them looked for its own place among its siblings, 10 AddChild took 455 ms at
 // 16,000 children and one took 1.7 s at 100,000.
@@ -19,6 +22,7 @@
 
 #include <memory>
 
+#include "bench/support/shown_control.h"
 #include "platform/controls/backend.h"
 #include "platform/controls/comctrls.h"
 #include "platform/controls/forms.h"
@@ -29,8 +33,7 @@ using namespace kyt;
 
 // The text of child I: of the same length for every size, so that painting costs the same.
 String ChildText(Integer I) {
-  String digits = IntToStr(I);
-  return u"child " + String(6 - digits.size(), u'0') + digits;
+  return bench::NumberedText(u"child ", I, 6);
 }
 
 struct TTree {
@@ -206,17 +209,36 @@ void BM_SelectDeleteLast(benchmark::State& state) {
   });
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1000)
-      ->Arg(10000)
-      ->Arg(100000)
-      ->Arg(1000000)
-      ->Unit(benchmark::kMillisecond)
-      ->Complexity(benchmark::oN);
+void BM_Clear(benchmark::State& state) {
+  OnFreshTree(state, [](TTree& t, Integer) {
+    t.View->Items().Clear();
+    Application().ProcessMessages();
+  });
 }
 
-BENCHMARK_CAPTURE(BM_AddChild, last, false)->Name("TreeView AddChild/ours")->Apply(Sizes);
-BENCHMARK(BM_Down)->Name("TreeView Down through every row/ours")->Apply(Sizes);
+void BM_Chain(benchmark::State& state) {
+  const auto n = static_cast<Integer>(state.range(0));
+  TTree t;
+  t.View->SetFocus();
+  for (auto _ : state) {
+    t.View->Items().BeginUpdate();
+    TTreeNode* last = nullptr;
+    for (Integer i = 0; i < n; ++i) last = t.View->Items().AddChild(last, ChildText(i));
+    t.View->Items().EndUpdate();
+    t.View->FullExpand();
+    HeadlessBackend().PressKey(VK_END);
+    t.View->FullCollapse();
+    t.View->Items().Clear();
+    Application().ProcessMessages();
+    HeadlessBackend().ClearPresentLog();
+  }
+  PerChild(state);
+}
+
+BENCHMARK_CAPTURE(BM_AddChild, last, false)
+    ->Name("TreeView AddChild/ours")
+    ->Apply(bench::ItemSizes);
+BENCHMARK(BM_Down)->Name("TreeView Down through every row/ours")->Apply(bench::ItemSizes);
 BENCHMARK(BM_HomeEnd)
     ->Name("TreeView End and Home/ours")
     ->Arg(1000)
@@ -224,16 +246,28 @@ BENCHMARK(BM_HomeEnd)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::o1);
-BENCHMARK(BM_CollapseExpand)->Name("TreeView collapse and expand/ours")->Apply(Sizes);
-BENCHMARK(BM_Item)->Name("TreeView Item by absolute index/ours")->Apply(Sizes);
-BENCHMARK(BM_DeleteChildren)->Name("TreeView DeleteChildren/ours")->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_AddChild, first, true)->Name("TreeView AddChildFirst/ours")->Apply(Sizes);
-BENCHMARK(BM_DeleteFirst)->Name("TreeView delete the first child/ours")->Apply(Sizes);
-BENCHMARK(BM_AddChildSelect)->Name("TreeView AddChild then SetSelected/ours")->Apply(Sizes);
+BENCHMARK(BM_CollapseExpand)->Name("TreeView collapse and expand/ours")->Apply(bench::ItemSizes);
+BENCHMARK(BM_Item)->Name("TreeView Item by absolute index/ours")->Apply(bench::ItemSizes);
+BENCHMARK(BM_DeleteChildren)->Name("TreeView DeleteChildren/ours")->Apply(bench::ItemSizes);
+BENCHMARK_CAPTURE(BM_AddChild, first, true)
+    ->Name("TreeView AddChildFirst/ours")
+    ->Apply(bench::ItemSizes);
+BENCHMARK(BM_DeleteFirst)->Name("TreeView delete the first child/ours")->Apply(bench::ItemSizes);
+BENCHMARK(BM_AddChildSelect)
+    ->Name("TreeView AddChild then SetSelected/ours")
+    ->Apply(bench::ItemSizes);
 BENCHMARK(BM_AddChildAbsoluteIndex)
     ->Name("TreeView AddChild then AbsoluteIndex/ours")
-    ->Apply(Sizes);
-BENCHMARK(BM_SelectDeleteLast)->Name("TreeView select then delete the last/ours")->Apply(Sizes);
-BENCHMARK(BM_DeleteEveryOther)->Name("TreeView delete every other child/ours")->Apply(Sizes);
+    ->Apply(bench::ItemSizes);
+BENCHMARK(BM_SelectDeleteLast)
+    ->Name("TreeView select then delete the last/ours")
+    ->Apply(bench::ItemSizes);
+BENCHMARK(BM_DeleteEveryOther)
+    ->Name("TreeView delete every other child/ours")
+    ->Apply(bench::ItemSizes);
+BENCHMARK(BM_Clear)->Name("TreeView Clear/ours")->Apply(bench::ItemSizes);
+BENCHMARK(BM_Chain)
+    ->Name("TreeView chain of nested nodes built, expanded, collapsed, cleared/ours")
+    ->Apply(bench::ItemSizes);
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "platform/controls/forms.h"
 
 namespace kyt::bench {
@@ -16,6 +18,23 @@ inline void PerItem(benchmark::State& state) {
   state.counters["per_item"] = benchmark::Counter(
       static_cast<double>(state.range(0)),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Prefix and I written with Digits digits: a text of the same length at every size, so that
+// painting it costs the same.
+inline String NumberedText(const String& Prefix, Integer I, std::size_t Digits) {
+  const String digits = IntToStr(I);
+  return Prefix + String(Digits - std::min(Digits, digits.size()), u'0') + digits;
+}
+
+// The sizes n = 10^3, 10^4, 10^5 and 10^6, timed in milliseconds, the growth fitted as linear.
+inline void ItemSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)
+      ->Arg(10000)
+      ->Arg(100000)
+      ->Arg(1000000)
+      ->Unit(benchmark::kMillisecond)
+      ->Complexity(benchmark::oN);
 }
 
 // A control of Width x Height on a shown form of FormWidth x FormHeight, focused.

@@ -80,7 +80,7 @@ class TTreeNode {
   TTreeNode* GetNextVisible() const;
   TTreeNode* GetPrevVisible() const;
   // 0 for a top-level node.
-  Integer Level() const;
+  Integer Level() const { return FLevel; }
   // Position among its siblings, and in tree order (each in time logarithmic in the siblings,
   // for every level above the node).
   Integer Index() const;
@@ -122,6 +122,7 @@ class TTreeNode {
 
   TTreeNodes* FOwner;
   TTreeNode* FParent = nullptr;
+  Integer FLevel = 0;  // the parents above it
   String FText;
   void* FData = nullptr;
   bool FExpanded = false;
@@ -145,6 +146,7 @@ class TTreeNode {
   TTreeNode* FFirstChild = nullptr;
   TTreeNode* FLastChild = nullptr;
   Integer FRowWidth = -1;  // the width it is counted with as a shown row; -1: not shown
+  bool FWaiting = false;   // among the nodes whose sums wait (TTreeNodes::FStale)
 };
 
 class TTreeNodes {
@@ -192,6 +194,12 @@ class TTreeNodes {
   }
   void Removing(TTreeNode* Node);
   void Changed();
+  // The sums of entry E changed: pulls them up through its siblings' tree, and through every
+  // level above at once, or while updating when they are next read (Resum).
+  void SumsChanged(TTreeNode* E);
+  void Resum() const;
+  // Calls Visit on every node below Node in tree order; stops when a call deletes its node.
+  void ForEachBelow(TTreeNode* Node, void (*Visit)(TTreeNode*));
   // The node at place Index of the nodes in tree order, or with Rows of the shown rows.
   TTreeNode* NodeAt(Integer Index, bool Rows) const;
   // The place of Node in tree order, or with Rows among the shown rows (-1 when hidden).
@@ -214,6 +222,10 @@ class TTreeNodes {
   Integer FUpdateCount = 0;
   std::uint32_t FSeed = 0x9E3779B9u;  // the priorities' generator
   std::vector<std::vector<TTreeNode*>*> FWatched;
+  // While updating: the nodes whose sums, and those of the levels above, wait for Resum, or
+  // with FAllStale every node's (one of those nodes was deleted meanwhile).
+  mutable std::vector<TTreeNode*> FStale;
+  mutable bool FAllStale = false;
   // The node Item gave last, until the next change: its neighbours in tree order are at hand.
   mutable TTreeNode* FLastItem = nullptr;
   mutable Integer FLastIndex = -1;

@@ -46,6 +46,13 @@ struct detail::TTreeNodeLinks {
       E = E->FUp != nullptr ? E->FUp : E->FParent;
     }
   }
+  // The sums of every entry of the siblings' tree below E (each entry's children are summed).
+  static void PullAll(TTreeNode* E) {
+    if (E == nullptr) return;
+    PullAll(E->FLeft);  // the siblings' tree is balanced: its height is logarithmic
+    PullAll(E->FRight);
+    Pull(E);
+  }
   static void SetLeft(TTreeNode* E, TTreeNode* C) {
     E->FLeft = C;
     if (C != nullptr) C->FUp = E;
@@ -193,12 +200,6 @@ TTreeNode* TTreeNode::GetPrevVisible() const {
   return n;
 }
 
-Integer TTreeNode::Level() const {
-  Integer l = 0;
-  for (const TTreeNode* p = FParent; p != nullptr; p = p->FParent) ++l;
-  return l;
-}
-
 Integer TTreeNode::AbsoluteIndex() const {
   return FOwner->PlaceOf(this, false);
 }
@@ -215,23 +216,21 @@ void TTreeNode::Expand(bool Recurse) {
     FExpanded = true;
     // A node that found no children keeps no button.
     if (FChildRoot == nullptr) FHasChildren = false;
-    L::PullUp(this);
+    FOwner->SumsChanged(this);
     if (tv != nullptr) {
       tv->CountRowsBelow(this, true);
       tv->Expand(this);
     }
     FOwner->Changed();
   }
-  if (Recurse) {
-    for (Integer i = 0; i < Count(); ++i) Item(i)->Expand(true);
-  }
+  if (Recurse) FOwner->ForEachBelow(this, [](TTreeNode* N) { N->Expand(false); });
 }
 
 void TTreeNode::Collapse(bool Recurse) {
   TCustomTreeView* tv = TreeView();
   if (FExpanded && (tv == nullptr || tv->CanCollapse(this))) {
     FExpanded = false;
-    L::PullUp(this);
+    FOwner->SumsChanged(this);
     if (tv != nullptr) {
       tv->CountRowsBelow(this, false);
       // A selected node that is hidden now gives the selection to this node.
@@ -246,9 +245,7 @@ void TTreeNode::Collapse(bool Recurse) {
     }
     FOwner->Changed();
   }
-  if (Recurse) {
-    for (Integer i = 0; i < Count(); ++i) Item(i)->Collapse(true);
-  }
+  if (Recurse) FOwner->ForEachBelow(this, [](TTreeNode* N) { N->Collapse(false); });
 }
 
 bool TTreeNode::IsVisible() const {
@@ -303,7 +300,7 @@ void TTreeNode::DeleteChildren() {
   while (FChildRoot != nullptr) FOwner->Delete(GetLastChild());
   FHasChildren = false;
   FExpanded = false;
-  L::PullUp(this);
+  FOwner->SumsChanged(this);
 }
 
 void TTreeNode::Delete() {
@@ -332,6 +329,7 @@ void TTreeNodes::Free(TTreeNode* Node) {
 TTreeNode* TTreeNodes::InsertAt(TTreeNode* Parent, Integer Index, const String& S, void* Ptr) {
   auto* n = new TTreeNode(this, detail::NextPriority(FSeed));
   n->FParent = Parent;
+  n->FLevel = Parent != nullptr ? Parent->FLevel + 1 : 0;
   n->FText = S;
   n->FData = Ptr;
   TTreeNode*& root = ChildRoot(Parent);
@@ -348,7 +346,7 @@ TTreeNode* TTreeNodes::InsertAt(TTreeNode* Parent, Integer Index, const String& 
   L::Split(root, at, left, right);
   root = L::Merge(L::Merge(left, n), right);
   root->FUp = nullptr;
-  L::PullUp(Parent);
+  if (Parent != nullptr) SumsChanged(Parent);
   FLastItem = nullptr;
   ++FCount;
   // Shown at once under a shown, expanded parent (or at the top).
@@ -398,6 +396,7 @@ TTreeNode* TTreeNodes::Item(Integer Index) const {
 }
 
 TTreeNode* TTreeNodes::NodeAt(Integer Index, bool Rows) const {
+  Resum();
   Integer (*sums)(const TTreeNode*) = Rows ? &L::Rows : &L::Sizes;
   Integer (TTreeNode::*own)() const = Rows ? &TTreeNode::SubtreeRows : &TTreeNode::SubtreeSize;
   TTreeNode* e = FRoot;
@@ -423,6 +422,7 @@ TTreeNode* TTreeNodes::NodeAt(Integer Index, bool Rows) const {
 Integer TTreeNodes::PlaceOf(const TTreeNode* Node, bool Rows) const {
   if (Node == nullptr || Node->FOwner != this) return -1;
   if (Rows && !Node->IsVisible()) return -1;
+  Resum();
   Integer (*sums)(const TTreeNode*) = Rows ? &L::Rows : &L::Sizes;
   Integer (TTreeNode::*own)() const = Rows ? &TTreeNode::SubtreeRows : &TTreeNode::SubtreeSize;
   // On each level: the parts of the siblings before, and the parent's own place.
@@ -443,11 +443,82 @@ TTreeNodes::TWatch::~TWatch() {
 
 void TTreeNodes::Removing(TTreeNode* Node) {
   FLastItem = nullptr;
-  for (std::vector<TTreeNode*>* slots : FWatched)
-    std::replace(slots->begin(), slots->end(), Node, static_cast<TTreeNode*>(nullptr));
-  for (TTreeNode* c = Node->GetFirstChild(); c != nullptr; c = c->GetNextSibling()) Removing(c);
-  if (FOwner != nullptr) FOwner->NodeRemoving(Node);
-  --FCount;
+  // Every node below before its parent, the children in order: from the first leaf on, each
+  // node followed by the first leaf below its next sibling, or by its parent.
+  auto firstLeaf = [](TTreeNode* N) {
+    while (N->FFirstChild != nullptr) N = N->FFirstChild;
+    return N;
+  };
+  for (TTreeNode* n = firstLeaf(Node); n != nullptr;) {
+    TTreeNode* next = nullptr;
+    if (n != Node) next = n->FNextSibling != nullptr ? firstLeaf(n->FNextSibling) : n->FParent;
+    for (std::vector<TTreeNode*>* slots : FWatched)
+      std::replace(slots->begin(), slots->end(), n, static_cast<TTreeNode*>(nullptr));
+    // A node waiting for its sums is going: sum every node instead.
+    if (n->FWaiting) {
+      for (TTreeNode* w : FStale) w->FWaiting = false;
+      FStale.clear();
+      FAllStale = true;
+    }
+    if (FOwner != nullptr) FOwner->NodeRemoving(n);
+    --FCount;
+    n = next;
+  }
+}
+
+void TTreeNodes::SumsChanged(TTreeNode* E) {
+  for (; E->FUp != nullptr; E = E->FUp) L::Pull(E);
+  L::Pull(E);
+  if (E->FParent == nullptr) return;
+  if (FUpdateCount == 0) {
+    L::PullUp(E->FParent);
+  } else if (!FAllStale && !E->FParent->FWaiting) {
+    E->FParent->FWaiting = true;
+    FStale.push_back(E->FParent);
+  }
+}
+
+void TTreeNodes::ForEachBelow(TTreeNode* Node, void (*Visit)(TTreeNode*)) {
+  std::vector<TTreeNode*> at{Node};  // the node visited; nullptr once a handler deleted it
+  TWatch watch(*this, at);
+  // Laid out once at the end, and the levels' sums summed once.
+  BeginUpdate();
+  struct End {
+    TTreeNodes& N;
+    ~End() { N.EndUpdate(); }
+  } end{*this};
+  for (TTreeNode* n = Node;;) {
+    TTreeNode* next = n->FFirstChild;
+    for (const TTreeNode* a = n; next == nullptr && a != Node; a = a->FParent)
+      next = a->FNextSibling;
+    if (next == nullptr) return;
+    at[0] = next;
+    Visit(next);
+    if (at[0] == nullptr) return;
+    n = next;
+  }
+}
+
+void TTreeNodes::Resum() const {
+  if (FStale.empty() && !FAllStale) return;
+  // Each waiting node up through the levels, until that costs more than summing every node.
+  bool all = FAllStale;
+  Integer budget = 2 * FCount + 64;
+  for (TTreeNode* w : FStale) {
+    w->FWaiting = false;
+    for (TTreeNode* e = w; e != nullptr && !all; e = e->FUp != nullptr ? e->FUp : e->FParent) {
+      L::Pull(e);
+      all = --budget < 0;
+    }
+  }
+  FStale.clear();
+  FAllStale = false;
+  if (!all) return;
+  // Every node's children after the nodes below them: the nodes backwards in tree order.
+  TTreeNode* n = FLast;
+  while (n != nullptr && n->FLastChild != nullptr) n = n->FLastChild;
+  for (; n != nullptr; n = n->GetPrev()) L::PullAll(n->FChildRoot);
+  L::PullAll(FRoot);
 }
 
 void TTreeNodes::Delete(TTreeNode* Node) {
@@ -461,10 +532,10 @@ void TTreeNodes::Delete(TTreeNode* Node) {
   if (up == nullptr) {
     ChildRoot(Node->FParent) = joined;
     if (joined != nullptr) joined->FUp = nullptr;
-    L::PullUp(Node->FParent);
+    if (Node->FParent != nullptr) SumsChanged(Node->FParent);
   } else {
     up->FLeft == Node ? L::SetLeft(up, joined) : L::SetRight(up, joined);
-    L::PullUp(up);
+    SumsChanged(up);
   }
   Node->FLeft = Node->FRight = Node->FUp = nullptr;
   TTreeNode* parent = Node->FParent;
@@ -498,7 +569,10 @@ void TTreeNodes::BeginUpdate() {
 }
 
 void TTreeNodes::EndUpdate() {
-  if (FUpdateCount > 0 && --FUpdateCount == 0) Changed();
+  if (FUpdateCount > 0 && --FUpdateCount == 0) {
+    Resum();
+    Changed();
+  }
 }
 
 void TTreeNodes::Changed() {
@@ -560,8 +634,8 @@ void TCustomTreeView::CountRow(TTreeNode* Node, bool Shown) {
 }
 
 void TCustomTreeView::CountRowsBelow(TTreeNode* Node, bool Shown) {
-  // Only a shown node's children are shown with it; a hidden one's were not counted.
-  if (Shown && Node->FRowWidth < 0) return;
+  // Only a shown node's children are shown with it; a hidden one's are not counted.
+  if (Node->FRowWidth < 0) return;
   std::vector<TTreeNode*> todo{Node};
   while (!todo.empty()) {
     TTreeNode* n = todo.back();
@@ -670,10 +744,11 @@ void TCustomTreeView::SetSelected(TTreeNode* Node) {
   if (!CanChange(Node)) return;
   if (Node != nullptr) {
     // The expansion may read the node's parents again and delete it: then nothing is selected.
+    // A parent that refuses to expand keeps the node hidden: the old selection stays.
     std::vector<TTreeNode*> slot{Node};
     TTreeNodes::TWatch watch(*FItems, slot);
     Node->MakeVisible();
-    if (slot[0] == nullptr) return;
+    if (slot[0] == nullptr || !Node->IsVisible()) return;
   }
   FSelected = Node;
   ScrollIntoView(Node);
@@ -797,9 +872,18 @@ void TCustomTreeView::Paint() {
   // keys start.
   const TTreeNode* framed = Focused() ? KeyNode() : nullptr;
   TTreeNode* n = RowNode(FTopRow);
-  for (Integer i = FTopRow; i < last && n != nullptr; ++i, n = n->GetNextVisible()) {
+  // Whether the line of the parent at each level runs on below the row (the parent has a next
+  // sibling): found for the first row by one walk up, then kept from row to row.
+  std::vector<bool> through(n != nullptr ? static_cast<std::size_t>(n->Level()) : 0);
+  for (const TTreeNode* a = n != nullptr ? n->FParent : nullptr; a != nullptr; a = a->FParent)
+    through[static_cast<std::size_t>(a->Level())] = a->FNextSibling != nullptr;
+  // The levels whose columns can lie within the client area.
+  const Integer root = FShowRoot ? 1 : 0;
+  const Integer firstLevel = std::max(FScrollX / FIndent - root - 1, root == 0 ? 1 : 0);
+  const Integer lastLevel = firstLevel + ClientWidth() / FIndent + 4;
+  for (Integer i = FTopRow; i < last && n != nullptr; ++i) {
     const Integer y = (i - FTopRow) * h, cy = y + h / 2;
-    const bool hasColumn = n->Level() + (FShowRoot ? 1 : 0) > 0;
+    const bool hasColumn = n->Level() + root > 0;
     const Integer cx = ColumnCentre(n);
     if (FShowLines) {
       if (hasColumn) {
@@ -807,9 +891,9 @@ void TCustomTreeView::Paint() {
         if (n->FParent != nullptr || n->GetPrevSibling() != nullptr) DotsV(c, cx, y, cy, lineColor);
         if (n->GetNextSibling() != nullptr) DotsV(c, cx, cy, y + h, lineColor);
       }
-      for (const TTreeNode* a = n->FParent; a != nullptr; a = a->FParent) {
-        if (a->Level() + (FShowRoot ? 1 : 0) > 0 && a->GetNextSibling() != nullptr)
-          DotsV(c, ColumnCentre(a), y, y + h, lineColor);
+      for (Integer l = firstLevel; l < std::min(n->Level(), lastLevel); ++l) {
+        if (through[static_cast<std::size_t>(l)])
+          DotsV(c, ColumnCentre(n) - (n->Level() - l) * FIndent, y, y + h, lineColor);
       }
     }
     if (FShowButtons && hasColumn && n->HasChildren()) {
@@ -843,6 +927,13 @@ void TCustomTreeView::Paint() {
     c.TextOut(tx, y + 1, n->Text());
     c.Font().SetStyle(fontStyle);
     if (n == framed) DrawFocusRect(c, {tx - 1, y, tx + tw + 2, y + h});
+    TTreeNode* next = n->GetNextVisible();
+    if (next != nullptr && next->FParent == n) {
+      through.push_back(n->FNextSibling != nullptr);
+    } else if (next != nullptr) {
+      through.resize(static_cast<std::size_t>(next->Level()));
+    }
+    n = next;
   }
   // An empty focused tree frames the place of its first row, across the control, so that the
   // focus shows.
@@ -917,6 +1008,7 @@ TTreeNode* TCustomTreeView::KeyNode() const {
 
 void TCustomTreeView::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
+  FItems->Resum();
   const Integer count = L::Rows(FItems->FRoot);
   if (count == 0) return;
   const Integer row = FSelected != nullptr ? RowOf(FSelected) : -1;

@@ -348,6 +348,10 @@ TEST_F(TreeViewControl, RowsIndexesAndScrollRangesFollowEveryChange) {
   auto next = [&tree](std::uint32_t N) { return tree.Next(N); };
   std::vector<TTreeNode*> all, rows;
   for (int step = 0; step < 600; ++step) {
+    // Every other run of 25 changes is made between BeginUpdate and EndUpdate, and checked
+    // meanwhile only after every fifth change (the scroll bars wait for EndUpdate).
+    const bool updating = (step / 25) % 2 == 1;
+    if (updating && step % 25 == 0) t->Items().BeginUpdate();
     tree.Walk(all, rows);
     TTreeNode* some = all.empty() ? nullptr : all[next(static_cast<std::uint32_t>(all.size()))];
     const String text = String(1 + next(12), static_cast<Char>(u'a' + next(26)));
@@ -396,6 +400,8 @@ TEST_F(TreeViewControl, RowsIndexesAndScrollRangesFollowEveryChange) {
         if (next(40) == 0) t->Items().Clear();
         break;
     }
+    if (updating && step % 25 == 24) t->Items().EndUpdate();
+    if (updating && step % 5 != 4) continue;
     tree.Walk(all, rows);
     SCOPED_TRACE("step " + std::to_string(step) + ", " + std::to_string(all.size()) + " nodes");
     ASSERT_EQ(t->Items().Count(), static_cast<Integer>(all.size()));
@@ -411,6 +417,7 @@ TEST_F(TreeViewControl, RowsIndexesAndScrollRangesFollowEveryChange) {
     for (TTreeNode* r = t->Items().GetFirstNode(); r != nullptr; r = r->GetNextSibling())
       ASSERT_EQ(r->Index(), roots++);
     ASSERT_EQ(t->VisibleNodes(), rows);
+    if (updating && step % 25 != 24) continue;
     Integer widest = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const TRect r = rows[i]->DisplayRect(true);
@@ -610,6 +617,142 @@ TEST_F(TreeViewControl, SiblingIndexesAfterChangesAtTheFront) {
   }
   EXPECT_EQ(root->Count(), 6);
   check("every other deleted", true);
+}
+
+// A tree view of the given size on a 400 x 300 form.
+TTreeView* NewTreeView(TForm& F, Integer Width, Integer Height) {
+  F.SetBounds(0, 0, 400, 300);
+  auto* t = new TTreeView(&F);
+  t->SetParent(&F);
+  t->SetBounds(10, 10, Width, Height);
+  return t;
+}
+
+// Selecting a node inside a collapsed parent whose OnExpanding refuses keeps the selection
+// where it was: no hidden node is selected and OnChange is not fired. Tree: r > a > b, and s.
+TEST_F(TreeViewControl, SelectingBehindARefusedExpansionKeepsTheSelection) {
+  struct Case {
+    const char* Target;
+    const char* Refusing;  // the parent whose expansion is refused
+    bool ByNode;           // through the node's SetSelected instead of the view's
+    const char* Expanded;  // the rows shown afterwards
+  };
+  for (const Case& c : {Case{"b", "a", false, "r a s"}, Case{"b", "a", true, "r a s"},
+                        Case{"a", "r", false, "r s"}, Case{"b", "r", true, "r s"}}) {
+    SCOPED_TRACE(std::string(c.Target) + " behind " + c.Refusing);
+    TForm f;
+    TTreeView* t = NewTreeView(f, 121, 97);
+    TTreeNode* r = t->Items().Add(nullptr, u"r");
+    TTreeNode* a = t->Items().AddChild(r, u"a");
+    TTreeNode* b = t->Items().AddChild(a, u"b");
+    TTreeNode* s = t->Items().Add(nullptr, u"s");
+    f.Show();
+    t->SetSelected(s);
+    Log out;
+    t->OnExpanding = [&](TObject*, TTreeNode* N, bool& Allow) {
+      Allow = StringToUtf8(N->Text()) != c.Refusing;
+    };
+    t->OnChange = [&](TObject*, TTreeNode* N) { out.push_back(StringToUtf8(N->Text())); };
+    TTreeNode* target = std::string(c.Target) == "a" ? a : b;
+    c.ByNode ? target->SetSelected(true) : t->SetSelected(target);
+    EXPECT_EQ(t->Selected(), s);
+    EXPECT_FALSE(target->Selected());
+    EXPECT_EQ(out, Log{});
+    EXPECT_EQ(Names(t->VisibleNodes()), c.Expanded);
+  }
+}
+
+// The dotted line of every parent that has a next sibling runs through the rows below it,
+// also when the view is scrolled sideways. A comb: each node on the spine has the next spine
+// node and a leaf after it as children, so the deepest row shows a line in the column of every
+// spine node above it. The column of level l is at x = l * Indent + Indent / 2 less the scroll
+// offset (the root column shown); a dot is set where x + y is even.
+TEST_F(TreeViewControl, ParentLinesThroughDeepRowsScrolledSideways) {
+  TForm f;
+  TTreeView* t = NewTreeView(f, 200, 150);
+  constexpr Integer depth = 40;
+  TTreeNode* spine = nullptr;
+  for (Integer l = 0; l < depth; ++l) {
+    TTreeNode* n = t->Items().AddChild(spine, u"s" + IntToStr(l));
+    t->Items().AddChild(spine, u"leaf");
+    spine = n;
+  }
+  t->FullExpand();
+  f.Show();
+  TTreeNode* deepest = spine;
+  for (const Integer scroll : {0, 100, 333}) {
+    SCOPED_TRACE("scrolled " + std::to_string(scroll));
+    t->Perform(WM_HSCROLL, MakeScrollWParam(SB_THUMBPOSITION, scroll), 0);
+    t->SetTopItem(deepest);
+    Application().ProcessMessages();
+    ASSERT_EQ(t->GetScrollInfo(SB_HORZ).Pos, scroll);
+    const TBitmap& surf = Desk().SurfaceOf(*t);
+    const TPoint o = t->ClientOffset();
+    const Integer top = deepest->DisplayRect(false).Top;
+    // Levels whose column lies within the client area, left of the deepest row's own.
+    for (Integer l = 0; l < depth - 1; ++l) {
+      const Integer x = l * t->Indent() + t->Indent() / 2 - scroll;
+      if (x < 0 || x >= t->ClientWidth()) continue;
+      const Integer y = top + ((x + top) % 2 == 0 ? 0 : 1);
+      EXPECT_EQ(surf.GetPixel(o.X + x, o.Y + y), ColorToRGB(clGray)) << "level " << l;
+    }
+  }
+}
+
+// A chain of a million nodes, each the only child of the one before, built between
+// BeginUpdate and EndUpdate: expanded all at once and collapsed below its first node, numbered,
+// selected at both ends with Home and End, drawn scrolled to the deepest row, and gone by
+// Clear, by deleting its first node (deletions reported from the deepest up) or with the view.
+TEST_F(TreeViewControl, AChainOfAMillionNestedNodes) {
+  constexpr Integer depth = 1'000'000;
+  enum TEnd : std::uint8_t { Cleared, RootDeleted, Destroyed };
+  for (const TEnd end : {Cleared, RootDeleted, Destroyed}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    auto f = std::make_unique<TForm>();
+    TTreeView* t = NewTreeView(*f, 200, 200);
+    f->Show();
+    t->Items().BeginUpdate();
+    TTreeNode* last = nullptr;
+    for (Integer i = 0; i < depth; ++i) last = t->Items().AddChild(last, u"n");
+    t->Items().EndUpdate();
+    TTreeNode* first = t->Items().GetFirstNode();
+    ASSERT_EQ(t->Items().Count(), depth);
+    EXPECT_EQ(last->Level(), depth - 1);
+    EXPECT_EQ(last->AbsoluteIndex(), depth - 1);
+    EXPECT_EQ(t->Items().Item(depth - 1), last);
+    if (end == Cleared) {
+      t->FullExpand();
+      EXPECT_TRUE(last->IsVisible());
+      EXPECT_EQ(t->GetScrollInfo(SB_VERT).Max, depth - 1);
+      t->SetFocus();
+      Desk().PressKey(VK_END);
+      EXPECT_EQ(t->Selected(), last);
+      EXPECT_EQ(last->DisplayRect(false).Top,
+                (depth - 1 - t->GetScrollInfo(SB_VERT).Pos) * t->ItemHeight());
+      t->Perform(WM_HSCROLL, MakeScrollWParam(SB_BOTTOM), 0);
+      Application().ProcessMessages();
+      EXPECT_EQ(t->TopItem()->Level(), depth - t->ClientHeight() / t->ItemHeight());
+      Desk().PressKey(VK_HOME);
+      EXPECT_EQ(t->Selected(), first);
+      first->Collapse(true);
+      EXPECT_FALSE(last->Parent()->Expanded());
+      EXPECT_FALSE(t->ScrollBarShown(SB_VERT));
+      t->Items().Clear();
+    } else if (end == RootDeleted) {
+      Integer deleted = 0;
+      bool deepestFirst = false;
+      t->OnDeletion = [&](TObject*, TTreeNode* N) {
+        if (deleted++ == 0) deepestFirst = N == last;
+      };
+      first->Delete();
+      EXPECT_EQ(deleted, depth);
+      EXPECT_TRUE(deepestFirst);
+    } else {
+      f.reset();
+      continue;
+    }
+    EXPECT_EQ(t->Items().Count(), 0);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "controls/KYT_marksel.h"
 #include "controls/KYT_onoffbut.h"
 #include "controls/KYT_repsbut.h"
+#include "platform/controls/comctrls.h"
 #include "platform/controls/grids.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/graphics/images.h"
@@ -323,6 +325,56 @@ TEST_F(X11Keyboard, TheColourPickersListFramesItsCurrentItem) {
   EXPECT_FALSE(sel->Focused());
   EXPECT_EQ(FramesMovedWrongly(unfocused, focused, face, {face}), 0)
       << "the focused face is framed";
+  f.Hide();
+}
+
+// The tree view by keys alone, as a person types them: Tab reaches it, Down selects the first
+// row, Right expands a node and then goes to its first child, the keypad's + and - expand and
+// collapse, * expands everything below, End and Home go to the last and first rows, Left goes
+// to the parent and then collapses it, and Tab leaves the tree.
+TEST_F(X11Keyboard, TheTreeViewByKeysAlone) {
+  constexpr xcb_keysym_t kRight = 0xFF53, kLeft = 0xFF51, kHome = 0xFF50, kEnd = 0xFF57,
+                         kPlus = 0xFFAB, kMinus = 0xFFAD, kStar = 0xFFAA;
+  TForm f;
+  f.SetBounds(300, 200, 300, 300);
+  f.SetCaption(u"Tree");
+  auto* edit = PutOn<TEdit>(f, Bounds(10, 10, 150, 24));
+  auto* tree = PutOn<TTreeView>(f, Bounds(10, 44, 200, 200));
+  TTreeNode* fruits = tree->Items().Add(nullptr, u"Fruits");
+  for (const char16_t* t : {u"Apple", u"Banana"}) tree->Items().AddChild(fruits, t);
+  TTreeNode* cherry = tree->Items().AddChild(fruits, u"Cherry");
+  tree->Items().AddChild(tree->Items().AddChild(cherry, u"Dark"), u"Morello");
+  tree->Items().AddChild(cherry, u"Light");
+  tree->Items().AddChild(tree->Items().Add(nullptr, u"Roots"), u"Carrot");
+  ShowActive(f);
+  f.SetActiveControl(edit);
+  Keys("\t");
+  ASSERT_TRUE(PumpUntil([&] { return tree->Focused(); }));
+  Shot(f, "treeview_keys_focused");
+  auto selected = [&] {
+    return tree->Selected() != nullptr ? StringToUtf8(tree->Selected()->Text()) : "";
+  };
+  // Taps Sym, waits until Done holds, and keeps a picture of the form.
+  auto press = [&](xcb_keysym_t Sym, const char* Picture, const std::function<bool()>& Done) {
+    Look->Tap(Sym);
+    EXPECT_TRUE(PumpUntil(Done)) << Picture;
+    Pump(40);
+    Shot(f, Picture);
+  };
+  press(kDown, "treeview_keys_down", [&] { return selected() == "Fruits"; });
+  press(kRight, "treeview_keys_right_expands", [&] { return fruits->Expanded(); });
+  press(kRight, "treeview_keys_right_child", [&] { return selected() == "Apple"; });
+  press(kDown, "treeview_keys_down_once", [&] { return selected() == "Banana"; });
+  press(kDown, "treeview_keys_down_down", [&] { return selected() == "Cherry"; });
+  press(kPlus, "treeview_keys_plus", [&] { return cherry->Expanded(); });
+  press(kMinus, "treeview_keys_minus", [&] { return !cherry->Expanded(); });
+  press(kStar, "treeview_keys_star", [&] { return cherry->Item(0)->Expanded(); });
+  press(kEnd, "treeview_keys_end", [&] { return selected() == "Roots"; });
+  press(kHome, "treeview_keys_home", [&] { return selected() == "Fruits"; });
+  press(kLeft, "treeview_keys_left", [&] { return !fruits->Expanded(); });
+  Keys("\t");
+  EXPECT_TRUE(PumpUntil([&] { return edit->Focused(); }));
+  EXPECT_EQ(StringToUtf8(edit->Text()), "") << "no key reached the edit";
   f.Hide();
 }
 
