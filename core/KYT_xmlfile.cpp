@@ -411,6 +411,13 @@ std::size_t RootStartTagEnd(std::string_view Bytes, StringView Tag) {
   return Gt == std::string_view::npos ? Gt : Gt + 1;
 }
 
+// Whether the bytes hold the start of Tag's start tag but not its end: its attributes go on
+// over the next lines, as XML allows.
+bool RootStartTagGoesOn(std::string_view Bytes, StringView Tag) {
+  return FindStartTag(Bytes, Tag) != std::string_view::npos &&
+         RootStartTagEnd(Bytes, Tag) == std::string_view::npos;
+}
+
 // Of the bytes of a line, the part the root search reads as text: up to the end of the start
 // tag of Tag where the line holds one (the content after it, all of a document written on one
 // line, is left to the element's reader), the whole line when that start tag does not end on
@@ -459,9 +466,21 @@ bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& Roo
     std::size_t Lf;
     while ((Lf = F.Buffered().find('\n')) == std::string_view::npos && F.ReadAhead()) {
     }
-    const std::string_view B = F.Buffered();
+    std::string_view B = F.Buffered();
     std::string_view Bytes = B.substr(0, Lf);
-    if (Lf != std::string_view::npos && Bytes.ends_with('\r')) Bytes.remove_suffix(1);
+    // The bytes passed over when this is not the root's start line.
+    std::size_t Skip = Lf == std::string_view::npos ? B.size() : Lf + 1;
+    if (Lf != std::string_view::npos && RootStartTagGoesOn(Bytes, Tag)) {
+      // A start tag over several lines is taken up to its '>' (the first one after the line).
+      std::size_t Gt;
+      while ((Gt = F.Buffered().find('>', Lf)) == std::string_view::npos && F.ReadAhead()) {
+      }
+      B = F.Buffered();
+      Bytes = Gt == std::string_view::npos ? B : B.substr(0, Gt + 1);
+      Skip = Bytes.size();
+    } else if (Lf != std::string_view::npos && Bytes.ends_with('\r')) {
+      Bytes.remove_suffix(1);
+    }
     Bytes = RootSearchPart(Bytes, Tag);
     String Line;
     bool Utf8 = F.Utf8Input();
@@ -471,11 +490,10 @@ bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& Roo
       RootLine = Line;
       // The start tag only; the whole line when its end cannot be told.
       const std::size_t End = RootStartTagEnd(Bytes, Tag);
-      F.Consume(End != std::string_view::npos ? End
-                                              : (Lf == std::string_view::npos ? B.size() : Lf + 1));
+      F.Consume(End != std::string_view::npos ? End : Skip);
       return true;
     }
-    F.Consume(Lf == std::string_view::npos ? B.size() : Lf + 1);
+    F.Consume(Skip);
   }
   return false;
 }
@@ -516,7 +534,18 @@ bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText&
     atEnd = !detail::WithStreamWindow(S, [&](detail::TByteWindow& W) {
       std::string Spill;
       std::string_view Line;
-      const bool Ended = detail::TakeLineBytes(W, 0, Spill, Line);
+      bool Ended = detail::TakeLineBytes(W, 0, Spill, Line);
+      if (Ended && RootStartTagGoesOn(Line, Tag)) {
+        // A start tag over several lines is taken up to the line that holds its '>'.
+        std::string Lines(Line);
+        for (bool Closed = false; Ended && !Closed;) {
+          Ended = detail::TakeLineBytes(W, 0, Spill, Line);
+          Lines += Line;
+          Closed = Line.find('>') != std::string_view::npos;
+        }
+        Part.assign(RootSearchPart(Lines, Tag));
+        return Ended;
+      }
       for (int k = 0; Ended && k < 2 && (Line.ends_with('\n') || Line.ends_with('\r')); ++k)
         Line.remove_suffix(1);
       Part.assign(RootSearchPart(Line, Tag));

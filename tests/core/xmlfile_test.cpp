@@ -423,5 +423,38 @@ TEST(XmlReader, FindsTheElementByIdInAStream) {
   EXPECT_FALSE(FindXMLRoot(m, u"thing", u"third"));
 }
 
+// A root start tag may spread its attributes over several lines, as XML allows; Python's
+// xml.etree reads these texts: the element with id "b" holds <item v="yes" />, the one before
+// it (its start tag also over two lines) has id "a".
+TEST(XmlReader, FindsARootStartTagSpreadOverLines) {
+  for (const char* const LineEnd : {"\n", "\r\n"}) {
+    const std::string nl = LineEnd;
+    const std::string bytes = "<?xml version=\"1.0\"?>" + nl + "<thing sig=\"KYTLibSet\"" + nl +
+                              " id=\"a\"><item v=\"no\" /></thing>" + nl + "<thing" + nl +
+                              "\tsig=\"KYTLibSet\"" + nl + "  vers=\"1.0\" id=\"b\"" + nl +
+                              "><item v=\"yes\" /></thing>" + nl;
+    SCOPED_TRACE(bytes);
+    const auto ExpectItem = [](auto& src) {
+      ASSERT_TRUE(FindXMLRoot(src, u"thing", u"b"));
+      String attr, content;
+      ASSERT_EQ(ReadNextXMLTag(src, ThingTags, attr, content), 0);
+      EXPECT_EQ(XMLAttrValue(attr, u"v"), u"yes");
+      EXPECT_EQ(ReadNextXMLTag(src, ThingTags, attr, content), 3);
+    };
+    const test::TempDir dir;
+    const std::string path = dir.Path("r.xml");
+    std::ofstream(path, std::ios::binary) << bytes;
+    TextFile f;
+    f.AssignFile(Utf8ToString(path));
+    f.Reset();
+    ExpectItem(f);
+    f.CloseFile();
+    TMemoryStream m;
+    m.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+    m.SetPosition(0);
+    ExpectItem(m);
+  }
+}
+
 }  // namespace
 }  // namespace kyt
