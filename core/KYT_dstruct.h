@@ -924,6 +924,7 @@ class TFeatureMatrix : public TComponent {
   static constexpr Integer MaxFileFeatures = 1 << 20;
   static constexpr Int64 MaxFileCells = Int64{1} << 24;
   Integer Load(const String& FName);
+  // Lines end in LF, CR LF or a CR alone; a UTF-8 byte order mark at the start is passed over.
   // Replaces the content by what the file holds from its position: 0 when a header was met,
   // -1 when none was, -2 when reading or converting failed: a section that ends before its
   // lines (the values before "#featend" or an empty line), a position that is no integer or

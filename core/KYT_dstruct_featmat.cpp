@@ -659,9 +659,15 @@ Integer TFeatureMatrix::LoadFromOpenFile(TextFile& F) {
     }
     return true;
   };
+  // The next line, ended by LF, CR LF or a CR alone (Unix, Windows, classic Mac OS).
+  const auto ReadLine = [&F] {
+    std::string Bytes;
+    (void)ReadLnBytes(F, Bytes);
+    return F.Utf8Input() ? Utf8OrAnsiToString(Bytes) : AnsiToString(Bytes);
+  };
   try {
     while (!ValuesRead && !Failed && !F.Eof()) {
-      const String Line = F.ReadLn();
+      const String Line = ReadLine();
       if (Line.empty() || Line[0] != u'#') continue;
       const std::size_t b = Line.find(u' ');
       const String Word = Line.substr(1, b == String::npos ? String::npos : b - 1);
@@ -690,7 +696,7 @@ Integer TFeatureMatrix::LoadFromOpenFile(TextFile& F) {
             Failed = true;  // fewer property lines than announced
             break;
           }
-          lines.push_back(F.ReadLn());
+          lines.push_back(ReadLine());
         }
         if (Failed) break;
         ResizeFeats(n);
@@ -716,7 +722,7 @@ Integer TFeatureMatrix::LoadFromOpenFile(TextFile& F) {
         // file that ends before either is cut.
         bool Ended = false;
         while (!Failed && !F.Eof()) {
-          const String V = F.ReadLn();
+          const String V = ReadLine();
           if (V.empty() || V[0] == u'#') {
             Ended = true;
             break;
@@ -735,8 +741,8 @@ Integer TFeatureMatrix::LoadFromOpenFile(TextFile& F) {
   } catch (const EInOutError&) {
     Failed = true;
   } catch (const EKYTDStructError&) {
-    // A property text the properties refuse (a lone CR, which the text file keeps inside
-    // a line): the file is malformed, reported like any other reading failure.
+    // A property text the properties refuse: the file is malformed, reported like any other
+    // reading failure.
     Failed = true;
   } catch (const std::bad_alloc&) {
     Failed = true;

@@ -93,22 +93,48 @@ TEST(FeatureMatrixFile, ExampleWrittenByteForByteAndReadBack) {
   EXPECT_EQ(dir.Get("again.txt"), kExampleFile);
 }
 
-// The example saved by an editor as UTF-8 with a byte order mark (Python's encoding
-// "utf-8-sig"): the mark hid the "#featdef" line, and the file read as a success with every
-// feature's name and kind lost. It reads as the example now, a name beyond the code page too.
-TEST(FeatureMatrixFile, AByteOrderMarkedUtf8FileReadsWhole) {
-  TempDir dir;
-  std::string Text = kExampleFile;
-  Text.replace(Text.find("colour"), 6, "col\xC5\x91r");  // U+0151 in UTF-8
-  dir.Put("bom.txt", "\xEF\xBB\xBF" + Text);
-  TFeatureMatrix back;
-  ASSERT_EQ(back.Load(dir.U("bom.txt")), 0);
-  ASSERT_EQ(back.NFeatures(), 2);
-  EXPECT_EQ(back.FeatProps(1)->FeatName(), u"weight");
-  EXPECT_EQ(back.FeatProps(2)->FeatName(), u"col\u0151r");
-  EXPECT_EQ(back.FeatProps(1)->FeatKind(), fkDouble);
-  EXPECT_EQ(back.FeatProps(2)->FeatKind(), fkString);
-  EXPECT_EQ(back.FeatVal(2, 1), u"red");
+// The example as other programs save it. With a UTF-8 byte order mark (Python's encoding
+// "utf-8-sig") the mark hid the "#featdef" line, and the file read as a success with every
+// feature's name and kind lost; with the CR line ends of classic Mac OS the file was refused.
+// Each reads as the example now (Python's str.splitlines gives the example's lines for each),
+// a name beyond the code page too.
+TEST(FeatureMatrixFile, OtherProgramsFormsOfTheExampleReadWhole) {
+  std::string Utf8 = kExampleFile;
+  Utf8.replace(Utf8.find("colour"), 6, "col\xC5\x91r");  // U+0151 in UTF-8
+  const auto WithLineEnd = [](std::string Text, const std::string& LineEnd) {
+    for (std::size_t at = 0; (at = Text.find("\r\n", at)) != std::string::npos;
+         at += LineEnd.size())
+      Text.replace(at, 2, LineEnd);
+    return Text;
+  };
+  const struct {
+    const char* form;
+    std::string bytes;
+  } cases[] = {
+      {"byte order mark, CR LF", "\xEF\xBB\xBF" + Utf8},
+      {"byte order mark, CR", "\xEF\xBB\xBF" + WithLineEnd(Utf8, "\r")},
+      {"byte order mark, LF", "\xEF\xBB\xBF" + WithLineEnd(Utf8, "\n")},
+      {"CR", WithLineEnd(kExampleFile, "\r")},
+      {"LF", WithLineEnd(kExampleFile, "\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    TempDir dir;
+    dir.Put("in.txt", c.bytes);
+    TFeatureMatrix back;
+    ASSERT_EQ(back.Load(dir.U("in.txt")), 0);
+    ASSERT_EQ(back.NFeatures(), 2);
+    ASSERT_EQ(back.NObjects(), 2);
+    EXPECT_EQ(back.FeatProps(1)->FeatName(), u"weight");
+    EXPECT_EQ(back.FeatProps(2)->FeatName(),
+              c.bytes.starts_with("\xEF") ? u"col\u0151r" : u"colour");
+    EXPECT_EQ(back.FeatProps(1)->FeatKind(), fkDouble);
+    EXPECT_EQ(back.FeatProps(2)->FeatKind(), fkString);
+    EXPECT_EQ(back.FeatProps(2)->FeatNum(), 11);
+    EXPECT_EQ(back.GetFeatValDouble(1, 2), 3.75);
+    EXPECT_EQ(back.FeatVal(2, 1), u"red");
+    EXPECT_EQ(back.FeatVal(2, 2), u"");
+  }
 }
 
 TEST(FeatureMatrixFile, RoundTripLosesOnlyOuterBlanksAndEmptyNames) {
