@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "carto/KYT_geomap.h"
 #include "core/KYT_stringl.h"
@@ -76,13 +77,15 @@ bool ReadElements(TextFile& File, StringView EndTag, StringView ElementTag, F&& 
   }
 }
 
-// The value of an attribute held in the code page, in a field of Kept characters: one holding a
-// character the code page cannot hold raises EConvertError naming it and "<Record>, attribute
-// <Name>" (never read as '?').
-inline AnsiString CodePageAttr(const String& Attrs, StringView Name, const String& Record,
-                               std::size_t Kept) {
-  return StringToAnsiChecked(XMLAttrValue(Attrs, String(Name)),
-                             Record + u", attribute " + String(Name), Kept);
+// The value of an attribute held in the code page, in a field of Kept characters: nothing when
+// it is longer (a text is never cut); one holding a character the code page cannot hold raises
+// EConvertError naming it and "<Record>, attribute <Name>" (never read as '?').
+inline std::optional<AnsiString> CodePageAttr(const String& Attrs, StringView Name,
+                                              const String& Record, std::size_t Kept) {
+  AnsiString Text = StringToAnsiChecked(XMLAttrValue(Attrs, String(Name)),
+                                        Record + u", attribute " + String(Name));
+  if (Text.size() > Kept) return std::nullopt;
+  return Text;
 }
 
 // "true" somewhere in the value (any case).

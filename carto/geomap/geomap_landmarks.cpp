@@ -486,7 +486,8 @@ String LandMarkAttributes(const TLandMark& lm) {
 }
 
 // The landmark of one element's attributes (the Index-th, 1-based); nullopt when a value cannot
-// be taken, EConvertError for an identifier or caption the code page cannot hold.
+// be taken (a caption or identifier longer than its field among them), EConvertError for an
+// identifier or caption the code page cannot hold.
 std::optional<TLandMark> LandMarkFromAttributes(const String& a, std::size_t Index) {
   const String Record = u"landmark " + IntToStr(static_cast<Int64>(Index));
   TLandMark lm;
@@ -504,7 +505,10 @@ std::optional<TLandMark> LandMarkFromAttributes(const String& a, std::size_t Ind
   f.Decimal(u"dir", sp.Direction);
   f.Decimal(u"leng", sp.Length);
   sp.Kind = detail::ElementAttr(a, u"element");
-  lm.Identifier = TLMIdentifier(detail::CodePageAttr(a, u"id", Record, TLMIdentifier::MaxLength()));
+  const std::optional<AnsiString> Id =
+      detail::CodePageAttr(a, u"id", Record, TLMIdentifier::MaxLength());
+  if (!Id) return std::nullopt;
+  lm.Identifier = TLMIdentifier(*Id);
   Integer status = 0;
   try {
     lm.Time = ScanDateTime(XMLAttrValue(a, u"date"), u"yyyy-MM-dd HH:mm:ss", lgUnknown, status);
@@ -513,7 +517,10 @@ std::optional<TLandMark> LandMarkFromAttributes(const String& a, std::size_t Ind
   }
   if (status != 0) lm.Time = 0;
   TLMTextProperties& c = lm.Caption;
-  c.Text = TLMText(detail::CodePageAttr(a, u"captext", Record, TLMText::MaxLength()));
+  const std::optional<AnsiString> Caption =
+      detail::CodePageAttr(a, u"captext", Record, TLMText::MaxLength());
+  if (!Caption) return std::nullopt;
+  c.Text = TLMText(*Caption);
   f.Decimal(u"capsize", c.Size);
   c.FontName = XMLAttrValue(a, u"capfnm");
   f.Hex(u"capfgcol", c.FGColor);

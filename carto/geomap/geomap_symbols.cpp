@@ -24,8 +24,11 @@ std::optional<TSymbol> SymbolFromAttributes(const String& a, std::size_t Index) 
   f.Decimal(u"size", p.Size);
   f.Decimal(u"dir", p.Direction);
   f.Decimal(u"leng", p.Length);
-  s.Name = ShortString<40>(detail::CodePageAttr(
-      a, u"name", u"symbol " + IntToStr(static_cast<Int64>(Index)), ShortString<40>::MaxLength()));
+  // The name is cut to its field.
+  s.Name = ShortString<40>(
+      StringToAnsiChecked(XMLAttrValue(a, u"name"),
+                          u"symbol " + IntToStr(static_cast<Int64>(Index)) + u", attribute name",
+                          ShortString<40>::MaxLength()));
   f.Hex(u"colorfg", p.FGColor);
   f.Hex(u"colorbg", p.BGColor);
   p.Transparent = detail::TrueAttr(a, u"transp");

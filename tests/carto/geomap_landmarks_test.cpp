@@ -809,5 +809,50 @@ TEST_F(GeoMapLandmarks, AddLandMarkRefusesACaptionBeyondTheCodePage) {
   EXPECT_EQ(m->LandMarkData(1).Caption.Text, TLMText("\x80"));
 }
 
+// A caption of 81 characters or an identifier of 16 is longer than its field: the file is
+// refused with the landmarks as they were (the text was cut to the field and read as a
+// success). At the limit the text reads whole, also when written as character references
+// (Python: len('\u20ac' * 80) == 80 and '\u20ac'.encode('cp1252') == b'\x80').
+TEST_F(GeoMapLandmarks, ACaptionOrIdentifierLongerThanItsFieldIsRefused) {
+  const auto Times = [](const std::string& Unit, std::size_t n) {
+    std::string Text;
+    for (std::size_t i = 0; i < n; ++i) Text += Unit;
+    return Text;
+  };
+  const struct {
+    std::string Attr, Value;
+    std::string Kept;  // the field read back; empty: refused
+  } Cases[] = {
+      {"captext", Times("c", 80), Times("c", 80)},
+      {"captext", Times("&#8364;", 80), Times("\x80", 80)},
+      {"captext", Times("c", 81), ""},
+      {"captext", Times("&#x20AC;", 81), ""},
+      {"id", Times("i", 15), Times("i", 15)},
+      {"id", Times("i", 16), ""},
+      {"id", Times("&amp;", 16), ""},
+  };
+  test::TempDir dir;
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Attr + "=" + c.Value);
+    dir.Put("f.xml",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<gmlandmarks sig=\"KYTLibSet\" "
+            "id=\"r\">\r\n<landmark lat=\"1\" " +
+                c.Attr + "=\"" + c.Value + "\" />\r\n</gmlandmarks>\r\n");
+    auto m = NewMap();
+    m->AddLandMark(5, 6, 7);
+    const bool Read = m->LoadLandMarks(dir.U("f.xml"), u"r");
+    EXPECT_EQ(Read, !c.Kept.empty());
+    if (!Read) {
+      EXPECT_EQ(Latitudes(*m), std::vector<Double>{5});
+      continue;
+    }
+    ASSERT_EQ(m->NumLandMarks(), 1);
+    const TLandMark lm = m->LandMarkData(1);
+    EXPECT_EQ(
+        c.Attr == "id" ? std::string(lm.Identifier.View()) : std::string(lm.Caption.Text.View()),
+        c.Kept);
+  }
+}
+
 }  // namespace
 }  // namespace kyt
