@@ -120,7 +120,9 @@ const TOp Ops[] = {
      },
      [](TList& L, Integer) { L.SetSorted(true); }},
     {"IndexOf the last", false, false, [](TList& L, Integer N) { L.Fill(N, true); }, nullptr,
-     [](TList& L, Integer) { benchmark::DoNotOptimize(L.Items().IndexOf(ItemText(0))); }},
+     [](TList& L, Integer N) {
+       benchmark::DoNotOptimize(L.Items().IndexOf(ItemText(L.Kind.Sorted ? N - 1 : 0)));
+     }},
     {"End from the first", false, false, [](TList& L, Integer N) { L.Fill(N); },
      [](TList& L, Integer) {
        L.SetItemIndex(0);
