@@ -4,9 +4,10 @@
 // (each before all the others when sorted), Insert(0) n items, Delete(0) and Delete(last) down
 // to one item, Clear, each item selected in turn, and Sorted set on items in reverse order (the
 // time per item may grow as log n there). Single operations are reported as they are: IndexOf
-// of the last item (an unsorted list compares every item, a sorted one searches), End pressed
-// from the first item. The check: per item (or per operation for the single ones, against n
-// for IndexOf of an unsorted list) the time at 10^6 within twice the time at 10^3.
+// of the item added last (an unsorted list, filled in reverse order, compares every item; a
+// sorted one, in order, searches by halves), End pressed from the first item. The check: per
+// item (or per operation for the single ones, against n for IndexOf of an unsorted list, log n
+// for a sorted one) the time at 10^6 within twice the time at 10^3.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -118,8 +119,10 @@ const TOp Ops[] = {
        L.Fill(N, true);
      },
      [](TList& L, Integer) { L.SetSorted(true); }},
-    {"IndexOf the last", false, false, [](TList& L, Integer N) { L.Fill(N); }, nullptr,
-     [](TList& L, Integer N) { benchmark::DoNotOptimize(L.Items().IndexOf(ItemText(N - 1))); }},
+    {"IndexOf the last", false, false, [](TList& L, Integer N) { L.Fill(N, true); }, nullptr,
+     [](TList& L, Integer N) {
+       benchmark::DoNotOptimize(L.Items().IndexOf(ItemText(L.Kind.Sorted ? N - 1 : 0)));
+     }},
     {"End from the first", false, false, [](TList& L, Integer N) { L.Fill(N); },
      [](TList& L, Integer) {
        L.SetItemIndex(0);

@@ -17,6 +17,15 @@ void TStringList::Check(Integer Index) const {
     throw EStringListError(u"List index out of bounds (" + IntToStr(Index) + u")");
 }
 
+bool TStringList::Descent(std::size_t I) const {
+  return I > 0 && I < FItems.size() && CompareText(FItems[I - 1].S, FItems[I].S) > 0;
+}
+
+void TStringList::CountDescents() {
+  FDescents = 0;
+  for (std::size_t i = 1; i < FItems.size(); ++i) FDescents += Descent(i);
+}
+
 void TStringList::RunFetch() const {
   const std::function<void()> fetch = std::move(FFetch);
   FFetch = nullptr;
@@ -55,7 +64,10 @@ void TStringList::SetStrings(Integer Index, const String& S) {
   Check(Index);
   String& item = FItems[static_cast<std::size_t>(Index)].S;
   String replaced = item;  // S may be the item itself
+  const auto at = static_cast<std::size_t>(Index);
+  FDescents -= Descent(at) + Descent(at + 1);
   item = S;
+  FDescents += Descent(at) + Descent(at + 1);
   Changed({TChange::lcReplaced, Index, std::move(replaced)});
 }
 
@@ -77,6 +89,7 @@ Integer TStringList::Add(const String& S) {
 Integer TStringList::AddObject(const String& S, TObject* AObject) {
   Fetched();
   FItems.push_back({S, AObject});
+  FDescents += Descent(FItems.size() - 1);
   Changed({TChange::lcInserted, Count() - 1, {}});
   return Count() - 1;
 }
@@ -87,14 +100,20 @@ void TStringList::Insert(Integer Index, const String& S) {
 
 void TStringList::InsertObject(Integer Index, const String& S, TObject* AObject) {
   if (Index != Count()) Check(Index);
+  const auto at = static_cast<std::size_t>(Index);
+  FDescents -= Descent(at);
   FItems.insert(FItems.begin() + Index, {S, AObject});
+  FDescents += Descent(at) + Descent(at + 1);
   Changed({TChange::lcInserted, Index, {}});
 }
 
 void TStringList::Delete(Integer Index) {
   Check(Index);
-  String deleted = std::move(FItems[static_cast<std::size_t>(Index)].S);
+  const auto at = static_cast<std::size_t>(Index);
+  FDescents -= Descent(at) + Descent(at + 1);
+  String deleted = std::move(FItems[at].S);
   FItems.erase(FItems.begin() + Index);
+  FDescents += Descent(at);
   Changed({TChange::lcDeleted, Index, std::move(deleted)});
 }
 
@@ -102,6 +121,7 @@ void TStringList::Clear() {
   Fetched();
   if (FItems.empty()) return;
   FItems.clear();
+  FDescents = 0;
   Changed();
 }
 
@@ -109,11 +129,27 @@ void TStringList::Exchange(Integer Index1, Integer Index2) {
   Check(Index1);
   Check(Index2);
   if (Index1 == Index2) return;
-  std::swap(FItems[static_cast<std::size_t>(Index1)], FItems[static_cast<std::size_t>(Index2)]);
+  const auto a = static_cast<std::size_t>(std::min(Index1, Index2));
+  const auto b = static_cast<std::size_t>(std::max(Index1, Index2));
+  // The pairs the two items belong to; neighbours share one.
+  const auto pairs = [&] {
+    return Descent(a) + Descent(a + 1) + (b > a + 1) * Descent(b) + Descent(b + 1);
+  };
+  FDescents -= pairs();
+  std::swap(FItems[a], FItems[b]);
+  FDescents += pairs();
   Changed();
 }
 
 Integer TStringList::IndexOf(StringView S) const {
+  const auto& items = Items();
+  if (FDescents == 0) {
+    // In CompareText order, items that compare equal lie together: the first of them is the
+    // first item not before S.
+    const auto it = std::partition_point(items.begin(), items.end(),
+                                         [S](const TItem& I) { return CompareText(I.S, S) < 0; });
+    return it != items.end() && SameText(it->S, S) ? static_cast<Integer>(it - items.begin()) : -1;
+  }
   for (Integer i = 0; i < Count(); ++i)
     if (SameText(FItems[static_cast<std::size_t>(i)].S, S)) return i;
   return -1;
@@ -140,6 +176,7 @@ void TStringList::CustomSort(const TStringListSortCompare& Compare) {
   std::deque<TItem> sorted;
   for (Integer i : order) sorted.push_back(std::move(FItems[static_cast<std::size_t>(i)]));
   FItems = std::move(sorted);
+  CountDescents();
   if (FItems.size() > 1) Changed();
 }
 
@@ -180,6 +217,7 @@ void TStringList::SetText(StringView Value) {
     return TItem{String(p, n), nullptr};
   });
   FItems.assign(std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+  CountDescents();
   Changed();
 }
 
@@ -188,6 +226,7 @@ void TStringList::Assign(TPersistent* Source) {
   if (auto* src = dynamic_cast<TStringList*>(Source)) {
     if (src != this) {
       FItems = src->Items();
+      FDescents = src->FDescents;
       Changed();
     }
     return;
@@ -206,6 +245,7 @@ void TStringList::LoadFromStream(TStream* Stream) {
                             return TItem{std::move(s), nullptr};
                           });
   FItems.assign(std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+  CountDescents();
   Changed();
 }
 

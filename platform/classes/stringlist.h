@@ -2,7 +2,9 @@
 //
 // Indices are 0-based; an index outside the list raises EStringListError
 // ("List index out of bounds (<index>)"). The object pointers are not owned. IndexOf compares
-// without regard to the case of the ASCII letters. Text joins the lines with CR LF after each
+// without regard to the case of the ASCII letters and returns the first equal item; while the
+// items are in CompareText order (after Sort, or kept so by a sorted list box) it searches by
+// halves. Text joins the lines with CR LF after each
 // line; assigning Text splits at CR LF, LF or CR. Files are read and written as 8-bit
 // Windows-1252 text (LoadFromFile raises EFOpenError, SaveToFile EFCreateError or EWriteError;
 // a SaveToFile that fails, on a full disk say, leaves the file as it was: WriteFileWhole). A
@@ -40,11 +42,13 @@ class TStringList : public TPersistent {
   TStringList() = default;
   // A copy takes the strings and objects, not OnChange nor an update in progress (a handler
   // belongs to the list's owner).
-  TStringList(const TStringList& Other) : TPersistent(), FItems(Other.Items()) {}
+  TStringList(const TStringList& Other)
+      : TPersistent(), FItems(Other.Items()), FDescents(Other.FDescents) {}
   TStringList& operator=(const TStringList& Other) {
     if (this != &Other) {
       Fetched();
       FItems = Other.Items();
+      FDescents = Other.FDescents;
       Changed();
     }
     return *this;
@@ -121,8 +125,14 @@ class TStringList : public TPersistent {
   }
   void Changed();
   void Changed(TChange Change);
+  // Whether items I - 1 and I are out of CompareText order (false outside the list).
+  bool Descent(std::size_t I) const;
+  void CountDescents();
   // A deque: an item added or deleted at either end moves no other item.
   std::deque<TItem> FItems;
+  // How many neighbouring items are out of CompareText order, kept by every change: 0 lets
+  // IndexOf search by halves.
+  Integer FDescents = 0;
   TChange FLastChange;
   Integer FUpdateCount = 0;
   bool FChangedInUpdate = false;

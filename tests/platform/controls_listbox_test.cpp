@@ -132,6 +132,16 @@ TEST_F(ListBoxes, ASortedListPlacesEachItemAsAStableSort) {
       EXPECT_EQ(itemsOf(*items), step.Then);
     }
   }
+  // The items kept in order are searched: the first item equal without regard to ASCII case.
+  const std::pair<const char16_t*, Integer> found[] = {
+      {u"alpha", 0}, {u"ALPHA", 0}, {u"BRAVO", 3},   {u"charlie", 4},  {u"Echo", 7},
+      {u"", -1},     {u"alph", -1}, {u"alpha ", -1}, {u"foxtrot", -1}, {u"0", -1},
+  };
+  for (const auto& [text, index] : found) {
+    for (TStringList* items : lists) EXPECT_EQ(items->IndexOf(text), index) << StringToUtf8(text);
+    combo->SetText(text);
+    EXPECT_EQ(combo->ItemIndex(), index) << StringToUtf8(text);
+  }
   // "delta" selected (6); "Bravo" added at the end goes after "bravo", "delta" to 7.
   l.SetItemIndex(6);
   combo->SetItemIndex(6);

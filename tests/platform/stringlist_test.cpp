@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "platform/classes/streams.h"
+#include "platform/rtl/strings.h"
 #include "tests/support/code_page_writers.h"
 #include "tests/support/kyt_test.h"
 #include "tests/support/trickle_stream.h"
@@ -44,6 +47,164 @@ TEST(StringList, IndexOfIgnoresAsciiCase) {
   EXPECT_EQ(l.IndexOf(u"ALPHA"), 0);
   EXPECT_EQ(l.IndexOf(u"Beta"), 1);
   EXPECT_EQ(l.IndexOf(u"gamma"), -1);
+}
+
+// The index IndexOf must give: the first item equal to S once the ASCII letters are folded to
+// one case, found by looking at every item in turn (-1 when none is).
+Integer ScanIndexOf(const TStringList& List, const String& S) {
+  auto fold = [](String T) {
+    for (Char& c : T)
+      if (c >= u'a' && c <= u'z') c = static_cast<Char>(c - u'a' + u'A');
+    return T;
+  };
+  const String key = fold(S);
+  for (Integer i = 0; i < List.Count(); ++i)
+    if (fold(List[i]) == key) return i;
+  return -1;
+}
+
+// Every item, its upper and lower case forms, and strings near them that may be absent.
+std::vector<String> Probes(const TStringList& List) {
+  std::vector<String> probes = {u"", u"a", u"A", u"zz", u"\u00C4", u"a_", u"AB", u"[", u"\uFFFF"};
+  for (Integer i = 0; i < List.Count(); ++i) {
+    probes.push_back(List[i]);
+    probes.push_back(UpperCase(List[i]));
+    probes.push_back(LowerCase(List[i]));
+    probes.push_back(List[i] + u"a");
+  }
+  return probes;
+}
+
+void ExpectIndexOfAsAScan(const TStringList& List, const std::vector<String>& Probes) {
+  for (const String& probe : Probes)
+    EXPECT_EQ(List.IndexOf(probe), ScanIndexOf(List, probe)) << StringToUtf8(probe);
+}
+
+// Sorted or not, IndexOf finds the first of the items equal to S under the same case rule. The
+// lists hold duplicates, case variants, empty strings and characters beyond ASCII, which the
+// case rule leaves as they are; '_' and '[' lie between the upper and the lower case letters.
+TEST(StringList, IndexOfFindsTheFirstEqualItemSortedOrNot) {
+  const std::vector<std::vector<String>> lists = {
+      {},
+      {u""},
+      {u"", u"", u"a", u""},
+      {u"b", u"B", u"a", u"A", u"b", u"a"},
+      {u"Zeta", u"zeta", u"ZETA", u"zeta"},
+      {u"\u00C4rger", u"\u00E4rger", u"\u00C4pfel", u"\u00E9", u"\u00C9", u"e", u"E",
+       u"\u65E5\u672C", u"\u65E5\u672C", u"_x", u"[", u"a_", u"AB", u"ab", u"\uFFFF"},
+  };
+  for (const auto& items : lists) {
+    TStringList l;
+    for (const String& item : items) l.Add(item);
+    SCOPED_TRACE(StringToUtf8(l.Text()));
+    ExpectIndexOfAsAScan(l, Probes(l));
+    l.Sort();
+    ExpectIndexOfAsAScan(l, Probes(l));
+    // Built in order one item at a time, each inserted after the items not after it.
+    TStringList built;
+    for (const String& item : items) {
+      Integer at = 0;
+      while (at < built.Count() && CompareText(built[at], item) <= 0) ++at;
+      built.Insert(at, item);
+      ExpectIndexOfAsAScan(built, Probes(built));
+    }
+  }
+}
+
+// One change of a list in order or one out of it, then IndexOf as a scan: a change that puts
+// the items out of order, or back in order, is seen.
+TEST(StringList, IndexOfFollowsEachKindOfChange) {
+  struct Case {
+    std::vector<String> Items;
+    std::function<void(TStringList&)> Change;
+  };
+  const Case cases[] = {
+      {{u"c", u"a", u"b"}, [](TStringList& L) { L.Delete(1); }},            // c b
+      {{u"c", u"a", u"b"}, [](TStringList& L) { L.Delete(0); }},            // a b
+      {{u"a", u"b", u"c"}, [](TStringList& L) { L.Exchange(0, 2); }},       // c b a
+      {{u"a", u"b", u"c"}, [](TStringList& L) { L.Exchange(1, 0); }},       // b a c
+      {{u"b", u"a", u"c"}, [](TStringList& L) { L.Exchange(0, 1); }},       // a b c
+      {{u"a", u"b", u"c"}, [](TStringList& L) { L.SetStrings(1, u"z"); }},  // a z c
+      {{u"c", u"b"}, [](TStringList& L) { L.SetStrings(0, u"A"); }},        // A b
+      {{u"a", u"c"}, [](TStringList& L) { L.Insert(1, u"d"); }},            // a d c
+      {{u"a", u"c"}, [](TStringList& L) { L.Insert(0, u"b"); }},            // b a c
+      {{u"b", u"a"},
+       [](TStringList& L) {
+         L.Clear();
+         L.Add(u"a");
+         L.Add(u"b");
+       }},
+      {{u"b", u"a"}, [](TStringList& L) { L.SetText(u"a\r\nb\r\n"); }},
+      {{u"a", u"b"}, [](TStringList& L) { L.SetText(u"b\r\na\r\n"); }},
+      {{u"b", u"a"},
+       [](TStringList& L) {
+         L.Assign(std::make_unique<TStringList>().get());
+         L.Add(u"a");
+       }},
+      {{u"a", u"b"},
+       [](TStringList& L) {
+         L.CustomSort([](TStringList* M, Integer I, Integer J) {
+           return CompareText(M->Strings(J), M->Strings(I));
+         });
+       }},
+  };
+  for (const Case& c : cases) {
+    TStringList l;
+    for (const String& item : c.Items) l.Add(item);
+    c.Change(l);
+    SCOPED_TRACE(StringToUtf8(l.Text()));
+    ExpectIndexOfAsAScan(l, Probes(l));
+    // A copy keeps the answers.
+    TStringList copy(l);
+    ExpectIndexOfAsAScan(copy, Probes(copy));
+  }
+}
+
+// Every change keeps IndexOf's answer that of a scan while the list goes in and out of order
+// (items from a small alphabet, so equal items and order are common).
+TEST(StringList, IndexOfStaysAScanThroughEveryChange) {
+  const String alphabet[] = {u"", u"a", u"A", u"b", u"B", u"_", u"\u00E9"};
+  std::mt19937 random(7);
+  auto pick = [&](Integer N) {
+    return static_cast<Integer>(std::uniform_int_distribution<Integer>(0, N - 1)(random));
+  };
+  auto item = [&] { return alphabet[pick(7)] + alphabet[pick(7)]; };
+  std::vector<String> probes = {u"x", u"ab_"};
+  for (const String& a : alphabet)
+    for (const String& b : alphabet) probes.push_back(a + b);
+  TStringList l;
+  for (int step = 0; step < 1500; ++step) {
+    const Integer n = l.Count();
+    const Integer op = n > 30 ? 5 : pick(10);
+    if (op <= 2 || n == 0) {
+      l.Add(item());
+    } else if (op == 3) {
+      l.Insert(pick(n + 1), item());
+    } else if (op == 4) {
+      // Inserted where the order keeps, when it is in order.
+      const String s = item();
+      Integer at = 0;
+      while (at < n && CompareText(l[at], s) < 0) ++at;
+      l.Insert(at, s);
+    } else if (op == 5) {
+      l.Delete(pick(n));
+    } else if (op == 6) {
+      l.SetStrings(pick(n), item());
+    } else if (op == 7) {
+      l.Exchange(pick(n), pick(n));
+    } else if (op == 8) {
+      l.Sort();
+    } else if (n > 20) {
+      TStringList copy(l);
+      copy.Delete(0);
+      l.SetText(copy.Text());
+    } else {
+      l.Add(item());
+    }
+    SCOPED_TRACE(step);
+    ExpectIndexOfAsAScan(l, probes);
+    if (testing::Test::HasFailure()) return;
+  }
 }
 
 Integer ByLength(TStringList* List, Integer i, Integer j) {
