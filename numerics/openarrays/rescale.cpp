@@ -225,9 +225,8 @@ Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, D
     }
   } else {
     if (Halved) {
-      const Double h = 0.5 * P1;
-      detail::ForEachCellInBox(Data, Box,
-                               [&](Double& x, const auto&) { x = (0.5 * x - h) / P2 * 2.0; });
+      detail::ForEachCellInBox(
+          Data, Box, [&](Double& x, const auto&) { x = detail::ScaledDeviation(x, P1, P2); });
     } else if (!DivideInUnits(Cells, P1, P2)) {
       detail::ForEachCellInBox(Data, Box, [&](Double& x, const auto&) { x = (x - P1) / P2; });
     } else {
