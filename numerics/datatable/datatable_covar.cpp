@@ -167,7 +167,8 @@ void TDataTable::TransformNumberCells(Integer LowCol, Integer LowRow, Integer Hi
                                       Integer HighRow, Double Mean, Double Divisor) {
   for (Integer c = LowCol; c <= HighCol; ++c)
     for (Integer r = LowRow; r <= HighRow; ++r)
-      if ((State(c, r) & 3) == 0) FMat->SetVal(c, r, (FMat->GetVal(c, r) - Mean) / Divisor);
+      if ((State(c, r) & 3) == 0)
+        FMat->SetVal(c, r, detail::ScaledDeviation(FMat->GetVal(c, r), Mean, Divisor));
 }
 
 // Standardization divides by the standard deviation formed directly (finite where the variance

@@ -680,4 +680,13 @@ inline Double Modulus(Double a, Double b) {
   return SquaresInRange(p) ? std::sqrt(p) : std::hypot(a, b);
 }
 
+// (x - Center) / Scale; where x - Center overflows for a finite x and Center (values of
+// opposite signs near the top of the Double range), from the halved values and the quotient
+// doubled back, so that a quotient the Doubles hold is found. The plain bits elsewhere.
+inline Double ScaledDeviation(Double x, Double Center, Double Scale) {
+  const Double d = x - Center;
+  if (!std::isinf(d) || !std::isfinite(x) || !std::isfinite(Center)) return d / Scale;
+  return (0.5 * x - 0.5 * Center) / Scale * 2.0;
+}
+
 }  // namespace kyt::detail

@@ -35,7 +35,7 @@ void TMatrix::RescaleLines(Boolean ByRows, TVector* Centers, TVector* Scales, P 
       for (Integer c = LoC; c <= HiC; ++c)
         for (Integer r = LoR; r <= HiR; ++r) {
           Double& x = Cell(c, r);
-          x = (x - s.Center) / s.Scale;
+          x = detail::ScaledDeviation(x, s.Center, s.Scale);
         }
     if (Centers != nullptr) Centers->SetVal(k, s.Center);
     if (Scales != nullptr) Scales->SetVal(k, s.Scale);

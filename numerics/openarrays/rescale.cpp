@@ -112,6 +112,19 @@ bool DivideInUnits(const V& Cells, Double P1, Double P2) {
   return (Over >> 63) == 0;
 }
 
+// True where P1 and every cell are finite and some difference x - P1 overflows (cells and P1
+// near the top of the Double range, of opposite signs).
+template <class V>
+bool HalvedDifferences(const V& Cells, Double P1) {
+  if (!std::isfinite(P1)) return false;
+  bool Finite = true, Over = false;
+  Cells([&](Double x) {
+    Finite = Finite && std::isfinite(x);
+    Over = Over || std::isinf(x - P1);
+  });
+  return Finite && Over;
+}
+
 template <class A>
 Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, Double& Param1,
                 Double& Param2) {
@@ -196,12 +209,25 @@ Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, D
   Param2 = P2;
   if (P2 == 0.0 || !std::isfinite(P2)) return 0;
   // One loop per form, so that the plain one runs without a test per cell.
+  // x - P1 would overflow for some finite cells whose quotient by P2 the Doubles hold: the
+  // differences of the halved values, the quotient doubled back (the same bits where the plain
+  // difference stays in range).
+  const bool Halved = HalvedDifferences(Cells, P1);
   if (UseSquash) {
     const Double Slope = 1.0 / P2;
-    detail::ForEachCellInBox(Data, Box,
-                             [&](Double& x, const auto&) { x = Squash(x, P1, Slope, 1.0); });
+    if (Halved) {
+      detail::ForEachCellInBox(Data, Box, [&](Double& x, const auto&) {
+        x = Squash(0.5 * x, 0.5 * P1, 2.0 * Slope, 1.0);
+      });
+    } else {
+      detail::ForEachCellInBox(Data, Box,
+                               [&](Double& x, const auto&) { x = Squash(x, P1, Slope, 1.0); });
+    }
   } else {
-    if (!DivideInUnits(Cells, P1, P2)) {
+    if (Halved) {
+      detail::ForEachCellInBox(
+          Data, Box, [&](Double& x, const auto&) { x = detail::ScaledDeviation(x, P1, P2); });
+    } else if (!DivideInUnits(Cells, P1, P2)) {
       detail::ForEachCellInBox(Data, Box, [&](Double& x, const auto&) { x = (x - P1) / P2; });
     } else {
       // The cells scaled where they lie, two at a time (TimesTwoTo1000Pair).

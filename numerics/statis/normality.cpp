@@ -412,7 +412,7 @@ Double PerformLillieforsTest(TDoubleArray& Data, Boolean Sorted) {
   MeanVarArray(Data, 0, Last, mean, variance);
   StdDevArray(Data, 0, Last, sd);
   if (sd == 0) sd = 1;
-  for (Double& x : Data) x = (x - mean) / sd;
+  for (Double& x : Data) x = detail::ScaledDeviation(x, mean, sd);
   CentreOnZero(Data);
   return KSDistance(Data);
 }

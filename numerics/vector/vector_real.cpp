@@ -41,7 +41,7 @@ Boolean TVector::Histogram(Integer FirstElem, Integer LastElem, Double FirstBin,
 }
 
 void TVector::Normalize(Double Center, Double Scale) {
-  for (Double& x : FVec) x = (x - Center) / Scale;
+  for (Double& x : FVec) x = detail::ScaledDeviation(x, Center, Scale);
 }
 
 Double TVector::MeanCenter() {

@@ -210,6 +210,17 @@ TEST(DataTableStandardize, ColumnsWithTheirSpecialCases) {
   EXPECT_EQ(StoredColumn(*c, 1), (Values{0, 0, 0}));
 }
 
+TEST(DataTableStandardize, HugeCellsWhoseDifferenceFromTheMeanOverflows) {
+  // 15, -15, -15, -15 times u = 2^1020: mean -7.5 u, deviations 22.5 u (beyond the Doubles) and
+  // -7.5 u, sample variance (22.5^2 + 3 * 7.5^2) / 3 = 225 u^2; standardized 1.5, -0.5, ...
+  const Double u = 0x1p1020;
+  auto t = MakeTable({{15 * u, -15 * u, -15 * u, -15 * u}});
+  TVector means(nullptr), sd(nullptr);
+  t->StandardizeNumCellColumns(&means, &sd);
+  EXPECT_EQ(StoredColumn(*t, 1), (Values{1.5, -0.5, -0.5, -0.5}));
+  EXPECT_EQ(sd.Elem(1), 15 * u);
+}
+
 TEST(DataTableStandardize, RowsRefuseCategorialColumnsAndLeaveTheTable) {
   auto t = MakeTable({{1, 10}, {2, 20}, {3, 60}});
   TVector means(nullptr);

@@ -61,6 +61,29 @@ TEST(MatrixRescale, StandardizeRows) {
   EXPECT_EQ(Elements(Devs), (std::vector<Double>{1, 0}));
 }
 
+TEST(MatrixRescale, StandardizeHugeCellsWhoseDifferenceFromTheMeanOverflows) {
+  // Values 15, -15, -15, -15 times u = 2^1020: mean -7.5 u, deviations 22.5 u (beyond the
+  // Doubles) and -7.5 u, sample variance (22.5^2 + 3 * 7.5^2) / 3 = 225 u^2, deviation 15 u;
+  // standardized 1.5, -0.5, -0.5, -0.5.
+  const Double u = 0x1p1020;
+  const std::vector<Double> Values{15 * u, -15 * u, -15 * u, -15 * u};
+  const std::vector<Double> Want{1.5, -0.5, -0.5, -0.5};
+  TVector Means(nullptr), Devs(nullptr);
+  auto Column = MakeMatrix({Values});
+  Column->StandardizeColumns(&Means, &Devs);
+  EXPECT_EQ(Cells(*Column), (TDouble2DArray{Want}));
+  EXPECT_EQ(Elements(Devs), (std::vector<Double>{15 * u}));
+  auto Row = MakeMatrix({{Values[0]}, {Values[1]}, {Values[2]}, {Values[3]}});
+  Row->StandardizeRows(&Means, &Devs);
+  EXPECT_EQ(Cells(*Row), (TDouble2DArray{{1.5}, {-0.5}, {-0.5}, {-0.5}}));
+  auto v = MakeVector(Values);
+  Double Mean = 0, Dev = 0;
+  v->Standardize(Mean, Dev);
+  EXPECT_EQ(Elements(*v), Want);
+  EXPECT_EQ(Mean, -7.5 * u);
+  EXPECT_EQ(Dev, 15 * u);
+}
+
 TEST(MatrixRescale, MeanCenter) {
   // Columns 1 2 3 and 4 6 11 (means 2 and 7); rows (1, 4), (2, 6), (3, 11) (means 2.5, 4, 7).
   const TDouble2DArray Start = {{1, 2, 3}, {4, 6, 11}};

@@ -381,6 +381,30 @@ TEST(RescaleArray, Modes) {
   EXPECT_EQ(p2, 7);
 }
 
+TEST(RescaleArray, HugeCellsWhoseDifferenceFromTheMeanOverflows) {
+  // Data 15, -15, -15, -15 times 2^1020: mean -7.5 u, deviations 22.5 u (beyond the Doubles,
+  // 1.40625 * 2^1024) and -7.5 u, sample variance (22.5^2 + 3 * 7.5^2) / 3 = 225 u^2, standard
+  // deviation 15 u; the standardized cells 1.5, -0.5, -0.5, -0.5 (u = 2^1020).
+  const Double u = 0x1p1020;
+  struct Case {
+    TRescaleMode Mode;
+    TDoubleArray After;
+  };
+  const Case Cases[] = {
+      {sctStandardize, {1.5, -0.5, -0.5, -0.5}},
+      {sctSquash, {std::tanh(1.5), std::tanh(-0.5), std::tanh(-0.5), std::tanh(-0.5)}},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Mode);
+    TDoubleArray d{15 * u, -15 * u, -15 * u, -15 * u};
+    Double p1 = 0, p2 = 0;
+    EXPECT_EQ(RescaleArray(d, 0, 3, c.Mode, p1, p2), 0);
+    EXPECT_EQ(p1, -7.5 * u);
+    EXPECT_EQ(p2, 15 * u);
+    for (std::size_t i = 0; i < d.size(); ++i) EXPECT_NEAR(d[i], c.After[i], 1e-15) << i;
+  }
+}
+
 TEST(RescaleArray, ModesOfCellsHoldingANaN) {
   // numpy's mean, std, sum, max(abs), ptp and percentile of data with a nan are all nan: the
   // constant Param2 is NaN, and so the cells stay (the rule for constants that are not finite).

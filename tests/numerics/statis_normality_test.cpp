@@ -344,6 +344,20 @@ TEST(Lilliefors, StatisticAndPValue) {
   EXPECT_NEAR(LillieforsPValue(150, dBig), 0.48730643892054504, 1e-9);
 }
 
+TEST(Lilliefors, HugeValuesWhoseDeviationsOverflow) {
+  // 15, -15, -15, -15 times 2^1020: the deviation 22.5 * 2^1020 lies beyond the Doubles, the
+  // standardized values -0.5, -0.5, -0.5, 1.5 do not. scipy: with F = norm.cdf of those,
+  // max(|i/n - F|, |(i-1)/n - F|) = 0.4414624612740131 (at i = 3); the data
+  // are left standardized.
+  const Double u = 0x1p1020;
+  TDoubleArray data{15 * u, -15 * u, -15 * u, -15 * u};
+  EXPECT_NEAR(PerformLillieforsTest(data, false), 0.4414624612740131, 1e-8);
+  EXPECT_EQ(data, (TDoubleArray{-0.5, -0.5, -0.5, 1.5}));  // sorted and standardized in place
+  const auto v = MakeVector({15 * u, -15 * u, -15 * u, -15 * u});
+  EXPECT_NEAR(PerformLillieforsTest(v.get(), false), 0.4414624612740131, 1e-8);
+  EXPECT_EQ(v->GetVal(4), 1.5);
+}
+
 TEST(Lilliefors, DataFarFromZeroKeepTheirDigits) {
   // statsmodels.stats.diagnostic.lilliefors on the sample without its offset: D =
   // 0.09119152565091693. At 1E12 the rounded mean used to move D by about 1E-5.
