@@ -21,10 +21,11 @@
 // AllowExpansion): a handler may add the node's children there (lazy loading) or refuse. A
 // node with no children after that shows expanded without a button. Collapsing asks
 // CanCollapse (OnCollapsing) the same way; a collapse that hides the selected node selects
-// the collapsed node. Selecting a node (a press on its row, the arrow keys, Selected) asks
-// CanChange (OnChanging), expands its parents, scrolls it into view and calls the virtual
-// Change, which fires OnChange(Sender, Node). Deleting the selected node leaves no node
-// selected and calls Change(nullptr); Clear does so once.
+// the collapsed node, asking CanChange (OnChanging) once for that move: refused, the node stays
+// expanded (as when CanCollapse refuses), so that the selected node is never hidden. Selecting a
+// node (a press on its row, the arrow keys, Selected) asks CanChange (OnChanging), expands its
+// parents, scrolls it into view and calls the virtual Change, which fires OnChange(Sender, Node).
+// Deleting the selected node leaves no node selected and calls Change(nullptr); Clear does so once.
 //
 // Keys: Up and Down select the row above and below, Home and End the first and last row,
 // Page Up and Page Down a client area of rows away; Left collapses an expanded node or
@@ -314,6 +315,8 @@ class TCustomTreeView : public TCustomControl {
   void TreeChanged();
   void UpdateScrollBars();
   void ScrollIntoView(TTreeNode* Node);
+  // Selects Node (nullptr for none) once CanChange allowed it: as SetSelected after asking.
+  void Select(TTreeNode* Node);
   void NodeRemoving(TTreeNode* Node);
   Integer VisibleRowCount() const;
   // The row of a shown node (-1 for nullptr or a hidden node), and the node of a row (nullptr

@@ -229,21 +229,23 @@ void TTreeNode::Expand(bool Recurse) {
 void TTreeNode::Collapse(bool Recurse) {
   TCustomTreeView* tv = TreeView();
   if (FExpanded && (tv == nullptr || tv->CanCollapse(this))) {
-    FExpanded = false;
-    FOwner->SumsChanged(this);
-    if (tv != nullptr) {
-      tv->CountRowsBelow(this, false);
-      // A selected node that is hidden now gives the selection to this node.
-      for (const TTreeNode* p = tv->FSelected != nullptr ? tv->FSelected->FParent : nullptr;
-           p != nullptr; p = p->FParent) {
-        if (p == this) {
-          tv->SetSelected(this);
-          break;
-        }
+    // A selected node that the collapse hides gives the selection to this node; when the tree
+    // refuses that move the node stays expanded, so that the selection is never hidden.
+    bool hidesSelection = false;
+    for (const TTreeNode* p = tv != nullptr && tv->FSelected != nullptr ? tv->FSelected->FParent
+                                                                        : nullptr;
+         p != nullptr && !hidesSelection; p = p->FParent)
+      hidesSelection = p == this;
+    if (!hidesSelection || tv->CanChange(this)) {
+      FExpanded = false;
+      FOwner->SumsChanged(this);
+      if (tv != nullptr) {
+        tv->CountRowsBelow(this, false);
+        if (hidesSelection) tv->Select(this);
+        tv->Collapse(this);
       }
-      tv->Collapse(this);
+      FOwner->Changed();
     }
-    FOwner->Changed();
   }
   if (Recurse) FOwner->ForEachBelow(this, [](TTreeNode* N) { N->Collapse(false); });
 }
@@ -742,6 +744,10 @@ void TCustomTreeView::SetSelected(TTreeNode* Node) {
   if (Node == FSelected) return;
   if (Node != nullptr && Node->FOwner != FItems.get()) return;
   if (!CanChange(Node)) return;
+  Select(Node);
+}
+
+void TCustomTreeView::Select(TTreeNode* Node) {
   if (Node != nullptr) {
     // The expansion may read the node's parents again and delete it: then nothing is selected.
     // A parent that refuses to expand keeps the node hidden: the old selection stays.

@@ -1,6 +1,7 @@
 // The tree view: nodes in tree order, lazy expansion through OnExpanding, selection and
 // Change, keys, mouse, deletion, scroll bars and drawing.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -253,6 +254,80 @@ TEST_F(TreeViewControl, SelectionByMouseKeysAndDeletion) {
   Desk().AdvanceTime(1000);
   Desk().DoubleClick(*s.T, 60, h / 2);
   EXPECT_FALSE(root->Expanded());
+}
+
+// A collapse that would hide the selected node asks OnChanging once to move the selection onto
+// the collapsing node. Allowed: the node collapses and is selected. Refused: the node stays
+// expanded, as when OnCollapsing refuses, and the selected node stays selected and shown.
+TEST_F(TreeViewControl, CollapseHidingTheSelectionFollowsOnChanging) {
+  struct Case {
+    const char* Name;
+    std::function<void(LazyTree& S, TTreeNode* Root, TTreeNode* C)> Collapse;
+    Log Refused;           // the log when OnChanging refuses
+    Log Allowed;           // and when it allows
+    const char* Selected;  // the selection when allowed
+  };
+  const Case cases[] = {
+      {"Collapse of the parent",
+       [](LazyTree&, TTreeNode*, TTreeNode* C) { C->Collapse(false); },
+       {"changing C:/c"},
+       {"changing C:/c", "change C:/c", "collapsed C:/c"},
+       "c"},
+      {"SetExpanded(false) of the root",
+       [](LazyTree&, TTreeNode* Root, TTreeNode*) { Root->SetExpanded(false); },
+       {"changing C:"},
+       {"changing C:", "change C:", "collapsed C:"},
+       "C:"},
+      {"Collapse with Recurse of the root",
+       [](LazyTree&, TTreeNode* Root, TTreeNode*) { Root->Collapse(true); },
+       {"changing C:", "changing C:/c"},
+       {"changing C:", "change C:", "collapsed C:", "collapsed C:/c"},
+       "C:"},
+      {"FullCollapse",
+       [](LazyTree& S, TTreeNode*, TTreeNode*) { S.T->FullCollapse(); },
+       {"changing C:", "changing C:/c"},
+       {"changing C:", "change C:", "collapsed C:", "collapsed C:/c"},
+       "C:"},
+      {"a click on the parent's button",
+       [this](LazyTree& S, TTreeNode*, TTreeNode* C) {
+         const Integer h = S.T->ItemHeight();
+         Desk().Click(*S.T, S.T->Indent() + S.T->Indent() / 2, C->DisplayRect(false).Top + h / 2);
+       },
+       {"changing C:/c"},
+       {"changing C:/c", "change C:/c", "collapsed C:/c"},
+       "c"},
+  };
+  for (const Case& c : cases) {
+    for (const bool allow : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (allow ? ", allowed" : ", refused"));
+      LazyTree s;
+      TTreeNode* root = s.T->Items().GetFirstNode();
+      root->Expand(false);
+      TTreeNode* folder = root->Item(2);  // c, read with its folder z
+      folder->Expand(false);
+      TTreeNode* z = folder->Item(0);
+      s.T->SetSelected(z);
+      ASSERT_EQ(Names(s.T->VisibleNodes()), "C: a b c z");
+      s.Out.clear();
+      s.T->OnChanging = [&](TObject*, TTreeNode* N, bool& Allow) {
+        s.Out.push_back("changing " + s.PathOf(N));
+        Allow = allow;
+      };
+      s.T->OnCollapsed = [&](TObject*, TTreeNode* N) {
+        s.Out.push_back("collapsed " + s.PathOf(N));
+      };
+      c.Collapse(s, root, folder);
+      EXPECT_EQ(s.Out, allow ? c.Allowed : c.Refused);
+      ASSERT_NE(s.T->Selected(), nullptr);
+      EXPECT_TRUE(s.T->Selected()->IsVisible());
+      EXPECT_EQ(StringToUtf8(s.T->Selected()->Text()), allow ? c.Selected : "z");
+      if (!allow) {
+        EXPECT_TRUE(root->Expanded());
+        EXPECT_TRUE(folder->Expanded());
+        EXPECT_EQ(Names(s.T->VisibleNodes()), "C: a b c z");
+      }
+    }
+  }
 }
 
 TEST_F(TreeViewControl, ScrollBarsAndDrawing) {
