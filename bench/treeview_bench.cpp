@@ -14,7 +14,8 @@
 // - Select then delete: the last child selected and deleted, n times.
 // - Clear: the n children and the root cleared.
 // - A chain of n nested nodes (each the only child of the one before): built between
-//   BeginUpdate and EndUpdate, expanded all, End pressed, collapsed all and cleared.
+//   BeginUpdate and EndUpdate, expanded all, End pressed, collapsed all and cleared; and built
+//   one node at a time without BeginUpdate, painted and cleared.
 // The time per child must not grow with n: when each change and each key walked all shown rows,
 // and each of them looked for its own place among its siblings, 10 AddChild took 455 ms at
 // 16,000 children and one took 1.7 s at 100,000.
@@ -235,6 +236,21 @@ void BM_Chain(benchmark::State& state) {
   PerChild(state);
 }
 
+// A chain of n nested nodes built one by one outside BeginUpdate and EndUpdate (as a program
+// that adds each node under the last one it added), then the tree painted and cleared.
+void BM_ChainOneByOne(benchmark::State& state) {
+  const auto n = static_cast<Integer>(state.range(0));
+  TTree t;
+  for (auto _ : state) {
+    TTreeNode* last = nullptr;
+    for (Integer i = 0; i < n; ++i) last = t.View->Items().AddChild(last, ChildText(i));
+    Application().ProcessMessages();
+    t.View->Items().Clear();
+    Application().ProcessMessages();
+  }
+  PerChild(state);
+}
+
 BENCHMARK_CAPTURE(BM_AddChild, last, false)
     ->Name("TreeView AddChild/ours")
     ->Apply(bench::ItemSizes);
@@ -268,6 +284,10 @@ BENCHMARK(BM_DeleteEveryOther)
 BENCHMARK(BM_Clear)->Name("TreeView Clear/ours")->Apply(bench::ItemSizes);
 BENCHMARK(BM_Chain)
     ->Name("TreeView chain of nested nodes built, expanded, collapsed, cleared/ours")
+    ->Apply(bench::ItemSizes);
+
+BENCHMARK(BM_ChainOneByOne)
+    ->Name("TreeView chain of nested nodes added one by one, painted, cleared/ours")
     ->Apply(bench::ItemSizes);
 
 }  // namespace

@@ -35,6 +35,7 @@
 // edited in place (ReadOnly is kept for the controls that publish it).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -51,7 +52,10 @@ class TCustomTreeView;
 class TDropDownForm;
 namespace detail {
 struct TTreeNodeLinks;
-}
+// Test hook: the sums of tree view nodes formed again (a node's count, size and rows from its
+// entries below), so that a test can bound the work of a change. Relaxed: a count only.
+extern std::atomic<std::uint64_t> TreeSumsWork;
+}  // namespace detail
 
 class TTreeNode {
  public:
@@ -147,7 +151,7 @@ class TTreeNode {
   TTreeNode* FFirstChild = nullptr;
   TTreeNode* FLastChild = nullptr;
   Integer FRowWidth = -1;  // the width it is counted with as a shown row; -1: not shown
-  bool FWaiting = false;   // among the nodes whose sums wait (TTreeNodes::FStale)
+  Integer FStaleAt = -1;   // its place among the nodes whose sums wait (TTreeNodes::FStale)
 };
 
 class TTreeNodes {
@@ -195,8 +199,8 @@ class TTreeNodes {
   }
   void Removing(TTreeNode* Node);
   void Changed();
-  // The sums of entry E changed: pulls them up through its siblings' tree, and through every
-  // level above at once, or while updating when they are next read (Resum).
+  // The sums of entry E changed: pulls them up through its siblings' tree at once; the levels
+  // above wait until the sums are next read (Resum), so that a change costs no walk up.
   void SumsChanged(TTreeNode* E);
   void Resum() const;
   // Calls Visit on every node below Node in tree order; stops when a call deletes its node.
@@ -223,10 +227,8 @@ class TTreeNodes {
   Integer FUpdateCount = 0;
   std::uint32_t FSeed = 0x9E3779B9u;  // the priorities' generator
   std::vector<std::vector<TTreeNode*>*> FWatched;
-  // While updating: the nodes whose sums, and those of the levels above, wait for Resum, or
-  // with FAllStale every node's (one of those nodes was deleted meanwhile).
+  // The nodes whose sums, and those of the levels above, wait for Resum.
   mutable std::vector<TTreeNode*> FStale;
-  mutable bool FAllStale = false;
   // The node Item gave last, until the next change: its neighbours in tree order are at hand.
   mutable TTreeNode* FLastItem = nullptr;
   mutable Integer FLastIndex = -1;

@@ -29,6 +29,8 @@ void DotsV(TCanvas& C, Integer X, Integer Y1, Integer Y2, TColor Color) {
 
 // ---- the siblings' tree ---------------------------------------------------------------------
 
+std::atomic<std::uint64_t> detail::TreeSumsWork{0};
+
 // The entries of one sibling list form a treap ordered by place; these keep its links and sums.
 struct detail::TTreeNodeLinks {
   static Integer Count(const TTreeNode* E) { return E != nullptr ? E->FCount : 0; }
@@ -38,13 +40,6 @@ struct detail::TTreeNodeLinks {
     E->FCount = 1 + Count(E->FLeft) + Count(E->FRight);
     E->FSizes = E->SubtreeSize() + Sizes(E->FLeft) + Sizes(E->FRight);
     E->FRows = E->SubtreeRows() + Rows(E->FLeft) + Rows(E->FRight);
-  }
-  // The sums of E and of every entry above it, among its siblings and on every level up.
-  static void PullUp(TTreeNode* E) {
-    while (E != nullptr) {
-      Pull(E);
-      E = E->FUp != nullptr ? E->FUp : E->FParent;
-    }
   }
   // The sums of every entry of the siblings' tree below E (each entry's children are summed).
   static void PullAll(TTreeNode* E) {
@@ -456,11 +451,14 @@ void TTreeNodes::Removing(TTreeNode* Node) {
     if (n != Node) next = n->FNextSibling != nullptr ? firstLeaf(n->FNextSibling) : n->FParent;
     for (std::vector<TTreeNode*>* slots : FWatched)
       std::replace(slots->begin(), slots->end(), n, static_cast<TTreeNode*>(nullptr));
-    // A node waiting for its sums is going: sum every node instead.
-    if (n->FWaiting) {
-      for (TTreeNode* w : FStale) w->FWaiting = false;
-      FStale.clear();
-      FAllStale = true;
+    // A node waiting for its sums is going: it leaves the waiting list (the levels above it
+    // wait for the removal's own sums).
+    if (n->FStaleAt >= 0) {
+      TTreeNode* moved = FStale.back();
+      FStale[static_cast<std::size_t>(n->FStaleAt)] = moved;
+      moved->FStaleAt = n->FStaleAt;
+      FStale.pop_back();
+      n->FStaleAt = -1;
     }
     if (FOwner != nullptr) FOwner->NodeRemoving(n);
     --FCount;
@@ -471,12 +469,12 @@ void TTreeNodes::Removing(TTreeNode* Node) {
 void TTreeNodes::SumsChanged(TTreeNode* E) {
   for (; E->FUp != nullptr; E = E->FUp) L::Pull(E);
   L::Pull(E);
-  if (E->FParent == nullptr) return;
-  if (FUpdateCount == 0) {
-    L::PullUp(E->FParent);
-  } else if (!FAllStale && !E->FParent->FWaiting) {
-    E->FParent->FWaiting = true;
-    FStale.push_back(E->FParent);
+  // The levels above wait until the sums are read: pulling them at once would cost the depth
+  // for every change, n^2 / 2 for a chain of n nodes built one below the other.
+  TTreeNode* p = E->FParent;
+  if (p != nullptr && p->FStaleAt < 0) {
+    p->FStaleAt = static_cast<Integer>(FStale.size());
+    FStale.push_back(p);
   }
 }
 
@@ -502,19 +500,22 @@ void TTreeNodes::ForEachBelow(TTreeNode* Node, void (*Visit)(TTreeNode*)) {
 }
 
 void TTreeNodes::Resum() const {
-  if (FStale.empty() && !FAllStale) return;
+  if (FStale.empty()) return;
   // Each waiting node up through the levels, until that costs more than summing every node.
-  bool all = FAllStale;
-  Integer budget = 2 * FCount + 64;
+  bool all = false;
+  const Integer start = 2 * FCount + 64;
+  Integer budget = start;
   for (TTreeNode* w : FStale) {
-    w->FWaiting = false;
+    w->FStaleAt = -1;
     for (TTreeNode* e = w; e != nullptr && !all; e = e->FUp != nullptr ? e->FUp : e->FParent) {
       L::Pull(e);
       all = --budget < 0;
     }
   }
   FStale.clear();
-  FAllStale = false;
+  detail::TreeSumsWork.fetch_add(
+      static_cast<std::uint64_t>(start - budget) + (all ? static_cast<std::uint64_t>(FCount) : 0),
+      std::memory_order_relaxed);
   if (!all) return;
   // Every node's children after the nodes below them: the nodes backwards in tree order.
   TTreeNode* n = FLast;

@@ -330,6 +330,58 @@ TEST_F(TreeViewControl, CollapseHidingTheSelectionFollowsOnChanging) {
   }
 }
 
+// A chain of nested nodes (each the only child of the one before) changed one node at a time
+// without BeginUpdate: the sums that number the nodes and rows are formed again a bounded number
+// of times per node, not once for every level above each change (which made a chain of n nodes
+// cost n^2 / 2 of them), and number the nodes right when next asked.
+TEST_F(TreeViewControl, ChainChangedNodeByNodeCostsWorkInProportionToItsDepth) {
+  constexpr Integer kDepth = 4000;
+  struct Case {
+    const char* Name;
+    void (*Change)(std::vector<TTreeNode*>& Chain);
+    Integer Count;  // the nodes left, all in one chain
+    Integer Rows;   // the rows shown
+  };
+  const Case cases[] = {
+      {"built", [](std::vector<TTreeNode*>&) {}, kDepth, 1},
+      {"expanded from the top",
+       [](std::vector<TTreeNode*>& Chain) {
+         for (TTreeNode* n : Chain) n->Expand(false);
+       },
+       kDepth, kDepth},
+      {"expanded, then collapsed from the deepest up",
+       [](std::vector<TTreeNode*>& Chain) {
+         for (TTreeNode* n : Chain) n->Expand(false);
+         for (auto n = Chain.rbegin(); n != Chain.rend(); ++n) (*n)->Collapse(false);
+       },
+       kDepth, 1},
+      {"half deleted from the deepest up",
+       [](std::vector<TTreeNode*>& Chain) {
+         while (Chain.size() > kDepth / 2) {
+           Chain.back()->Delete();
+           Chain.pop_back();
+         }
+       },
+       kDepth / 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTreeView t;
+    const std::uint64_t before = detail::TreeSumsWork.load();
+    std::vector<TTreeNode*> chain;
+    for (Integer i = 0; i < kDepth; ++i)
+      chain.push_back(t.Items().AddChild(chain.empty() ? nullptr : chain.back(), u"n"));
+    c.Change(chain);
+    TTreeNode* deepest = chain.back();
+    EXPECT_EQ(t.Items().Count(), c.Count);
+    EXPECT_EQ(deepest->AbsoluteIndex(), c.Count - 1);
+    EXPECT_EQ(t.Items().Item(c.Count - 1), deepest);
+    EXPECT_EQ(deepest->Level(), c.Count - 1);
+    EXPECT_EQ(static_cast<Integer>(t.VisibleNodes().size()), c.Rows);
+    EXPECT_LE(detail::TreeSumsWork.load() - before, 8u * kDepth);
+  }
+}
+
 TEST_F(TreeViewControl, ScrollBarsAndDrawing) {
   std::unique_ptr<TForm> f = std::make_unique<TForm>();
   f->SetBounds(0, 0, 300, 250);
