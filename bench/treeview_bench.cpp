@@ -6,7 +6,8 @@
 //   handled and painted as a person's key is.
 // - End and Home: the pair of keys, timed whole (not per child).
 // - Collapse and expand: the node collapsed and expanded again (its n rows hidden and shown).
-// - Item by absolute index: every node fetched by Items().Item(i), i = 0 .. n.
+// - Item by absolute index: every node fetched by Items().Item(i), i = 0 .. n; beside it the
+//   same nodes walked by GetNext, which reads them in memory and nothing else.
 // - DeleteChildren: the n children deleted.
 // - AddChildFirst, deleting the first child n times, and deleting every other child.
 // - AddChild then SetSelected, AddChild then AbsoluteIndex: each child selected, or asked for its
@@ -153,6 +154,15 @@ void BM_Item(benchmark::State& state) {
   });
 }
 
+// The same nodes reached by a plain walk in tree order (GetNext from the first), for the cost of
+// reaching the nodes in memory alone.
+void BM_WalkGetNext(benchmark::State& state) {
+  OnFreshTree(state, [](TTree& t, Integer) {
+    for (TTreeNode* n = t.View->Items().GetFirstNode(); n != nullptr; n = n->GetNext())
+      benchmark::DoNotOptimize(n);
+  });
+}
+
 void BM_DeleteChildren(benchmark::State& state) {
   OnFreshTree(state, [](TTree& t, Integer) {
     t.Root->DeleteChildren();
@@ -264,6 +274,9 @@ BENCHMARK(BM_HomeEnd)
     ->Complexity(benchmark::o1);
 BENCHMARK(BM_CollapseExpand)->Name("TreeView collapse and expand/ours")->Apply(bench::ItemSizes);
 BENCHMARK(BM_Item)->Name("TreeView Item by absolute index/ours")->Apply(bench::ItemSizes);
+BENCHMARK(BM_WalkGetNext)
+    ->Name("TreeView Item by absolute index/peer:GetNext")
+    ->Apply(bench::ItemSizes);
 BENCHMARK(BM_DeleteChildren)->Name("TreeView DeleteChildren/ours")->Apply(bench::ItemSizes);
 BENCHMARK_CAPTURE(BM_AddChild, first, true)
     ->Name("TreeView AddChildFirst/ours")
