@@ -231,7 +231,14 @@ void TTreeNode::Collapse(bool Recurse) {
                                                                         : nullptr;
          p != nullptr && !hidesSelection; p = p->FParent)
       hidesSelection = p == this;
-    if (!hidesSelection || tv->CanChange(this)) {
+    bool allowed = true;
+    if (hidesSelection) {
+      std::vector<TTreeNode*> slot{this};
+      TTreeNodes::TWatch watch(*FOwner, slot);
+      allowed = tv->CanChange(this);
+      if (slot[0] == nullptr) return;  // the handler deleted this node
+    }
+    if (allowed) {
       FExpanded = false;
       FOwner->SumsChanged(this);
       if (tv != nullptr) {

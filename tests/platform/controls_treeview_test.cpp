@@ -330,6 +330,28 @@ TEST_F(TreeViewControl, CollapseHidingTheSelectionFollowsOnChanging) {
   }
 }
 
+// An OnChanging handler asked to move the selection onto a collapsing node may delete that node
+// (with the selected node below it): nothing is left to collapse or select.
+TEST_F(TreeViewControl, CollapsingNodeDeletedByOnChanging) {
+  LazyTree s;
+  TTreeNode* root = s.T->Items().GetFirstNode();
+  root->Expand(false);
+  TTreeNode* folder = root->Item(2);  // c, read with its folder z
+  folder->Expand(false);
+  s.T->SetSelected(folder->Item(0));
+  s.Out.clear();
+  s.T->OnChanging = [&](TObject*, TTreeNode* N, bool& Allow) {
+    s.Out.push_back("changing " + s.PathOf(N));
+    N->Delete();
+    Allow = true;
+  };
+  folder->Collapse(false);
+  EXPECT_EQ(s.Out, (Log{"changing C:/c", "change none"}));
+  EXPECT_EQ(s.T->Selected(), nullptr);
+  EXPECT_EQ(Names(s.T->VisibleNodes()), "C: a b");
+  EXPECT_EQ(s.T->Items().Count(), 4);  // C:, a with its placeholder, b
+}
+
 // A chain of nested nodes (each the only child of the one before) changed one node at a time
 // without BeginUpdate: the sums that number the nodes and rows are formed again a bounded number
 // of times per node, not once for every level above each change (which made a chain of n nodes
