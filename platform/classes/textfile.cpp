@@ -191,6 +191,12 @@ std::string_view TextFile::Buffered() {
   return std::string_view(FIn.get() + FPos, FEnd - FPos);
 }
 
+Int64 TextFile::BytesLeft() {
+  NeedInput();
+  const Int64 after = detail::FileBytesAfterPosition(FHandle);
+  return after < 0 ? -1 : after + static_cast<Int64>(FEnd - FPos);
+}
+
 bool TextFile::ReadAhead() {
   NeedInput();
   if (FAtEnd) return false;

@@ -107,6 +107,9 @@ class TextFile {
   bool ReadAhead();
   // Moves the read position Count bytes forward; Count is at most Buffered().size().
   void Consume(std::size_t Count) { FPos += Count; }
+  // The bytes from the read position to the end of the file, buffered ones included; -1 when
+  // the file has no size (a pipe, a terminal). Input mode only (codes 103, 104).
+  Int64 BytesLeft();
   // Writes bytes as they are to go into the file (the caller has converted them to the code
   // page). Output mode only (codes 103, 105); a failing write raises code 101.
   void WriteBytes(std::string_view Bytes);
