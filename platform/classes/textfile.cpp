@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/classes/streams.h"
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/numtext.h"
 #include "platform/rtl/strings.h"
 
@@ -354,6 +355,9 @@ void TextFile::WriteBytes(std::string_view Bytes) {
 }
 
 void TextFile::Write(StringView Text, Integer Width) {
+  NeedOutput();
+  // A character the code page lacks is reported, never written as '?': nothing of the text is.
+  if (FirstCharBeyondCodePage(Text)) CheckCodePageText(Text, u"TextFile \"" + FName + u"\"");
   WriteBytes(PadLeft(StringToAnsi(Text), Width));
 }
 

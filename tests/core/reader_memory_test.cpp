@@ -108,8 +108,8 @@ TEST(ReaderMemory, AHugeValueCostsASmallMultipleOfTheFile) {
          F.CloseFile();
          return Ok && l.Caption().size() == kValue;
        },
-       2.5},  // the caption, converted while it is read (it was 4: the line held whole in the
-              // buffer beside it)
+       2.25},  // the caption, converted while it is read (it was 4: the line held whole in the
+               // buffer beside it)
       {"TAssocArray",
        "<assocarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"X\"><numentries>1</numentries>"
        "<assoc key=\"k\" type=\"258\">" +
@@ -120,8 +120,8 @@ TEST(ReaderMemory, AHugeValueCostsASmallMultipleOfTheFile) {
          return a.ReadFromXMLStream(S, u"X") &&
                 Unmeasured([&] { return a.ResolveAsString(u"k").size() == kValue; });
        },
-       2.5},  // the text, converted while it is read and moved into the value (it was 6: the
-              // line held whole by the root search, the text copied into the value)
+       2.25},  // the text, converted while it is read and moved into the value (it was 6: the
+               // line held whole by the root search, the text copied into the value)
       {"TColorArray, a comment after the header", "1 1 " + A + "\r\nFF\r\n",
        [](const String& Path) {
          TColorArray p;
