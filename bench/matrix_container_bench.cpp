@@ -259,6 +259,14 @@ void BM_MatrixGrowByOne(benchmark::State& State, bool ByRows) {
   }
 }
 
+void BM_RealGrowByOne(benchmark::State& State, bool ByRows) {
+  BM_MatrixGrowByOne<TMatrix>(State, ByRows);
+}
+
+void BM_IntGrowByOne(benchmark::State& State, bool ByRows) {
+  BM_MatrixGrowByOne<kyt::TIntMatrix>(State, ByRows);
+}
+
 void BM_MatrixRemoveColumn(benchmark::State& State) {
   const auto n = static_cast<Integer>(State.range(0));
   TMatrix m(nullptr);
@@ -313,17 +321,17 @@ void BM_TableInsertRow(benchmark::State& State) {
 }  // namespace
 
 BENCHMARK(BM_MatrixTranspose)->Name("TMatrix.Transpose n x (n+1)/ours")->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_MatrixGrowByOne<TMatrix>, rows, true)
+BENCHMARK_CAPTURE(BM_RealGrowByOne, rows, true)
     ->Name("TMatrix.SetNrOfRows +1 10^4 times/ours")
     ->Arg(10)
     ->Arg(100)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MatrixGrowByOne<TMatrix>, columns, false)
+BENCHMARK_CAPTURE(BM_RealGrowByOne, columns, false)
     ->Name("TMatrix.SetNrOfColumns +1 10^4 times/ours")
     ->Arg(10)
     ->Arg(100)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MatrixGrowByOne<kyt::TIntMatrix>, columns, false)
+BENCHMARK_CAPTURE(BM_IntGrowByOne, columns, false)
     ->Name("TIntMatrix.SetNrOfColumns +1 10^4 times/ours")
     ->Arg(1)
     ->Arg(10)
