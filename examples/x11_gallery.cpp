@@ -32,7 +32,9 @@ class TGalleryForm : public TForm {
   TGalleryForm() : TForm(nullptr) {
     SetBounds(20, 20, 1240, 700);
     SetCaption(u"KYT keyboard gallery");
-    auto* list = Tile<TListBox>(u"&List box");
+    auto* list = Tile<TListBox>(u"&List box (Ctrl+Space: several)");
+    list->SetMultiSelect(true);
+    list->SetExtendedSelect(true);
     for (const char16_t* s : {u"Hydrogen", u"Helium", u"Lithium", u"Beryllium", u"Boron"})
       list->Items().Add(s);
     auto* tree = Tile<TTreeView>(u"&Tree");
