@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <typeinfo>
 
@@ -420,8 +421,14 @@ Integer TXMLTagScanner::Scan(const std::vector<String>& TagList, TTextOut* Out) 
             Out->Index = indexOf(W.Data());
             name.assign(W.Data(), nameLen);
             Out->Content.clear();
+            // Room for the rest of the file (a byte gives at most one character), so that the
+            // text never moves while it grows; a file too large for that room grows it as it
+            // comes. The room it does not use is given back at the end.
             const auto rest = static_cast<std::size_t>(left);
-            Out->Content.reserve(rest > start ? rest - start : 0);
+            try {
+              Out->Content.reserve(rest > start ? rest - start : 0);
+            } catch (const std::bad_alloc&) {
+            }
             converted = std::make_unique<TPieceText>(Out->Content, FCodePage, FUtf8);
             Out->Converted = true;
           }
