@@ -137,7 +137,12 @@ void TIntMatrix::SaveBinary(const String& FName) {
 Integer TIntMatrix::LoadBinary(const String& FName) {
   detail::TIntColumnStore Cells;
   String ID;
-  const Integer rc = detail::LoadMatrixBlockFile(FName, Cells, ID);
+  Integer rc = 0;
+  try {
+    rc = detail::LoadMatrixBlockFile(FName, Cells, ID);
+  } catch (const std::bad_alloc&) {
+    RaiseHeapError();
+  }
   if (rc != 0) return rc;
   const auto Nc = static_cast<Integer>(Cells.size());
   const auto Nr = static_cast<Integer>(Cells.Rows());
