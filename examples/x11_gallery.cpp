@@ -2,8 +2,9 @@
 // each under a label whose underlined letter (Alt+letter) moves the focus to it, in the order
 // Tab goes through them: a list box, a tree, a folder tree, a colour picker, a calendar, a
 // date picker, a number entry of each kind, a switch, a mark selector, a slide strip, a table
-// editor and a report list (its popup menu on Shift+F10 or the Menu key). The standard edit,
-// memo, combo box, grid and dialogs are in example_x11_controls.
+// editor and a report list (its popup menu on Shift+F10 or the Menu key), and a button that
+// opens the save dialog. The standard edit, memo, combo box, grid, the open and colour dialogs
+// are in example_x11_controls.
 //
 //   example_x11_gallery    waits for a person; closing the window ends it
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "controls/KYT_onoffbut.h"
 #include "controls/KYT_replist.h"
 #include "platform/controls/comctrls.h"
+#include "platform/controls/dialogs.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/x11/x11backend.h"
@@ -69,6 +71,15 @@ class TGalleryForm : public TForm {
     for (Integer c = 1; c <= 3; ++c)
       for (Integer r = 1; r <= 4; ++r)
         report->SetElem(c, r, String(1, static_cast<Char>(u'A' + c - 1)) + IntToStr(r));
+    auto* save = new TButton(this);
+    save->SetParent(this);
+    save->SetBounds(1040, 660, 90, 26);
+    save->SetCaption(u"Sa&ve...");
+    save->OnClick = [this](TObject*) {
+      TFileSaveDialog dlg;
+      dlg.FileTypes() = {{u"Text files", u"*.txt"}, {u"CSV files", u"*.csv"}};
+      if (dlg.Execute(Handle())) FSaved = dlg.FileName();
+    };
     auto* ok = new TButton(this);
     ok->SetParent(this);
     ok->SetBounds(1140, 660, 90, 26);
@@ -112,9 +123,11 @@ class TGalleryForm : public TForm {
     for (TWinControl* w = a; w != nullptr && w != this; w = w->Parent())
       s += (w == a ? u"" : u" in ") + w->ClassName();
     if (auto* e = dynamic_cast<TCustomEdit*>(a)) s += u"   text \"" + e->Text() + u"\"";
+    if (!FSaved.empty()) s += u"   saved as " + FSaved;
     if (FStatus->Caption() != s) FStatus->SetCaption(s);
   }
   TLabel* FStatus = nullptr;
+  String FSaved;  // the name the save dialog gave last
   std::unique_ptr<TAllocatedHWnd> FTicker;
   Integer FX = 10, FY = 10, FRowHeight = 0;
 };
