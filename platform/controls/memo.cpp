@@ -35,13 +35,13 @@ struct TFlagScope {
 };
 
 // Whether Pos ends a line of T (the text's end or a line break).
-bool IsLineEnd(const String& T, Integer Pos) {
-  return Pos >= Length(T) || T[static_cast<std::size_t>(Pos)] == u'\r' ||
+bool IsLineEnd(const TTextBuffer& T, Integer Pos) {
+  return Pos >= static_cast<Integer>(T.size()) || T[static_cast<std::size_t>(Pos)] == u'\r' ||
          T[static_cast<std::size_t>(Pos)] == u'\n';
 }
 
 // Whether Pos starts a line of T (the text's start or just after a break).
-bool IsLineStart(const String& T, Integer Pos) {
+bool IsLineStart(const TTextBuffer& T, Integer Pos) {
   return Pos == 0 || T[static_cast<std::size_t>(Pos - 1)] == u'\r' ||
          T[static_cast<std::size_t>(Pos - 1)] == u'\n';
 }
@@ -93,7 +93,7 @@ void TCustomMemo::LinesChanged() {
   // costs; in the middle, a sum of the line lengths finds the place, from the line changed last
   // when that is nearer than either end).
   const TStringList::TChange& c = FLines->LastChange();
-  const Integer count = FLines->Count(), n = Length(Text());
+  const Integer count = FLines->Count(), n = Line().Size();
   static const String kBreak = u"\r\n";
   // The length of lines [From, To) of Lines, each with a break.
   auto span = [&](Integer From, Integer To) {
@@ -172,8 +172,8 @@ void TCustomMemo::Change() {
 }
 
 Integer TCustomMemo::BreakAt(Integer Pos, bool Before) const {
-  const String& t = Text();
-  const Integer n = Length(t);
+  const TTextBuffer& t = Line().Chars();
+  const Integer n = Line().Size();
   auto at = [&](Integer i) { return i >= 0 && i < n ? t[static_cast<std::size_t>(i)] : Char(0); };
   if (!Before) {
     if (at(Pos) == u'\r') return at(Pos + 1) == u'\n' ? 2 : 1;
@@ -186,7 +186,7 @@ Integer TCustomMemo::BreakAt(Integer Pos, bool Before) const {
 Integer TCustomMemo::TextWidthOf(Integer Start, Integer End) const {
   // Start is a row's start, from which the tab stops count.
   const String s =
-      Text().substr(static_cast<std::size_t>(Start), static_cast<std::size_t>(End - Start));
+      Line().Chars().substr(static_cast<std::size_t>(Start), static_cast<std::size_t>(End - Start));
   const Integer tabs = s.find(u'\t') == String::npos ? 0 : detail::TabStopWidth(Font());
   return detail::TabbedTextWidth(detail::MeasureCanvas(Font()), s, tabs);
 }
@@ -194,7 +194,7 @@ Integer TCustomMemo::TextWidthOf(Integer Start, Integer End) const {
 Integer TCustomMemo::FitEnd(Integer Row, Integer Width) const {
   if (!FAdvances) FAdvances = std::make_unique<TAdvances>();
   TAdvances& a = *FAdvances;
-  const String& t = Text();
+  const TTextBuffer& t = Line().Chars();
   const std::size_t n = t.size();
   auto measure = [&](std::size_t P, std::size_t Count) {
     return detail::MeasureCanvas(Font()).TextWidth(t.substr(P, Count));
@@ -259,7 +259,7 @@ const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
       FRowWidths.clear();
       FRowWidthsKept = ScrollBarShown(SB_HORZ);
       FRoughStart = FRoughEnd = -1;
-      Reflow(0, 0, Length(Text()));
+      Reflow(0, 0, Line().Size());
     }
     FRowsWidth = width;
     FRowsValid = true;
@@ -286,7 +286,7 @@ Integer TCustomMemo::RowsWidth() const {
 
 void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted, bool Whole) const {
   const Integer width = RowsWidth();
-  const String& t = Text();
+  const TTextBuffer& t = Line().Chars();
   // The text before the edit was the same up to P and from P + Removed on (in its positions).
   const Integer shift = Inserted - Removed;
   // After an edit only the lines it touched are laid out again: the rows of the lines before
@@ -466,17 +466,20 @@ Integer TCustomMemo::XOfPos(Integer Pos) const {
 
 Integer TCustomMemo::PosInRowAt(Integer Row, Integer X) const {
   const TRow& r = Rows()[static_cast<std::size_t>(Row)];
-  const String& t = Text();
   const Integer x = X - (kMarginX - FScrollX);
+  // The row's text (positions from its start).
+  const StringView s = Line().Chars().View(static_cast<std::size_t>(r.Start),
+                                           static_cast<std::size_t>(r.End - r.Start));
   // The caret goes before the first character whose middle lies right of x.
-  const Integer pos = detail::LastBoundaryWhere(t, r.Start, r.End, [&](Integer End) {
-    const Integer prev = TextWidthOf(r.Start, PrevCharBoundary(t, End)),
-                  w = TextWidthOf(r.Start, End);
-    return x >= (prev + w + 1) / 2;
-  });
+  const Integer pos = r.Start + detail::LastBoundaryWhere(s, 0, r.End - r.Start, [&](Integer End) {
+                        const Integer prev =
+                                          TextWidthOf(r.Start, r.Start + PrevCharBoundary(s, End)),
+                                      w = TextWidthOf(r.Start, r.Start + End);
+                        return x >= (prev + w + 1) / 2;
+                      });
   // The end of a wrapped row is the next row's start: stay before its last character there.
   if (pos == r.End && r.Next == r.End && r.End > r.Start && Row + 1 < RowsNow())
-    return PrevCharBoundary(t, r.End);
+    return Line().Chars().PrevBoundary(r.End);
   return pos;
 }
 
@@ -521,11 +524,11 @@ TPoint TCustomMemo::CaretPos() const {
   KeepLineMark();
   // The line breaks between the mark and the caret's line start (both line starts, so a CR
   // before an LF is the first half of one break).
-  const String& t = Text();
+  const TTextBuffer& t = Line().Chars();
   auto breaks = [&](Integer From, Integer To) {
     Integer count = 0;
     for (auto i = static_cast<std::size_t>(From); i < static_cast<std::size_t>(To); ++i)
-      count += t[i] == u'\n' || (t[i] == u'\r' && t[i + 1] != u'\n');
+      count += t[i] == u'\n' || (t[i] == u'\r' && (i + 1 == t.size() || t[i + 1] != u'\n'));
     return count;
   };
   const Integer line = FLineMark + (start >= FLineMarkStart ? breaks(FLineMarkStart, start)
@@ -595,8 +598,8 @@ void TCustomMemo::MoveTo(Integer Pos, bool Extend, bool KeepColumn) {
 void TCustomMemo::EditKeyDown(Word Key, TShiftState Shift) {
   const bool shift = Shift.Contains(ssShift), ctrl = Shift.Contains(ssCtrl);
   const Integer caret = Line().CaretPos();
-  const Integer n = Length(Text());
-  const String& t = Text();
+  const Integer n = Line().Size();
+  const TTextBuffer& t = Line().Chars();
   auto vertical = [&](Integer Rows) {
     if (FColumnX < 0) FColumnX = XOfPos(caret);
     const Integer row = std::clamp(RowOf(caret) + Rows, 0, RowsNow() - 1);
@@ -611,9 +614,8 @@ void TCustomMemo::EditKeyDown(Word Key, TShiftState Shift) {
         while (p > 0 && !IsBlank(t[static_cast<std::size_t>(p - 1)])) --p;
         return MoveTo(p, shift);
       }
-      return MoveTo(
-          BreakAt(caret, true) > 0 ? caret - BreakAt(caret, true) : PrevCharBoundary(t, caret),
-          shift);
+      return MoveTo(BreakAt(caret, true) > 0 ? caret - BreakAt(caret, true) : t.PrevBoundary(caret),
+                    shift);
     case VK_RIGHT:
       if (!shift && !ctrl && SelLength() > 0) return MoveTo(SelStart() + SelLength(), false);
       if (ctrl) {
@@ -623,8 +625,7 @@ void TCustomMemo::EditKeyDown(Word Key, TShiftState Shift) {
         return MoveTo(p, shift);
       }
       return MoveTo(
-          BreakAt(caret, false) > 0 ? caret + BreakAt(caret, false) : NextCharBoundary(t, caret),
-          shift);
+          BreakAt(caret, false) > 0 ? caret + BreakAt(caret, false) : t.NextBoundary(caret), shift);
     case VK_HOME:
       return MoveTo(ctrl ? 0 : Rows()[static_cast<std::size_t>(RowOf(caret))].Start, shift);
     case VK_END: {
@@ -633,7 +634,7 @@ void TCustomMemo::EditKeyDown(Word Key, TShiftState Shift) {
       const TRow& r = Rows()[static_cast<std::size_t>(row)];
       // At a wrap the row's end is the next row's start: stay before its last blank.
       const bool wrapped = r.Next == r.End && row + 1 < RowsNow() && r.End > r.Start;
-      return MoveTo(wrapped ? PrevCharBoundary(t, r.End) : r.End, shift);
+      return MoveTo(wrapped ? t.PrevBoundary(r.End) : r.End, shift);
     }
     case VK_UP:
       return vertical(-1);
@@ -648,7 +649,7 @@ void TCustomMemo::EditKeyDown(Word Key, TShiftState Shift) {
       if (SelLength() == 0) {
         if (caret >= n) return;
         const Integer brk = BreakAt(caret, false);
-        Line().MoveCaret(brk > 0 ? caret + brk : NextCharBoundary(t, caret), true);
+        Line().MoveCaret(brk > 0 ? caret + brk : t.NextBoundary(caret), true);
       }
       FColumnX = -1;
       Line().SetSelText(String());
@@ -663,7 +664,7 @@ void TCustomMemo::EditKeyPress(Char Key) {
   FColumnX = -1;
   auto insert = [&](const String& S) {
     if (ReadOnly()) return;
-    if (MaxLength() > 0 && Length(Text()) - SelLength() + Length(S) > MaxLength()) return;
+    if (MaxLength() > 0 && Line().Size() - SelLength() + Length(S) > MaxLength()) return;
     Line().SetSelText(S);
     Edited(true);
   };
@@ -780,7 +781,7 @@ void TCustomMemo::PaintWindow() {
   const Integer lh = LineHeight();
   const Integer selS = SelStart(), selE = SelStart() + SelLength();
   const bool selection = ShowsSelection();
-  const String& t = Text();
+  const TTextBuffer& t = Line().Chars();
   const std::vector<TRow>& rows = Rows();
   const Integer x0 = kMarginX - FScrollX;
   const TRect area{kMarginX, 0, ClientWidth() - kMarginX, ClientHeight()};
