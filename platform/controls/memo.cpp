@@ -56,8 +56,95 @@ struct TCustomMemo::TAdvances {
   TAdvances() { Low.fill(-1); }
 };
 
+// The rows of the layout in one vector with a gap at the place of the last change: the rows
+// before the gap hold their positions, those after it their positions less the text's length
+// (from the text's end), so that an edit moves the later rows without touching them. A change
+// moves the gap to its place first (the rows between the old place and the new one), so that
+// changes at one place, or near each other, cost what they change however many rows there are.
+class TCustomMemo::TRows {
+ public:
+  std::size_t size() const { return FItems.size() - FGapLength; }
+  TRow operator[](std::size_t I) const {
+    if (I < FGap) return FItems[I];
+    TRow r = FItems[I + FGapLength];
+    r.Start += FLength;
+    r.End += FLength;
+    r.Next += FLength;
+    return r;
+  }
+  // No rows, for a text of no code units.
+  void clear() {
+    FItems.clear();
+    FGap = FGapLength = 0;
+    FLength = 0;
+  }
+  // The first row starting at or after Pos (size(): none).
+  std::size_t FirstFrom(Integer Pos) const {
+    return Search([Pos](const TRow& R) { return R.Start < Pos; });
+  }
+  // The number of rows starting at or before Pos.
+  std::size_t UpTo(Integer Pos) const {
+    return Search([Pos](const TRow& R) { return R.Start <= Pos; });
+  }
+  // Replaces the rows [From, To) by Fresh, the text's length changing by Shift (the rows from
+  // To on move by it).
+  void Splice(std::size_t From, std::size_t To, const std::vector<TRow>& Fresh, Integer Shift) {
+    MoveGap(To);
+    FGapLength += To - From;
+    FGap = From;
+    if (FGapLength < Fresh.size()) {
+      // The gap grows by an eighth of the rows too, so that it moves the rows after it once for
+      // many changes.
+      const std::size_t more = Fresh.size() - FGapLength + std::max<std::size_t>(16, size() / 8);
+      FItems.insert(FItems.begin() + static_cast<std::ptrdiff_t>(FGap), more, TRow{0, 0, 0});
+      FGapLength += more;
+    }
+    std::copy(Fresh.begin(), Fresh.end(), FItems.begin() + static_cast<std::ptrdiff_t>(FGap));
+    FGap += Fresh.size();
+    FGapLength -= Fresh.size();
+    FLength += Shift;
+  }
+
+ private:
+  // The first row for which Before is false (Before holding for a first part of the rows).
+  template <class F>
+  std::size_t Search(F Before) const {
+    std::size_t lo = 0, hi = size();
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (Before((*this)[mid])) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    return lo;
+  }
+  void MoveGap(std::size_t To) {
+    for (; FGap > To; --FGap) {
+      TRow& r = FItems[FGap - 1 + FGapLength];
+      r = FItems[FGap - 1];
+      r.Start -= FLength;
+      r.End -= FLength;
+      r.Next -= FLength;
+    }
+    for (; FGap < To; ++FGap) {
+      TRow& r = FItems[FGap];
+      r = FItems[FGap + FGapLength];
+      r.Start += FLength;
+      r.End += FLength;
+      r.Next += FLength;
+    }
+  }
+  std::vector<TRow> FItems;
+  std::size_t FGap = 0, FGapLength = 0;
+  Integer FLength = 0;  // the length of the text the rows belong to
+};
+
 TCustomMemo::TCustomMemo(TComponent* AOwner)
-    : TCustomEdit(AOwner), FLines(std::make_unique<TStringList>()) {
+    : TCustomEdit(AOwner),
+      FLines(std::make_unique<TStringList>()),
+      FRows(std::make_unique<TRows>()) {
   SetAutoSize(false);
   SetAutoSelect(false);  // several lines are not selected on entry
   SetBounds(0, 0, 185, 89);
@@ -235,15 +322,7 @@ Integer TCustomMemo::FitEnd(Integer Row, Integer Width) const {
   return static_cast<Integer>(p);
 }
 
-namespace {
-// The first row of Rows starting at or after Pos.
-auto FirstRowFrom(auto& Rows, Integer Pos) {
-  return std::lower_bound(Rows.begin(), Rows.end(), Pos,
-                          [](const auto& r, Integer pos) { return r.Start < pos; });
-}
-}  // namespace
-
-const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
+const TCustomMemo::TRows& TCustomMemo::Rows() const {
   KeepLineMark();  // while the edit it follows is the last
   const Integer width = RowsWidth();
   const bool sameLayout = FRowsValid && FRowsWidth == width;
@@ -254,7 +333,7 @@ const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
       // differs in one place): the rows follow it.
       Reflow(edit.Start, edit.Removed, edit.Inserted);
     } else {
-      FRows.clear();
+      FRows->clear();
       FAdvances.reset();
       FRowWidths.clear();
       FRowWidthsKept = ScrollBarShown(SB_HORZ);
@@ -268,16 +347,18 @@ const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
   // A rough paragraph within reach of the rows shown or of the caret's row is laid out (each
   // pass either ends it or leaves it rough only beyond that reach).
   while (FRoughStart >= 0) {
-    const auto rough = FirstRowFrom(FRows, FRoughStart) - FRows.begin();
-    const auto caretRow = std::upper_bound(FRows.begin(), FRows.end(), Line().CaretPos(),
-                                           [](Integer p, const TRow& r) { return p < r.Start; }) -
-                          FRows.begin() - 1;
+    const auto rough = static_cast<std::ptrdiff_t>(FRows->FirstFrom(FRoughStart));
+    const auto caretRow = static_cast<std::ptrdiff_t>(FRows->UpTo(Line().CaretPos())) - 1;
     if (rough > std::max<std::ptrdiff_t>(FTopRow, caretRow) + VisibleRows() + 1) break;
     const Integer was = FRoughStart;
     Reflow(was, 0, 0);
     if (FRoughStart == was) Reflow(was, 0, 0, true);  // no progress: the whole paragraph
   }
-  return FRows;
+  return *FRows;
+}
+
+Integer TCustomMemo::RowsNow() const {
+  return static_cast<Integer>(Rows().size());
 }
 
 Integer TCustomMemo::RowsWidth() const {
@@ -287,6 +368,7 @@ Integer TCustomMemo::RowsWidth() const {
 void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted, bool Whole) const {
   const Integer width = RowsWidth();
   const TTextBuffer& t = Line().Chars();
+  TRows& rows = *FRows;
   // The text before the edit was the same up to P and from P + Removed on (in its positions).
   const Integer shift = Inserted - Removed;
   // After an edit only the lines it touched are laid out again: the rows of the lines before
@@ -300,12 +382,10 @@ void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted, bool Whol
     // the line it ends: its kind may change, a CR becoming CR LF.
     auto ls = static_cast<std::size_t>(P - 1);
     if (t[ls] == u'\n' && ls > 0 && t[ls - 1] == u'\r') --ls;
-    auto row = std::upper_bound(FRows.begin(), FRows.end(), static_cast<Integer>(ls),
-                                [](Integer pos, const TRow& r) { return pos < r.Start; });
-    if (row != FRows.begin()) --row;
-    for (int back = 0; back < 2 && row != FRows.begin() && !IsLineStart(t, row->Start); ++back)
-      --row;
-    start = row->Start;
+    std::size_t row = rows.UpTo(static_cast<Integer>(ls));
+    if (row > 0) --row;
+    for (int back = 0; back < 2 && row > 0 && !IsLineStart(t, rows[row].Start); ++back) --row;
+    start = rows[row].Start;
   }
   // A rough paragraph the edit reaches is laid out again from its first rough row (a row start
   // laid out exactly); its rows are never taken as known.
@@ -325,9 +405,9 @@ void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted, bool Whol
       FRoughEnd += Inserted - Removed;
     }
   };
-  const auto startRow = FirstRowFrom(FRows, start) - FRows.begin();
+  const std::size_t startRow = rows.FirstFrom(start);
   // The old rows of the unchanged end.
-  const auto tailRow = FirstRowFrom(FRows, P + Removed) - FRows.begin();
+  const std::size_t tailRow = rows.FirstFrom(P + Removed);
   std::vector<TRow> fresh;  // the rows laid out again
   const Integer caret = Line().CaretPos(), visible = VisibleRows();
   Integer afterCaret = 0;  // fresh rows starting after the caret
@@ -336,46 +416,30 @@ void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted, bool Whol
     afterCaret += R.Start > caret ? 1 : 0;
   };
   // Puts the fresh rows in place of the old rows from startRow up to (not including) Known.
-  auto splice = [&](std::ptrdiff_t Known) {
-    // The rows replaced in place, the rest of the vector moved only when their number changed.
-    const auto freshCount = static_cast<std::ptrdiff_t>(fresh.size());
+  auto splice = [&](std::size_t Known) {
     if (FRowWidthsKept) {
-      for (auto it = FRows.begin() + startRow, last = FRows.begin() + Known; it != last; ++it)
-        if (const auto w = FRowWidths.find(it->Width); w != FRowWidths.end() && --w->second == 0)
+      for (std::size_t i = startRow; i < Known; ++i)
+        if (const auto w = FRowWidths.find(rows[i].Width);
+            w != FRowWidths.end() && --w->second == 0)
           FRowWidths.erase(w);
       for (TRow& r : fresh) ++FRowWidths[r.Width = TextWidthOf(r.Start, r.End)];
     }
-    const std::ptrdiff_t common = std::min(Known - startRow, freshCount);
-    const auto from = FRows.begin() + startRow;
-    std::copy(fresh.begin(), fresh.begin() + common, from);
-    auto moved = from + common;
-    if (Known - startRow > common)
-      moved = FRows.erase(moved, FRows.begin() + Known);
-    else
-      moved = FRows.insert(moved, fresh.begin() + common, fresh.end()) + (freshCount - common);
-    if (shift != 0)
-      for (auto it = moved, last = FRows.end(); it != last; ++it) {
-        const Integer by = shift;
-        it->Start += by;
-        it->End += by;
-        it->Next += by;
-      }
+    rows.Splice(startRow, Known, fresh, shift);
   };
   // A row start that an old row start of the same kind (a line start or a wrap) in the
   // unchanged end moved to: the rows from there on are known.
   // The positions asked grow, and so does the old row looked at.
-  auto known = FRows.begin() + tailRow;
+  std::size_t known = tailRow;
   auto reuseTail = [&](Integer Pos) {
     const Integer was = Pos - shift;
-    while (known != FRows.end() && known->Start < was) ++known;
-    if (known == FRows.end() || known->Start != was) return false;
+    while (known < rows.size() && rows[known].Start < was) ++known;
+    if (known == rows.size() || rows[known].Start != was) return false;
     if (rough && was >= roughStart && was < roughEnd) return false;
     // Whether the old row started a line: the row before it ended at a line break.
-    const bool lineStart =
-        known == FRows.begin() || std::prev(known)->Next != std::prev(known)->End;
+    const bool lineStart = known == 0 || rows[known - 1].Next != rows[known - 1].End;
     if (lineStart != IsLineStart(t, Pos)) return false;
     roughMet(was);
-    splice(known - FRows.begin());
+    splice(known);
     return true;
   };
   // Stops laying out at the wrap at Pos, well past the edit, the caret and the rows shown, and
@@ -383,24 +447,24 @@ void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted, bool Whol
   // rest becomes the rough paragraph (when it is the one that was rough already, if any).
   auto stopAt = [&](Integer Pos) {
     if (Whole || Pos < P + Inserted || Pos <= caret || afterCaret <= visible + 2 ||
-        startRow + static_cast<std::ptrdiff_t>(fresh.size()) <= FTopRow + visible + 2)
+        static_cast<Integer>(startRow + fresh.size()) <= FTopRow + visible + 2)
       return false;
     // known: the first old row from Pos on (reuseTail looked for Pos), within the line.
-    if (known == FRows.end() || known == FRows.begin() ||
-        std::prev(known)->Next != std::prev(known)->End)
+    if (known == rows.size() || known == 0 || rows[known - 1].Next != rows[known - 1].End)
       return false;
     // The paragraph's end: that of the rough one when it lies ahead in the same paragraph.
     const bool roughAhead = rough && Pos - shift < roughEnd;
-    auto last = known;
-    while (last->Next == last->End && std::next(last) != FRows.end() &&
-           !(roughAhead && last->Start >= roughStart))
+    std::size_t last = known;
+    while (rows[last].Next == rows[last].End && last + 1 < rows.size() &&
+           !(roughAhead && rows[last].Start >= roughStart))
       ++last;
-    const Integer paragraphEnd = roughAhead && last->Start >= roughStart ? roughEnd : last->End;
+    const Integer paragraphEnd =
+        roughAhead && rows[last].Start >= roughStart ? roughEnd : rows[last].End;
     // One rough paragraph at a time: this one, or one this layout went through.
     if (rough && (roughAhead ? paragraphEnd != roughEnd : from > roughStart)) return false;
-    const Integer join = known->Start + shift;
+    const Integer join = rows[known].Start + shift;
     if (join > Pos) fresh.push_back({Pos, join, join});
-    splice(known - FRows.begin());
+    splice(known);
     FRoughStart = Pos;
     FRoughEnd = paragraphEnd + shift;
     return true;
@@ -438,21 +502,18 @@ void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted, bool Whol
     start = end + brk;
   }
   roughMet(-1);
-  splice(static_cast<std::ptrdiff_t>(FRows.size()));
+  splice(rows.size());
 }
 
 Integer TCustomMemo::RowCount() const {
   Rows();
   if (FRoughStart >= 0) Reflow(FRoughStart, 0, 0, true);
-  return static_cast<Integer>(FRows.size());
+  return static_cast<Integer>(FRows->size());
 }
 
 Integer TCustomMemo::RowOf(Integer Pos) const {
-  const std::vector<TRow>& rows = Rows();
   // The last row starting at or before Pos (a position at a wrap belongs to the next row).
-  auto it = std::upper_bound(rows.begin(), rows.end(), Pos,
-                             [](Integer p, const TRow& r) { return p < r.Start; });
-  return std::max(static_cast<Integer>(it - rows.begin()) - 1, 0);
+  return std::max(static_cast<Integer>(Rows().UpTo(Pos)) - 1, 0);
 }
 
 Integer TCustomMemo::VisibleRows() const {
@@ -495,7 +556,7 @@ TPoint TCustomMemo::CaretPoint() const {
 }
 
 Integer TCustomMemo::LineStartOf(Integer Pos) const {
-  const std::vector<TRow>& rows = Rows();
+  const TRows& rows = Rows();
   // Back over the wrapped rows before Pos's row: a wrapped row's next row starts at its end.
   auto r = static_cast<std::size_t>(RowOf(Pos));
   while (r > 0 && rows[r - 1].Next == rows[r - 1].End) --r;
@@ -782,7 +843,7 @@ void TCustomMemo::PaintWindow() {
   const Integer selS = SelStart(), selE = SelStart() + SelLength();
   const bool selection = ShowsSelection();
   const TTextBuffer& t = Line().Chars();
-  const std::vector<TRow>& rows = Rows();
+  const TRows& rows = Rows();
   const Integer x0 = kMarginX - FScrollX;
   const TRect area{kMarginX, 0, ClientWidth() - kMarginX, ClientHeight()};
   const TColor color = Enabled() ? Font().Color() : clGrayText;
