@@ -1,6 +1,7 @@
 // TCustomMemo: several lines of text, laid out in rows, with Lines kept in step.
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <unordered_map>
 
@@ -192,9 +193,14 @@ void TCustomMemo::LinesChanged() {
   // text's length less Rest (what the text held from line I up to the line now at After) and
   // the lines from After on (the last without a break).
   auto start = [&](Integer I, Integer Rest, Integer After) {
-    // The lines before I are those of the text.
-    if (FLineAtVersion == Line().Version() && FLineAt <= I && I - FLineAt <= std::min(I, count - I))
-      return FLineAtStart + span(FLineAt, I);
+    // From the line changed last, when it is nearer than either end, before or after I: the
+    // lines before I are those of the text, and so are those from After on, the text's from the
+    // line after the changed one (I + 1 when Rest holds a line, else I) on.
+    if (FLineAtVersion == Line().Version() && std::abs(I - FLineAt) <= std::min(I, count - I)) {
+      if (FLineAt <= I) return FLineAtStart + span(FLineAt, I);
+      const Integer oldAfter = I + (Rest > 0 ? 1 : 0);
+      return FLineAtStart - Rest - span(After, After + FLineAt - oldAfter);
+    }
     return I <= count / 2 ? span(0, I) : n - Rest - span(After, count) + 2;
   };
   if (FJoined && c.Kind == TStringList::TChange::lcInserted) {
