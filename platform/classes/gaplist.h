@@ -3,8 +3,8 @@
 // added or deleted at either end moves no other item; one inserted or deleted inside moves the
 // items between the gap and its place (none when it is where the last change was), so that
 // changes one after another at or near one place cost a move each however long the list is.
-// When a room is full the items move once into a vector with room of an eighth of them at each
-// place.
+// When a room is full the items move once into a vector with room for half as many items there
+// and an eighth at the two other places.
 #pragma once
 
 #include <algorithm>
@@ -105,17 +105,22 @@ class TGapList {
     while (FGap > to) FItems[--FGapEnd] = std::move(FItems[--FGap]);
     while (FGap < to) FItems[FGap++] = std::move(FItems[FGapEnd++]);
   }
-  // Moves the items into a new vector with room at both ends and a gap before item I.
+  // Moves the items into a new vector with room at both ends and a gap before item I: half as
+  // many places as items where the change goes (the start for I == 0, the end for I == size(),
+  // else the gap), an eighth at the two others.
   void Relayout(std::size_t I) {
-    const std::size_t n = size(), room = std::max<std::size_t>(16, n / 8);
-    std::vector<T> items(n + 3 * room);
+    const std::size_t n = size(), room = std::max<std::size_t>(16, n / 8),
+                      wide = std::max<std::size_t>(16, n / 2);
+    const std::size_t front = I == 0 ? wide : room, end = I == n ? wide : room,
+                      gap = I == 0 || I == n ? room : wide;
+    std::vector<T> items(front + n + gap + end);
     for (std::size_t i = 0; i < n; ++i)
-      items[room + i + (i < I ? 0 : room)] = std::move(FItems[Slot(i)]);
+      items[front + i + (i < I ? 0 : gap)] = std::move(FItems[Slot(i)]);
     FItems = std::move(items);
-    FBegin = room;
-    FGap = room + I;
-    FGapEnd = FGap + room;
-    FEnd = n + 2 * room;
+    FBegin = front;
+    FGap = front + I;
+    FGapEnd = FGap + gap;
+    FEnd = front + n + gap;
   }
 
   // The items are FItems[FBegin, FGap) and FItems[FGapEnd, FEnd).
