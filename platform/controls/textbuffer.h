@@ -55,6 +55,12 @@ class TTextBuffer {
   }
   // Replaces Count code units from Pos by Value.
   void Replace(std::size_t Pos, std::size_t Count, const String& Value) {
+    if (&Value == &FBuf) {
+      // The text set from itself (Flat's string): from a copy, as the gap moves through it.
+      const String copy = Value;
+      Replace(Pos, Count, copy);
+      return;
+    }
     MoveGap(Pos);
     FGapLength += Count;  // the code units after the gap go into it
     if (FGapLength < Value.size()) {
