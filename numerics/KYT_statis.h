@@ -106,7 +106,8 @@ Double FisherTransformInv(Double z);
 // ---------------------------------------------------------------------------------------------
 
 // Weibull density beta x^(beta-1) / eta^beta exp(-(x/eta)^beta), evaluated as
-// (beta/eta) (x/eta)^(beta-1) exp(-(x/eta)^beta) so that eta^beta cannot overflow; beta is
+// (beta/eta) (x/eta)^(beta-1) exp(-(x/eta)^beta) so that eta^beta cannot overflow, and in
+// logarithms where x/eta or a factor leaves the Doubles while the density does not; beta is
 // the shape, eta the scale. 0 unless x > 0 and eta > 0.
 Double WeibullDensity(Double x, Double beta, Double eta);
 // Probability of exactly x successes in a sample of nsample drawn without replacement from

@@ -246,7 +246,13 @@ Double FisherTransformInv(Double z) {
 Double WeibullDensity(Double x, Double beta, Double eta) {
   if (!(x > 0 && eta > 0)) return 0;
   const Double lr = std::log(x / eta);
-  return beta / eta * std::exp((beta - 1) * lr - std::exp(beta * lr));
+  const Double f = beta / eta * std::exp((beta - 1) * lr - std::exp(beta * lr));
+  if ((std::isfinite(f) && f != 0 && std::isnormal(x / eta)) || !(beta > 0)) return f;
+  // x and eta so far apart that x / eta leaves the normal Doubles (x = 1E-300 and eta = 1E300
+  // have the density 1E239), or a factor that over- or underflows where the density does not:
+  // the whole density in logarithms, ln x - ln eta taken apart where x / eta is not normal.
+  const Double l = std::isnormal(x / eta) ? lr : std::log(x) - std::log(eta);
+  return std::exp(std::log(beta) - std::log(eta) + (beta - 1) * l - std::exp(beta * l));
 }
 
 Double HyperGeoDistriDensity(Double p, Integer npop, Integer nsample, Integer x) {

@@ -322,6 +322,17 @@ TEST(WeibullDensity, AgainstReference) {
   }
   // Far out x^(beta-1) overflows while the exponential underflows: the density is 0, not NaN.
   EXPECT_EQ(WeibullDensity(1e200, 3, 1), 0);
+  // x and eta so far apart that x / eta under- or overflows, or beta / eta overflows beside a
+  // vanishing exponential, while the density lies in the Doubles: mpmath with 40 digits
+  // (beta = 1E5 multiplies the rounding of x / eta a hundred thousand times).
+  const Case apart[] = {{1e-300, 0.1, 1e300, 9.9999999999999236e+238},
+                        {5e-324, 0.5, 1e10, 2.2494568972715982e+156},
+                        {1e300, 0.001, 1e-300, 7.4309189808001579e-305},
+                        {0.99e-305, 1e5, 1e-305, 3.3406006431868917e-127}};
+  for (const Case& c : apart) {
+    SCOPED_TRACE(c.x);
+    ExpectRelative(WeibullDensity(c.x, c.beta, c.eta), c.expected, 1e-10);
+  }
 }
 
 TEST(HyperGeometricDensity, Values) {
