@@ -84,8 +84,9 @@ Double LnGamma(Double x);
 // below do not use it.
 Double IncompleteGamma(Double x, Double a);
 // Regularized incomplete beta function I_x(a, b): 0 for x <= 0, 1 for x >= 1; otherwise the
-// continued fraction of Numerical Recipes (at most 100 steps, relative change 1E-8) on the
-// side of (a + 1)/(a + b + 2) where it converges. NaN for a <= 0 or b <= 0.
+// continued fraction that the F and t distributions below use, on the side of
+// (a + 1)/(a + b + 2) where it converges, run to full precision also for large shapes (the
+// smaller tail directly, the larger as its complement). NaN for a <= 0 or b <= 0 (and NaN).
 Double IncompleteBeta(Double x, Double a, Double b);
 // ln B(a, b) = LnGamma(a) + LnGamma(b) - LnGamma(a + b) when a >= 0 and b >= 0, else 0.
 Double LnBeta(Double a, Double b);

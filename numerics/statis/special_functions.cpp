@@ -69,31 +69,6 @@ TGammaTails IncompleteGammaTails(Double x, Double a) {
   return {1 - q, q};
 }
 
-// Continued fraction of the incomplete beta function in the two-term recurrence form,
-// renormalized at every step by bpp; at most 100 steps, relative change 1E-8.
-Double BetaFraction(Double x, Double a, Double b) {
-  Double am = 1;
-  Double bm = 1;
-  Double az = 1;
-  Double bz = 1 - (a + b) * x / (a + 1);
-  for (int m = 1; m <= 100; ++m) {
-    const Double e = a + 2.0 * m;
-    Double d = m * (b - m) * x / ((e - 1) * e);
-    const Double ap = az + d * am;
-    const Double bp = bz + d * bm;
-    d = -(a + m) * (a + b + m) * x / (e * (e + 1));
-    const Double app = ap + d * az;
-    const Double bpp = bp + d * bz;
-    const Double aold = az;
-    am = ap / bpp;
-    bm = bp / bpp;
-    az = app / bpp;
-    bz = 1;
-    if (std::fabs(az - aold) < 1e-8 * std::fabs(az)) break;
-  }
-  return az;
-}
-
 // ln C(n, k) from LnGamma, for 0 <= k <= n.
 Double LnChoose(Double n, Double k) {
   return LnGamma(n + 1) - LnGamma(k + 1) - LnGamma(n - k + 1);
@@ -196,13 +171,13 @@ Double IncompleteGamma(Double x, Double a) {
 
 Double IncompleteBeta(Double x, Double a, Double b) {
   if (!(a > 0 && b > 0)) return kNaN;
-  if (x < 0) return 0;
-  if (x > 1) return 1;
-  const Double bt = (x == 0 || x == 1) ? 0
-                                       : std::exp(LnGamma(a + b) - LnGamma(a) - LnGamma(b) +
-                                                  a * std::log(x) + b * std::log(1 - x));
-  if (x < (a + 1) / (a + b + 2)) return bt * BetaFraction(x, a, b) / a;
-  return 1 - bt * BetaFraction(1 - x, b, a) / b;
+  if (x <= 0) return 0;
+  if (x >= 1) return 1;
+  // The continued fraction of the distributions, which runs as many steps as large shapes
+  // need (a fixed number of steps leaves I_0.5(1E6, 1E6) at 0.44), to full precision; the
+  // smaller tail taken directly, the larger as its complement.
+  const detail::TLogTails t = detail::LogIncompleteBeta(x, 1 - x, a, b);
+  return t.Lower <= t.Upper ? std::exp(t.Lower) : -std::expm1(t.Upper);
 }
 
 Double LnBeta(Double a, Double b) {

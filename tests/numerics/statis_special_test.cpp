@@ -210,6 +210,13 @@ TEST(GammaFamily, IncompleteBeta) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.a << ", " << c.b);
     ExpectRelative(IncompleteBeta(c.x, c.a, c.b), c.expected, 1e-9);
   }
+  // Large shapes need many steps of the continued fraction: 1/2 by symmetry, and mpmath's
+  // quadrature of the density (30 digits) near the peak.
+  const Case large[] = {{0.5, 1e6, 1e6, 0.5}, {0.4999, 1e6, 1e6, 0.38864871786232204}};
+  for (const Case& c : large) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.a << ", " << c.b);
+    ExpectRelative(IncompleteBeta(c.x, c.a, c.b), c.expected, 1e-12);
+  }
   EXPECT_EQ(IncompleteBeta(0, 2, 3), 0);
   EXPECT_EQ(IncompleteBeta(1, 2, 3), 1);
   EXPECT_EQ(IncompleteBeta(-0.5, 2, 3), 0);
