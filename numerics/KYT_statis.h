@@ -60,7 +60,8 @@ Double nDistriIntegral(Double x);
 // (the last midpoint is returned; about 1E-8 / |z| absolute). Above 0.5 the result is
 // -nDistriQuantile(1 - p), so both tails are equally accurate.
 Double nDistriQuantile(Double p);
-// Error function IncompleteGamma(x^2, 0.5), negated for x < 0; relative accuracy about 1E-8.
+// Error function IncompleteGamma(x^2, 0.5), negated for x < 0; relative accuracy about 1E-8;
+// 2 x / sqrt(pi) for |x| < 1E-8 (there exact to the last digit, also where x^2 underflows).
 Double Erf(Double x);
 // Fast approximation of the error function (the complementary error function's rational
 // Chebyshev fit of Numerical Recipes, erfcc): absolute error below 1.2E-7; odd in x.
@@ -79,7 +80,8 @@ Double ConfidenceInterval(Double alpha, Double sd, Integer n);
 Double LnGamma(Double x);
 // Regularized lower incomplete gamma function P(a, x); note the order: x first, then the
 // shape a. Series for x < a + 1, continued fraction (at most 99 steps) otherwise, both
-// stopped at a relative change of 1E-8. 0 unless x > 0 and a > 0; 1 for x = +infinity. For a
+// stopped at a relative change of 1E-8. 0 unless x > 0 and a > 0; 1 for x = +infinity and
+// where the continued fraction's upper tail underflows (x far above a). For a
 // above about 1E4 the continued fraction may stop before it converges; the distributions
 // below do not use it.
 Double IncompleteGamma(Double x, Double a);

@@ -28,6 +28,9 @@ TGammaTails IncompleteGammaTails(Double x, Double a) {
   // The limit; the prefactor below would form -x + a ln x = NaN here.
   if (x == std::numeric_limits<Double>::infinity()) return {1, 0};
   const Double f = std::exp(-x + a * std::log(x) - LnGamma(a));
+  // The upper tail f g (g below 1) is then 0; the fraction would form x^2 (infinite for x
+  // above 1E154) and NaN from it.
+  if (f == 0 && x >= a + 1) return {1, 0};
   if (x < a + 1) {
     Double ap = a;
     Double del = 1 / a;
@@ -117,6 +120,9 @@ Double nDistriQuantile(Double p) {
 
 Double Erf(Double x) {
   if (std::isnan(x)) return x;
+  // 2 x / sqrt(pi) (1 - x^2 / 3 + ...): the first term alone is exact to the last digit here,
+  // where x^2 would lose its digits to underflow (below 1E-154).
+  if (std::fabs(x) < 1e-8) return 1.1283791670955126 * x;
   const Double g = IncompleteGamma(x * x, 0.5);
   return x >= 0 ? g : -g;
 }

@@ -128,6 +128,15 @@ TEST(ErrorFunction, AgainstReference) {
     EXPECT_NEAR(ErfApprox(c.x), c.expected, 1.2e-7);
     EXPECT_NEAR(ErfApprox(-c.x), -ErfApprox(c.x), 1e-16);
   }
+  // Where x^2 underflows the function is 2 x / sqrt(pi) to the last digit (mpmath).
+  const Point tiny[] = {{1e-300, 1.1283791670955126e-300},
+                        {-3e-200, -3.3851375012865377e-200},
+                        {2e-155, 2.2567583341910252e-155},
+                        {1e-9, 1.1283791670955126e-9}};
+  for (const Point& c : tiny) {
+    SCOPED_TRACE(c.x);
+    ExpectRelative(Erf(c.x), c.expected, 1e-15);
+  }
   EXPECT_NEAR(ErfApprox(0), 0, 1.2e-7);
   EXPECT_EQ(ErfApprox(30), 1);
   EXPECT_EQ(ErfApprox(-30), -1);
@@ -190,6 +199,10 @@ TEST(GammaFamily, IncompleteGamma) {
   for (const Point2& c : std::vector<Point2>{{0, 2, 0}, {-1, 2, 0}, {1, 0, 0}, {1, -1, 0}}) {
     EXPECT_EQ(IncompleteGamma(c.x, c.a), 0);
   }
+  // Far in the upper tail of the continued fraction the tail underflows: P = 1 (the fraction
+  // itself would overflow), as mpmath gives.
+  EXPECT_EQ(IncompleteGamma(1e300, 5), 1);
+  EXPECT_EQ(IncompleteGamma(1e200, 0.5), 1);
   // An infinite shape used to spin forever in the series (every term 0, the relative test
   // never met); it now ends.
   EXPECT_TRUE(std::isnan(IncompleteGamma(1, kInf)));
