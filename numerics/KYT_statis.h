@@ -90,7 +90,9 @@ Double IncompleteGamma(Double x, Double a);
 // (a + 1)/(a + b + 2) where it converges, run to full precision also for large shapes (the
 // smaller tail directly, the larger as its complement). NaN for a <= 0 or b <= 0 (and NaN).
 Double IncompleteBeta(Double x, Double a, Double b);
-// ln B(a, b) = LnGamma(a) + LnGamma(b) - LnGamma(a + b) when a >= 0 and b >= 0, else 0.
+// ln B(a, b) for a > 0 and b > 0 (Stirling's form with the large terms combined, about 1E-15
+// relative also for shapes far apart or large); LnGamma(a) + LnGamma(b) - LnGamma(a + b) when
+// a or b is 0 (and the other >= 0), else 0.
 Double LnBeta(Double a, Double b);
 // The binomial coefficient C(n, k), exact (computed in integers); 0 unless n >= 0, k >= 0 and
 // n >= k; -1 when it exceeds 2147483647.

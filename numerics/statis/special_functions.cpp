@@ -187,6 +187,9 @@ Double IncompleteBeta(Double x, Double a, Double b) {
 }
 
 Double LnBeta(Double a, Double b) {
+  // Positive shapes: Stirling's form with the large terms combined before they are formed
+  // (the three LnGamma terms cancel to nothing for 1E-300 beside 1E300, or lose all digits).
+  if (a > 0 && b > 0) return detail::LogBetaPos(a, b);
   if (a >= 0 && b >= 0) return LnGamma(a) + LnGamma(b) - LnGamma(a + b);
   return 0;
 }

@@ -248,6 +248,16 @@ TEST(GammaFamily, LnBeta) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.a);
     EXPECT_NEAR(LnBeta(c.x, c.a), c.expected, 1e-9);
   }
+  // Shapes far apart or large, where LnGamma(a) + LnGamma(b) - LnGamma(a + b) cancels:
+  // mpmath.log(mpmath.beta(a, b)) with 40 digits.
+  const Point2 apart[] = {{1e-300, 1e300, 690.77552789821371},
+                          {0.5, 1e20, -22.453485987015757},
+                          {3e5, 2e5, -336510.76218907812},
+                          {1e308, 1e308, -1.3862943611198906e+308}};
+  for (const Point2& c : apart) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.a);
+    ExpectRelative(LnBeta(c.x, c.a), c.expected, 1e-13);
+  }
   EXPECT_EQ(LnBeta(-1, 2), 0);
   EXPECT_EQ(LnBeta(2, -0.5), 0);
 }
