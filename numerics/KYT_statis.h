@@ -86,13 +86,14 @@ Double LnGamma(Double x);
 // below do not use it.
 Double IncompleteGamma(Double x, Double a);
 // Regularized incomplete beta function I_x(a, b): 0 for x <= 0, 1 for x >= 1; otherwise the
-// continued fraction that the F and t distributions below use, on the side of
-// (a + 1)/(a + b + 2) where it converges, run to full precision also for large shapes (the
-// smaller tail directly, the larger as its complement). NaN for a <= 0 or b <= 0 (and NaN).
+// continued fraction of Numerical Recipes (at most 100 steps, relative change 1E-8) on the
+// side of (a + 1)/(a + b + 2) where it converges; where its 100 steps do not settle (large
+// shapes), the full-precision fraction of the F and t distributions below. NaN for a <= 0 or
+// b <= 0.
 Double IncompleteBeta(Double x, Double a, Double b);
-// ln B(a, b) for a > 0 and b > 0 (Stirling's form with the large terms combined, about 1E-15
-// relative also for shapes far apart or large); LnGamma(a) + LnGamma(b) - LnGamma(a + b) when
-// a or b is 0 (and the other >= 0), else 0.
+// ln B(a, b) = LnGamma(a) + LnGamma(b) - LnGamma(a + b) when a >= 0 and b >= 0, else 0; where
+// a shape exceeds 1E4 (and both are positive), Stirling's form with the large terms combined
+// (about 1E-15 relative), which the three terms would lose (1E-300 beside 1E300 gave 0).
 Double LnBeta(Double a, Double b);
 // The binomial coefficient C(n, k), exact (computed in integers); 0 unless n >= 0, k >= 0 and
 // n >= k; -1 when it exceeds 2147483647.

@@ -72,6 +72,37 @@ TGammaTails IncompleteGammaTails(Double x, Double a) {
   return {1 - q, q};
 }
 
+// Continued fraction of the incomplete beta function in the two-term recurrence form,
+// renormalized at every step by bpp; at most 100 steps, relative change 1E-8. Converged is
+// false when the 100 steps end without that change being reached (large shapes need about
+// sqrt(max(a, b)) steps).
+Double BetaFraction(Double x, Double a, Double b, bool& Converged) {
+  Double am = 1;
+  Double bm = 1;
+  Double az = 1;
+  Double bz = 1 - (a + b) * x / (a + 1);
+  Converged = false;
+  for (int m = 1; m <= 100; ++m) {
+    const Double e = a + 2.0 * m;
+    Double d = m * (b - m) * x / ((e - 1) * e);
+    const Double ap = az + d * am;
+    const Double bp = bz + d * bm;
+    d = -(a + m) * (a + b + m) * x / (e * (e + 1));
+    const Double app = ap + d * az;
+    const Double bpp = bp + d * bz;
+    const Double aold = az;
+    am = ap / bpp;
+    bm = bp / bpp;
+    az = app / bpp;
+    bz = 1;
+    if (std::fabs(az - aold) < 1e-8 * std::fabs(az)) {
+      Converged = true;
+      break;
+    }
+  }
+  return az;
+}
+
 // ln C(n, k) from LnGamma, for 0 <= k <= n.
 Double LnChoose(Double n, Double k) {
   return LnGamma(n + 1) - LnGamma(k + 1) - LnGamma(n - k + 1);
@@ -177,19 +208,27 @@ Double IncompleteGamma(Double x, Double a) {
 
 Double IncompleteBeta(Double x, Double a, Double b) {
   if (!(a > 0 && b > 0)) return kNaN;
-  if (x <= 0) return 0;
-  if (x >= 1) return 1;
-  // The continued fraction of the distributions, which runs as many steps as large shapes
-  // need (a fixed number of steps leaves I_0.5(1E6, 1E6) at 0.44), to full precision; the
-  // smaller tail taken directly, the larger as its complement.
+  if (x < 0) return 0;
+  if (x > 1) return 1;
+  const Double bt = (x == 0 || x == 1) ? 0
+                                       : std::exp(LnGamma(a + b) - LnGamma(a) - LnGamma(b) +
+                                                  a * std::log(x) + b * std::log(1 - x));
+  bool Converged = true;
+  const bool Lower = x < (a + 1) / (a + b + 2);
+  const Double r = Lower ? bt * BetaFraction(x, a, b, Converged) / a
+                         : 1 - bt * BetaFraction(1 - x, b, a, Converged) / b;
+  if (Converged || bt == 0) return r;
+  // Shapes so large that the 100 steps do not settle (I_0.5(1E6, 1E6) came out as 0.44): the
+  // continued fraction of the distributions, which runs as many steps as they need, to full
+  // precision; the smaller tail directly, the larger as its complement.
   const detail::TLogTails t = detail::LogIncompleteBeta(x, 1 - x, a, b);
   return t.Lower <= t.Upper ? std::exp(t.Lower) : -std::expm1(t.Upper);
 }
 
 Double LnBeta(Double a, Double b) {
-  // Positive shapes: Stirling's form with the large terms combined before they are formed
-  // (the three LnGamma terms cancel to nothing for 1E-300 beside 1E300, or lose all digits).
-  if (a > 0 && b > 0) return detail::LogBetaPos(a, b);
+  // A large shape: Stirling's form with the large terms combined before they are formed (the
+  // three LnGamma terms cancel to nothing for 1E-300 beside 1E300, or lose their digits).
+  if (a > 0 && b > 0 && std::max(a, b) > 1e4) return detail::LogBetaPos(a, b);
   if (a >= 0 && b >= 0) return LnGamma(a) + LnGamma(b) - LnGamma(a + b);
   return 0;
 }
