@@ -81,9 +81,10 @@ Double LnGamma(Double x);
 // Regularized lower incomplete gamma function P(a, x); note the order: x first, then the
 // shape a. Series for x < a + 1, continued fraction (at most 99 steps) otherwise, both
 // stopped at a relative change of 1E-8. 0 unless x > 0 and a > 0; 1 for x = +infinity and
-// where the continued fraction's upper tail underflows (x far above a). For a
-// above about 1E4 the continued fraction may stop before it converges; the distributions
-// below do not use it.
+// where the continued fraction's upper tail underflows (x far above a). For a from 1E4 to
+// 2^31 - 1 (where that fraction may stop before it converges) the full-precision series and
+// fraction of the chi-square distribution below, the smaller tail directly; above, the
+// fraction may still stop early.
 Double IncompleteGamma(Double x, Double a);
 // Regularized incomplete beta function I_x(a, b): 0 for x <= 0, 1 for x >= 1; otherwise the
 // continued fraction of Numerical Recipes (at most 100 steps, relative change 1E-8) on the

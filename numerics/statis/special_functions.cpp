@@ -203,6 +203,13 @@ Double LnGamma(Double x) {
 }
 
 Double IncompleteGamma(Double x, Double a) {
+  // Large shapes (up to the chi-square distribution's 2^31 - 1 degrees of freedom): the
+  // full-precision series and fraction of the distributions, which run as many steps as such
+  // shapes need (the fixed form stops early).
+  if (a > 1e4 && a <= 2147483647.0 && x > 0) {
+    const detail::TLogTails t = detail::LogIncompleteGamma(a, x);
+    return t.Lower <= t.Upper ? std::exp(t.Lower) : -std::expm1(t.Upper);
+  }
   return IncompleteGammaTails(x, a).P;
 }
 

@@ -199,6 +199,12 @@ TEST(GammaFamily, IncompleteGamma) {
   for (const Point2& c : std::vector<Point2>{{0, 2, 0}, {-1, 2, 0}, {1, 0, 0}, {1, -1, 0}}) {
     EXPECT_EQ(IncompleteGamma(c.x, c.a), 0);
   }
+  // Large shapes, where a fixed number of steps does not settle: mpmath.gammainc (50 digits).
+  const Point2 large[] = {{1e5, 1e5 + 300, 0.17177944996081052}, {2e4, 2e4, 0.50094031623374932}};
+  for (const Point2& c : large) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.a);
+    ExpectRelative(IncompleteGamma(c.x, c.a), c.expected, 1e-12);
+  }
   // Far in the upper tail of the continued fraction the tail underflows: P = 1 (the fraction
   // itself would overflow), as mpmath gives.
   EXPECT_EQ(IncompleteGamma(1e300, 5), 1);
