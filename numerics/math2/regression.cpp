@@ -157,16 +157,17 @@ namespace {
 // of ones lose them. Taken where a regressor lies within a factor of two of its first value. The
 // constant is mean y - sum b_j mean x_j, its standard error that of this combination. The centred
 // columns are taken in units of a power of two near their largest magnitude where that lies beyond
-// 2^20 or below 2^-20, the constant's column being
-// 1. False (nothing written) when the decomposition fails or drops a direction: the caller
-// then takes the minimum-norm fit in the data's own origin.
+// 2^20 or below 2^-20, the constant's column being 1. False (nothing written) when the
+// decomposition fails or drops a direction: the caller then takes the minimum-norm fit in the
+// data's own origin.
 bool CentredLinReg(const TMatrix& Data, const TIntArray& XCols, Integer YCol, Double& Const,
                    Double& ConstStdErr, Double& RSqr, TVector* Coeffs, TVector* StdErrs,
                    Boolean& Failed, Double& ResidualStdErr) {
   const Integer m = Data.NrOfRows();
   const std::size_t p = XCols.size();
   TDouble2DArray a(p + 1);
-  TDoubleArray means(p);
+  TDoubleArray means;
+  means.resize(p);
   Double Big = 0;
   for (std::size_t j = 0; j < p; ++j) {
     for (Integer r = 1; r <= m; ++r) a[j].push_back(Data.GetVal(XCols[j], r));
