@@ -157,6 +157,21 @@ template <class VisitRuns>
 TRunValues<VisitRuns> RunValues(VisitRuns Runs) {
   return {Runs};
 }
+// The same values visited one by one through Cells where that is cheaper than by runs (runs
+// that are short, say): Cells serves the plain sums, Runs the scaled ones.
+template <class VisitRuns, class VisitCells>
+struct TRunCellValues {
+  VisitRuns Runs;
+  VisitCells Cells;
+  template <class F>
+  void operator()(F&& Fn) const {
+    Cells(Fn);
+  }
+};
+template <class VisitRuns, class VisitCells>
+TRunCellValues<VisitRuns, VisitCells> RunCellValues(VisitRuns Runs, VisitCells Cells) {
+  return {Runs, Cells};
+}
 template <class Visit>
 constexpr bool kHasRuns = requires(const Visit& v) {
   v.Runs;
