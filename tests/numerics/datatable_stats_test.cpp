@@ -156,6 +156,27 @@ TEST(DataTableStats, DenormalCellsInRunsBetweenUnselectedCells) {
   EXPECT_NEAR(t->GetElem(1, 2), -0.36623229662755393, 1e-12);
 }
 
+// A lent matrix made smaller behind the table's back: the table's cells beyond it read 0. The
+// first 300 of 600 cells hold (2^40 + r' 2^20) 2^-1074, r' = 0 .. 299; mean and sample deviation
+// of the 600 in units of 2^-1074 (Python fractions and mpmath): 549834194944 exactly and
+// 550292967399.5981069.
+TEST(DataTableStats, DenormalCellsOfALentMatrixSmallerThanTheTable) {
+  TMatrix m(nullptr);
+  m.Resize(1, 600);
+  TDataTable t(nullptr);
+  t.AssignAnotherDataMatrix(&m);
+  m.Resize(1, 300);
+  for (Integer r = 1; r <= 300; ++r)
+    m.SetVal(1, r, std::ldexp(std::ldexp(1.0, 40) + (r - 1) * std::ldexp(1.0, 20), -1074));
+  ASSERT_EQ(t.NrOfRows(), 600);
+  TVector Means(nullptr), StdDevs(nullptr);
+  Means.Resize(1);
+  StdDevs.Resize(1);
+  t.StandardizeNumCellColumns(&Means, &StdDevs);
+  EXPECT_EQ(Means.Elem(1), std::ldexp(549834194944.0, -1074));
+  EXPECT_NEAR(std::ldexp(StdDevs.Elem(1), 1074), 550292967399.5981069, 1.0);
+}
+
 TEST(DataTableStats, BlockWithoutNumericCells) {
   auto t = MakeTable({{1, 2}, {3, 4}});
   t->SetMScaleType(1, stNominal);
