@@ -175,19 +175,33 @@ void FillColumns(kyt::TMatrix& m, const benchmark::State& State, TKind Kind, Int
       m.SetVal(c, r, d[static_cast<std::size_t>((c - 1) * NRows + r - 1)]);
 }
 
-// ---- data table: 20 columns of 100,000 numeric cells
+// ---- data table: 20 columns of 100,000 numeric cells, all of them selected, or with every
+// tenth row of state 2 ("gaps")
 
-void TableMeanVar(benchmark::State& State, TKind Kind) {
+// Gap: 0 for every cell selected, else every Gap-th row of each column left out (state 2), so
+// that the selected cells lie in runs of Gap - 1.
+void TableMeanVarOf(benchmark::State& State, TKind Kind, Integer Gap) {
   constexpr Integer NCols = 20;
+  const auto NRows = static_cast<Integer>(State.range(0) / NCols);
   kyt::TDataTable t(nullptr);
-  t.Resize(NCols, static_cast<Integer>(State.range(0) / NCols));
+  t.Resize(NCols, NRows);
   for (Integer c = 1; c <= NCols; ++c) t.SetMScaleType(c, kyt::stInterval);
   FillColumns(*t.NumericData(), State, Kind, NCols);
+  if (Gap > 0)
+    for (Integer c = 1; c <= NCols; ++c)
+      for (Integer r = Gap; r <= NRows; r += Gap) t.SetCellState(c, r, 2);
   for (auto _ : State) {
     Double Mean = 0, Var = 0;
     benchmark::DoNotOptimize(t.MeanVarOfNumCells(0, 0, 0, 0, Mean, Var));
     benchmark::DoNotOptimize(Var);
   }
+}
+
+void TableMeanVar(benchmark::State& State, TKind Kind) {
+  TableMeanVarOf(State, Kind, 0);
+}
+void TableMeanVarGaps(benchmark::State& State, TKind Kind) {
+  TableMeanVarOf(State, Kind, 10);
 }
 
 // ---- matrix: 1,000 columns of 2,000 rows, the mean and variance of the whole matrix
@@ -317,6 +331,7 @@ void Register() {
   RegisterKinds("RescaleArray/standardize", kArraySize, Standardize, kArrayKinds);
   RegisterKinds("MeanAbsDev", kArraySize, MeanAbsDev, kArrayKinds);
   RegisterKinds("MeanVarOfNumCells", kArraySize, TableMeanVar, kAllKinds);
+  RegisterKinds("MeanVarOfNumCells/gaps", kArraySize, TableMeanVarGaps, kAllKinds);
   RegisterKinds("TMatrix.MeanVar", kArraySize, MatrixMeanVar, kAllKinds);
   RegisterKinds("TMat4D.MeanVar", kArraySize, Mat4DMeanVar, kArrayKinds);
   RegisterKinds("CalcCircleFit", 1'000'000, CircleFit,

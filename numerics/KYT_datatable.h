@@ -921,6 +921,12 @@ class TDataTable : public TComponent {
   template <class FColumn>
   void ForSelectedCells(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                         TCellSel Sel, Byte Mask, FColumn OnColumn) const;
+  // The same cells in runs of contiguous values: per column c that can hold any, Take(p, n)
+  // for every run of n selected cells at p, in order (the column's storage where it holds the
+  // rows, else a small buffer of the cells read through the accessor).
+  template <class FRun>
+  void ForSelectedRuns(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                       TCellSel Sel, Byte Mask, FRun&& Take) const;
   TDoubleArray Gather(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                       TCellSel Sel, Byte Mask) const;
   TDoubleArray GatherSorted(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,

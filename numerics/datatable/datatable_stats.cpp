@@ -2,6 +2,8 @@
 // types, extraction of cells, shape tests and the search for cells.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <span>
 
@@ -62,6 +64,64 @@ void TDataTable::ForSelectedCells(Integer LowCol, Integer LowRow, Integer HighCo
       }
     }
   }
+}
+
+template <class FRun>
+void TDataTable::ForSelectedRuns(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                                 TCellSel Sel, Byte Mask, FRun&& Take) const {
+  // Runs of at least kDirect cells go to Take where they lie; shorter ones (and the cells of a
+  // lent matrix smaller than the table) are gathered in order into a buffer first, so that Take
+  // sees runs long enough for its paired sums.
+  constexpr std::size_t kBuffer = 256, kDirect = 8;
+  Double Buffer[kBuffer];
+  std::size_t Held = 0;
+  const auto Flush = [&] {
+    if (Held > 0) Take(static_cast<const Double*>(Buffer), Held);
+    Held = 0;
+  };
+  const auto Hold = [&](const Double* p, std::size_t m) {
+    if (Held + m > kBuffer) Flush();
+    for (std::size_t k = 0; k < m; ++k) Buffer[Held++] = p[k];
+  };
+  const bool Marked = Sel == TCellSel::MarkedAny || Sel == TCellSel::MarkedNumeric;
+  const auto Takes = [&](Byte s) { return (s & 3) == 0 && (!Marked || (s & Mask) != 0); };
+  for (Integer c = LowCol; c <= HighCol; ++c) {
+    if (Sel == TCellSel::Numeric || Sel == TCellSel::MarkedNumeric) {
+      const TMScaleType t = Spec(c).MScaleType;
+      if (t != stInterval && t != stRatio) continue;
+    }
+    const Byte* const States = FCState[static_cast<std::size_t>(c - 1)].data();
+    const std::span<const Double> Cells = FMat->ColumnValues(c);
+    if (Cells.size() >= static_cast<std::size_t>(HighRow)) {
+      for (Integer r = LowRow; r <= HighRow;) {
+        while (r <= HighRow && !Takes(States[static_cast<std::size_t>(r - 1)])) ++r;
+        const Integer First = r;
+        // Eight states at a time where no mark is asked for: a run of cells taken has neither
+        // of the two low bits set in any of them.
+        if (!Marked)
+          for (std::uint64_t w = 0; r + 7 <= HighRow; r += 8) {
+            std::memcpy(&w, States + (r - 1), sizeof w);
+            if ((w & 0x0303030303030303u) != 0) break;
+          }
+        while (r <= HighRow && Takes(States[static_cast<std::size_t>(r - 1)])) ++r;
+        const auto m = static_cast<std::size_t>(r - First);
+        const Double* const p = Cells.data() + (First - 1);
+        if (m >= kDirect) {
+          Flush();
+          Take(p, m);
+        } else if (m > 0) {
+          Hold(p, m);
+        }
+      }
+    } else {  // a lent matrix smaller than the table: through the accessor (0 beyond it)
+      for (Integer r = LowRow; r <= HighRow; ++r) {
+        if (!Takes(States[static_cast<std::size_t>(r - 1)])) continue;
+        const Double v = FMat->GetVal(c, r);
+        Hold(&v, 1);
+      }
+    }
+  }
+  Flush();
 }
 
 TDoubleArray TDataTable::Gather(Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
@@ -151,7 +211,14 @@ Integer TDataTable::MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Int
                             Double* StdDev) const {
   MakeValidColRange(LowCol, HighCol);
   MakeValidRowRange(LowRow, HighRow);
-  // Two passes over the cells in place, in the order Gather would list them.
+  // Two passes over the cells in place, in the order Gather would list them; tiny data take
+  // the sums' paired form in runs of contiguous values.
+  const auto Cells = detail::RunCellValues(
+      [&](auto&& Take) { ForSelectedRuns(LowCol, LowRow, HighCol, HighRow, Sel, Mask, Take); },
+      [&](auto&& Take) {
+        ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask,
+                         [&](Integer) { return [&](Double v) { Take(v); }; });
+      });
   Integer n = 0;
   Double s = 0.0;
   ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask, [&](Integer) {
@@ -162,10 +229,6 @@ Integer TDataTable::MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Int
   });
   Mean = n > 0 ? s / n : 0.0;
   // A sum that overflows while the cells are finite (near the top of the range): in units.
-  const auto Cells = [&](auto&& Take) {
-    ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask,
-                     [&](Integer) { return [&](Double v) { Take(v); }; });
-  };
   if (n > 0) Mean = detail::RescueMean(Cells, n, Mean);
   Variance = 1.0;
   if (StdDev != nullptr) *StdDev = 1.0;

@@ -116,6 +116,15 @@ inline __m128d TimesTwoTo1000Pair(__m128d x) {
   return _mm_or_pd(_mm_and_pd(Denormal, DenormalTimesTwoTo1000Pair(x)),
                    _mm_andnot_pd(Denormal, FromNormal));
 }
+// True when none of the n values at p (n even) has an exponent (denormals and zeros alone):
+// their exponent fields or-ed, one instruction per pair.
+inline bool NoExponent(const Double* p, std::size_t n) {
+  __m128i Bits = _mm_setzero_si128();
+  for (std::size_t j = 0; j < n; j += 2)
+    Bits = _mm_or_si128(Bits, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j)));
+  const __m128i Exponent = _mm_and_si128(Bits, _mm_set1_epi64x(0x7ff0000000000000));
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(Exponent, _mm_setzero_si128())) == 0xFFFF;
+}
 #endif
 
 // TimesTwoTo1000 of a and of b, at once where the processor has SSE2 (the pairs of coordinates
@@ -157,6 +166,21 @@ template <class VisitRuns>
 TRunValues<VisitRuns> RunValues(VisitRuns Runs) {
   return {Runs};
 }
+// The same values visited one by one through Cells where that is cheaper than by runs (runs
+// that are short, say): Cells serves the plain sums, Runs the scaled ones.
+template <class VisitRuns, class VisitCells>
+struct TRunCellValues {
+  VisitRuns Runs;
+  VisitCells Cells;
+  template <class F>
+  void operator()(F&& Fn) const {
+    Cells(Fn);
+  }
+};
+template <class VisitRuns, class VisitCells>
+TRunCellValues<VisitRuns, VisitCells> RunCellValues(VisitRuns Runs, VisitCells Cells) {
+  return {Runs, Cells};
+}
 template <class Visit>
 constexpr bool kHasRuns = requires(const Visit& v) {
   v.Runs;
@@ -184,11 +208,7 @@ void ForEachTimesTwoTo1000(const Visit& Values, F Take) {
       };
       for (std::size_t End = std::min(n & ~std::size_t{1}, kPiece); k < End;
            End = std::min(n & ~std::size_t{1}, End + kPiece)) {
-        __m128i Bits = _mm_setzero_si128();
-        for (std::size_t j = k; j < End; j += 2)
-          Bits = _mm_or_si128(Bits, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j)));
-        const __m128i Exponent = _mm_and_si128(Bits, _mm_set1_epi64x(0x7ff0000000000000));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(Exponent, _mm_setzero_si128())) == 0xFFFF)
+        if (NoExponent(p + k, End - k))
           Pairs(End, [](__m128d x) { return DenormalTimesTwoTo1000Pair(x); });
         else
           Pairs(End, [](__m128d x) { return TimesTwoTo1000Pair(x); });

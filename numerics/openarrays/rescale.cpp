@@ -236,10 +236,20 @@ Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, D
         std::size_t k = 0;
 #if defined(__SSE2__)
         const __m128d a2 = _mm_set1_pd(a), b2 = _mm_set1_pd(b);
-        for (; k + 2 <= n; k += 2)
-          _mm_storeu_pd(
-              p + k,
-              _mm_div_pd(_mm_sub_pd(detail::TimesTwoTo1000Pair(_mm_loadu_pd(p + k)), a2), b2));
+        // In pieces of 64 cells: the short form where a piece holds denormals (and zeros) alone.
+        constexpr std::size_t kPiece = 64;
+        const auto Pairs = [&](std::size_t End, auto Scale) {
+          for (; k + 2 <= End; k += 2)
+            _mm_storeu_pd(p + k, _mm_div_pd(_mm_sub_pd(Scale(_mm_loadu_pd(p + k)), a2), b2));
+        };
+        const std::size_t Even = n & ~std::size_t{1};
+        for (std::size_t End = std::min(Even, kPiece); k < End;
+             End = std::min(Even, End + kPiece)) {
+          if (detail::NoExponent(p + k, End - k))
+            Pairs(End, [](__m128d x) { return detail::DenormalTimesTwoTo1000Pair(x); });
+          else
+            Pairs(End, [](__m128d x) { return detail::TimesTwoTo1000Pair(x); });
+        }
 #endif
         for (; k < n; ++k) p[k] = (detail::TimesTwoTo1000(p[k]) - a) / b;
       };

@@ -115,6 +115,68 @@ TEST(DataTableStats, VarianceSpecialCasesAndLargeOffsets) {
   }
 }
 
+// Denormal cells (multiples of 2^-1074, k 2^-1074 with k = 3 2^44 + ((r' 7919) mod 20011 -
+// 10000) 2^30 + r' for the 0-based row r') in runs of 1, 2, 63, 64, 65, 300, 1 and 200 numeric
+// cells, each after one cell of state 2; the numeric cells of rows r' mod 5 != 0 are marked 64.
+// Exact means and sample deviations in units of 2^-1074 (Python fractions and mpmath):
+//   numeric (696 cells): mean 52806487144213 + 1/348, deviation 6182922062198.1570005
+//   marked (558 cells):  mean 52802177844433 + 13/18, deviation 6197125063841.1406871
+// The mean is the nearest denormal (its sum is exact); the deviation about it is the exact
+// one to within a unit (the corrected sums remove the rounding of the mean).
+TEST(DataTableStats, DenormalCellsInRunsBetweenUnselectedCells) {
+  const Integer Runs[] = {1, 2, 63, 64, 65, 300, 1, 200};
+  std::vector<Double> x;
+  std::vector<Byte> States;
+  for (const Integer Run : Runs)
+    for (Integer k = 0; k <= Run; ++k) {
+      const auto r = static_cast<Int64>(x.size());
+      x.push_back(
+          std::ldexp(static_cast<Double>(3 * (Int64{1} << 44) +
+                                         ((r * 7919) % 20011 - 10000) * (Int64{1} << 30) + r),
+                     -1074));
+      States.push_back(k == 0 ? 2 : (r % 5 != 0 ? 64 : 0));
+    }
+  auto t = MakeTable({x});
+  SetStates(*t, {States});
+  Double Mean = 0, Var = -1;
+  EXPECT_EQ(t->MeanVarOfNumCells(0, 0, 0, 0, Mean, Var), 696);
+  EXPECT_EQ(Mean, std::ldexp(52806487144213.0, -1074));
+  EXPECT_EQ(Var, 0.0);  // about 2^-2063: below the Doubles
+  EXPECT_EQ(t->MeanVarOfMarkedCells(0, 0, 0, 0, 64, Mean, Var), 558);
+  EXPECT_EQ(Mean, std::ldexp(52802177844434.0, -1074));
+  TVector Means(nullptr), StdDevs(nullptr);
+  Means.Resize(1);
+  StdDevs.Resize(1);
+  t->StandardizeNumCellColumns(&Means, &StdDevs);
+  EXPECT_EQ(Means.Elem(1), std::ldexp(52806487144213.0, -1074));
+  EXPECT_NEAR(std::ldexp(StdDevs.Elem(1), 1074), 6182922062198.1570005, 1.0);
+  // A cell of state 2 keeps its value; a numeric one is standardized:
+  // (k - mean) / deviation for row 2 (r' = 1), in mpmath -0.36623229662755393
+  EXPECT_EQ(t->GetElem(1, 1), x[0]);
+  EXPECT_NEAR(t->GetElem(1, 2), -0.36623229662755393, 1e-12);
+}
+
+// A lent matrix made smaller behind the table's back: the table's cells beyond it read 0. The
+// first 300 of 600 cells hold (2^40 + r' 2^20) 2^-1074, r' = 0 .. 299; mean and sample deviation
+// of the 600 in units of 2^-1074 (Python fractions and mpmath): 549834194944 exactly and
+// 550292967399.5981069.
+TEST(DataTableStats, DenormalCellsOfALentMatrixSmallerThanTheTable) {
+  TMatrix m(nullptr);
+  m.Resize(1, 600);
+  TDataTable t(nullptr);
+  t.AssignAnotherDataMatrix(&m);
+  m.Resize(1, 300);
+  for (Integer r = 1; r <= 300; ++r)
+    m.SetVal(1, r, std::ldexp(std::ldexp(1.0, 40) + (r - 1) * std::ldexp(1.0, 20), -1074));
+  ASSERT_EQ(t.NrOfRows(), 600);
+  TVector Means(nullptr), StdDevs(nullptr);
+  Means.Resize(1);
+  StdDevs.Resize(1);
+  t.StandardizeNumCellColumns(&Means, &StdDevs);
+  EXPECT_EQ(Means.Elem(1), std::ldexp(549834194944.0, -1074));
+  EXPECT_NEAR(std::ldexp(StdDevs.Elem(1), 1074), 550292967399.5981069, 1.0);
+}
+
 TEST(DataTableStats, BlockWithoutNumericCells) {
   auto t = MakeTable({{1, 2}, {3, 4}});
   t->SetMScaleType(1, stNominal);
