@@ -926,11 +926,11 @@ class TReportListView : public TCustomDrawGrid {
 };
 
 // True when a line of the text file FName (or of InStream from its position, lines ending in
-// LF, bytes read as Windows-1252 as in the file) holds, lower-cased, "<replist" and "kytlibset",
-// and, for a DataID that is not empty, an id equal to DataID (both lower-cased and without
-// surrounding blanks; the line's id is the text between id=" and the next double quote, unescaped).
-// The file is always closed; its errors raise EInOutError. The stream is left after the last line
-// read.
+// LF, bytes read in the coding the document names or, naming none, as the readers read it) holds,
+// lower-cased, "<replist" and "kytlibset", and, for a DataID that is not empty, an id equal to
+// DataID (both lower-cased and without surrounding blanks; the line's id is the text between id="
+// and the next double quote, unescaped). The file is always closed; its errors raise EInOutError.
+// The stream is left after the last line read.
 Boolean CheckIfValidReplist(const String& FName, const String& DataID);
 Boolean CheckIfValidReplist(TStream& InStream, const String& DataID);
 

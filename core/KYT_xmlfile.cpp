@@ -80,10 +80,12 @@ String XMLEscape(StringView Text) {
   return out;
 }
 
-String XMLCharRefsOutside(StringView Line, TStreamText Coding) {
-  if (Coding == TStreamText::Utf8) return String(Line);  // UTF-8 holds every character
-  const bool CodePage = Coding == TStreamText::CodePage;
-  auto Held = [CodePage](Char c) { return CodePage ? InCodePage1252(c) : c <= 0xFF; };
+namespace {
+
+// Line with every character that Held refuses written as a character reference, a surrogate
+// pair as one.
+template <class THeld>
+String CharRefsWhere(StringView Line, THeld Held) {
   std::size_t i = 0;
   while (i < Line.size() && Held(Line[i])) ++i;
   if (i == Line.size()) return String(Line);
@@ -101,6 +103,20 @@ String XMLCharRefsOutside(StringView Line, TStreamText Coding) {
     }
   }
   return out;
+}
+
+// The line as the writer puts it out: ASCII only, or what Coding holds.
+String WrittenLine(StringView Line, TStreamText Coding, bool Ascii) {
+  return Ascii ? CharRefsWhere(Line, [](Char c) { return c < 0x80; })
+               : XMLCharRefsOutside(Line, Coding);
+}
+
+}  // namespace
+
+String XMLCharRefsOutside(StringView Line, TStreamText Coding) {
+  if (Coding == TStreamText::Utf8) return String(Line);  // UTF-8 holds every character
+  if (Coding == TStreamText::CodePage) return CharRefsWhere(Line, InCodePage1252);
+  return CharRefsWhere(Line, [](Char c) { return c <= 0xFF; });
 }
 
 namespace {
@@ -230,14 +246,16 @@ String XMLBareAttr(StringView Name, StringView Value) {
 // The characters that the file's or stream's coding cannot hold are written as character
 // references, after the escaping: a character cut to its low byte could stand for markup.
 TXMLWriter::TXMLWriter(TextFile& F, String Prefix)
-    : FPutLine([&F](const String& s) { F.WriteLn(XMLCharRefsOutside(s, TStreamText::CodePage)); }),
+    : FPutLine([&F](const String& s, bool Ascii) {
+        F.WriteLn(WrittenLine(s, TStreamText::CodePage, Ascii));
+      }),
       FPutBytes([&F](std::string_view b) { F.WriteBytes(b); }),
       FPrefix(std::move(Prefix)),
       FCoding(TStreamText::CodePage) {}
 
 TXMLWriter::TXMLWriter(TStream& S, String Prefix, TStreamText Coding)
-    : FPutLine([&S, Coding](const String& s) {
-        WriteLnStream(S, XMLCharRefsOutside(s, Coding), Coding);
+    : FPutLine([&S, Coding](const String& s, bool Ascii) {
+        WriteLnStream(S, WrittenLine(s, Coding, Ascii), Coding);
       }),
       FPutBytes(
           [&S](std::string_view b) { S.WriteBuffer(b.data(), static_cast<Int64>(b.size())); }),
@@ -249,11 +267,11 @@ void TXMLWriter::WriteBytes(std::string_view Bytes) {
 }
 
 void TXMLWriter::WriteLine(StringView Line) {
-  FPutLine(FPrefix + String(Line));
+  FPutLine(FPrefix + String(Line), FAscii);
 }
 
 void TXMLWriter::WriteEmptyLine() {
-  FPutLine(String());
+  FPutLine(String(), FAscii);
 }
 
 void TXMLWriter::WriteComment(StringView Text) {
@@ -264,11 +282,15 @@ void TXMLWriter::WriteDeclaration() {
   // Without the prefix: XML takes a declaration only at the very start of the document.
   FPutLine(FCoding == TStreamText::CodePage ? u"<?xml version=\"1.0\" encoding=\"windows-1252\"?>"
            : FCoding == TStreamText::Utf8   ? u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                                            : u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+                                            : u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>",
+           false);
 }
 
 void TXMLWriter::WriteHeader(Boolean CreateHeader, StringView Comment) {
   if (CreateHeader) WriteDeclaration();
+  // Without a declaration the document names no coding (UTF-8 to XML): ASCII reads alike in
+  // either, the other characters go as references.
+  FAscii = !CreateHeader;
   WriteEmptyLine();
   WriteComment(String(Comment) + u" / KYT Library Set");
 }
@@ -458,7 +480,96 @@ bool DecodeXMLLine(std::string_view Bytes, bool& Utf8, String& Line) {
   return true;
 }
 
+namespace {
+
+// Whether bytes at the start of a document name its coding: a UTF-8 byte order mark or an XML
+// declaration (Head holds at least five bytes unless the document is shorter).
+bool NamesCoding(std::string_view Head) {
+  return Head.starts_with("\xEF\xBB\xBF") || Head.starts_with("<?xml");
+}
+
+// A document that names no coding is UTF-8 as XML has it, but older files of the suite hold
+// Windows-1252 text without saying so: the document, from where the search starts to the end tag
+// of its root (the end of the file when no root is named), is read as UTF-8 when it is valid UTF-8
+// (and not plain ASCII, which reads the same either way), else in the code page. Only the document
+// is looked at, so that a file of many documents costs each one its own bytes.
+class TDocumentCoding {
+ public:
+  explicit TDocumentCoding(StringView Tag) : FEnd("</") {
+    for (const Char c : Tag) FEnd += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  // Takes the next bytes; false once the answer is known (a byte that is no UTF-8, or the end
+  // tag).
+  bool Take(std::string_view Bytes) {
+    std::string Joined = FTail;
+    Joined += Bytes;
+    const std::size_t End = FindEndTag(Joined);
+    if (End != std::string::npos) {
+      (void)FCheck.Add(Joined.substr(FTail.size(), End - std::min(End, FTail.size())));
+      return false;
+    }
+    if (!FCheck.Add(Bytes)) return false;
+    FTail = Joined.substr(Joined.size() - std::min(Joined.size(), FEnd.size() - 1));
+    return true;
+  }
+  bool Utf8() const { return FCheck.Valid() && FCheck.BeyondAscii(); }
+
+ private:
+  // Where the end tag's name ends in Text (ASCII case ignored), npos when it is not there (or
+  // no tag was named: the rest of the file is the document).
+  std::size_t FindEndTag(std::string_view Text) const {
+    if (FEnd.size() == 2) return std::string_view::npos;
+    for (std::size_t p = Text.find("</"); p != std::string_view::npos; p = Text.find("</", p + 1)) {
+      if (Text.size() - p < FEnd.size()) return std::string_view::npos;
+      bool Same = true;
+      for (std::size_t k = 2; k < FEnd.size() && Same; ++k) {
+        const char c = Text[p + k];
+        Same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == FEnd[k];
+      }
+      if (Same) return p + FEnd.size();
+    }
+    return std::string_view::npos;
+  }
+
+  std::string FEnd;   // "</tag", lower case
+  std::string FTail;  // the last bytes taken, where an end tag may begin
+  TUtf8Check FCheck;
+};
+
+bool StreamDocumentIsUtf8(TStream& S, StringView Tag) {
+  const Int64 Start = S.Position();
+  TDocumentCoding Doc(Tag);
+  std::string Block(65536, '\0');
+  for (;;) {
+    const Int64 n = S.Read(Block.data(), static_cast<Int64>(Block.size()));
+    if (n <= 0 || !Doc.Take(std::string_view(Block.data(), static_cast<std::size_t>(n)))) break;
+  }
+  S.Seek(Start, soBeginning);
+  return Doc.Utf8();
+}
+
+}  // namespace
+
+bool UnnamedUtf8Document(TStream& S, StringView Tag) {
+  const Int64 Start = S.Position();
+  char Head[5] = {};
+  const Int64 n = S.Read(Head, sizeof Head);
+  S.Seek(Start, soBeginning);
+  return !NamesCoding(std::string_view(Head, static_cast<std::size_t>(std::max<Int64>(n, 0)))) &&
+         StreamDocumentIsUtf8(S, Tag);
+}
+
+bool UnnamedUtf8Document(TextFile& F, StringView Tag) {
+  while (F.Buffered().size() < 5 && F.ReadAhead()) {
+  }
+  if (NamesCoding(F.Buffered())) return false;
+  TDocumentCoding Doc(Tag);
+  F.LookAhead([&Doc](std::string_view Bytes) { return Doc.Take(Bytes); });
+  return Doc.Utf8();
+}
+
 bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& RootLine) {
+  if (!F.Utf8Input() && UnnamedUtf8Document(F, Tag)) F.SetUtf8Input(true);
   while (!F.Eof()) {
     // The next line as ReadLn gives it, looked at in the buffer: of the root's start line only
     // the start tag is taken, so that the elements after it on the same line (a document that
@@ -499,10 +610,13 @@ bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& Roo
 }
 
 bool TakeXMLDeclaration(TextFile& F) {
-  (void)TakeUtf8ByteOrderMark(F);
+  (void)TakeUtf8ByteOrderMark(F);  // sets UTF-8
   while (F.Buffered().size() < 5 && F.ReadAhead()) {
   }
-  if (!F.Buffered().starts_with("<?xml")) return true;
+  if (!F.Buffered().starts_with("<?xml")) {
+    if (!F.Utf8Input() && UnnamedUtf8Document(F, {})) F.SetUtf8Input(true);
+    return true;
+  }
   // The declaration up to its "?>" (the buffer grows until it holds it or the file ends).
   std::size_t End;
   while ((End = F.Buffered().find("?>")) == std::string_view::npos)
@@ -525,6 +639,7 @@ bool FindXMLRootAndCoding(TStream& S, StringView Tag, StringView DataID, TStream
 
 bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText& Coding,
                      String& RootLine) {
+  if (Coding != TStreamText::Utf8 && UnnamedUtf8Document(S, Tag)) Coding = TStreamText::Utf8;
   bool atEnd = false;
   while (!atEnd) {
     const Int64 LineStart = S.Position();

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,6 +98,10 @@ class TextFile {
   // UTF-8 as UTF-8 and other bytes as Windows-1252 (Utf8OrAnsiToString). Off after Reset.
   void SetUtf8Input(bool On) { FUtf8 = On; }
   bool Utf8Input() const { return FUtf8; }
+  // Hands the bytes from the read position on to Take, piece by piece, until Take returns false
+  // or the file ends, for a look ahead (such as a document's coding): the position stays. A
+  // file that has positions is read a second time for it, a pipe into the buffer.
+  void LookAhead(const std::function<bool(std::string_view)>& Take);
 
   // ---- the buffer, for the suite's scanners and writers ----
   // The bytes read ahead from the current position, as they stand in the file (code page,

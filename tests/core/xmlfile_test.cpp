@@ -7,11 +7,13 @@
 #include <sstream>
 
 #include "core/KYT_dstruct.h"
+#include "core/KYT_kytbase_textlabel.h"
 #include "core/KYT_streams.h"
 #include "core/KYT_xmlfile.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/xml_codings.h"
 
 namespace kyt {
 namespace {
@@ -454,6 +456,68 @@ TEST(XmlReader, FindsARootStartTagSpreadOverLines) {
     m.SetPosition(0);
     ExpectItem(m);
   }
+}
+
+}  // namespace
+}  // namespace kyt
+
+namespace kyt {
+namespace {
+
+// Each XML reader of the foundation, as a user calls it, in the codings a document comes in.
+TEST(XmlReader, EveryCoreReaderReadsEveryCoding) {
+  const auto InFile = [](const String& Path, auto&& Use) {
+    TextFile F;
+    F.AssignFile(Path);
+    Use(F);
+    F.CloseFile();
+  };
+  test::ExpectEveryCodingRead({
+      {"TStringArray",
+       [&](const String& Path, const String& Id, bool Header) {
+         TStringArray a(nullptr);
+         a.Resize(1, 1);
+         a.SetString(1, 1, "x");
+         InFile(Path, [&](TextFile& F) {
+           F.Rewrite();
+           a.WriteToOpenXMLFile(F, Header, Id);
+         });
+       },
+       [&](const String& Path, const String& Id) {
+         TStringArray a(nullptr);
+         return a.LoadFromXMLFile(Path, Id) && a.GetString(1, 1).Str() == "x";
+       }},
+      {"TCustomTextLabel",
+       [&](const String& Path, const String& Id, bool Header) {
+         TCustomTextLabel l;
+         l.SetTxtLblCaption(Id);
+         InFile(Path, [&](TextFile& F) {
+           F.Rewrite();
+           l.WriteToOpenXMLFile(F, Header, Id, 2);
+         });
+       },
+       [&](const String& Path, const String& Id) {
+         TCustomTextLabel l;
+         bool Ok = false;
+         InFile(Path, [&](TextFile& F) {
+           F.Reset();
+           Ok = l.ReadFromOpenXMLFile(F, Id);
+         });
+         return Ok && l.Caption() == Id;
+       }},
+      {"TAssocArray",
+       [&](const String& Path, const String& Id, bool Header) {
+         TAssocArray a;
+         a.Add(u"k", Variant(Id));
+         TFileStream S(Path, fmCreate);
+         a.WriteToXMLStream(S, Header, Id);
+       },
+       [&](const String& Path, const String& Id) {
+         TAssocArray a;
+         TFileStream S(Path, fmOpenRead);
+         return a.ReadFromXMLStream(S, Id) && a.ResolveAsString(u"k") == Id;
+       }},
+  });
 }
 
 }  // namespace
