@@ -148,8 +148,9 @@ std::size_t CharRefAt(StringView Text, char32_t& Code) {
   const bool Hex = Text[2] == u'x';
   std::size_t i = Hex ? 3 : 2;
   const std::size_t First = i;
+  // Any number of digits (leading zeros as well); a value beyond U+10FFFF stays beyond it.
   char32_t v = 0;
-  for (; i < Text.size() && i < First + 8; ++i) {
+  for (; i < Text.size(); ++i) {
     const Char c = Text[i];
     int d = -1;
     if (c >= u'0' && c <= u'9')
@@ -159,7 +160,7 @@ std::size_t CharRefAt(StringView Text, char32_t& Code) {
     else if (Hex && c >= u'A' && c <= u'F')
       d = c - u'A' + 10;
     if (d < 0) break;
-    v = v * (Hex ? 16 : 10) + static_cast<char32_t>(d);
+    v = std::min<char32_t>(v * (Hex ? 16 : 10) + static_cast<char32_t>(d), 0x110000);
   }
   if (i == First || i >= Text.size() || Text[i] != u';' || v > 0x10FFFF) return 0;
   Code = v;

@@ -68,6 +68,16 @@ TEST(XmlEscaping, UnescapeKeepsTextWrittenWithoutEscaping) {
       {u"&#X41;", u"&#X41;"},          // the x of a hexadecimal reference is lower case
       {u"&#1114112;", u"&#1114112;"},  // beyond U+10FFFF: no character
       {u"&#123456789012;", u"&#123456789012;"},
+      {u"&#x110000;", u"&#x110000;"},
+      {u"&#99999999999;", u"&#99999999999;"},
+      // Leading zeros, any number of them, as ElementTree reads them (Python:
+      // ET.fromstring('<a>&#0000000065;</a>').text == 'A', and so on).
+      {u"&#0000000065;", u"A"},
+      {u"&#x000000041;", u"A"},
+      {u"&#00000000000000000000128512;", u"\U0001F600"},
+      {u"&#x0001F600;", u"\U0001F600"},
+      {u"&#0001114111;", u"\U0010FFFF"},
+      {u"&#x00000000000000000110000;", u"&#x00000000000000000110000;"},
       {u"&amp;lt;", u"&lt;"},  // one pass: the result is not resolved again
       {u"&&quot;", u"&\""},
       {u"&LT;", u"&LT;"},  // entity names are exact
