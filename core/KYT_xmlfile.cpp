@@ -736,17 +736,43 @@ bool NeedsUnescape(std::basic_string_view<C> v) {
 
 }  // namespace
 
+namespace {
+
+// The tag's content unescaped; false when the tag's text held a NUL as it stands.
+bool TakeXMLTag(const String& Attributes, String& TagContent) {
+  const bool Nul = Attributes.find(u'\0') != String::npos || TagContent.find(u'\0') != String::npos;
+  if (NeedsUnescape(StringView(TagContent))) TagContent = XMLUnescape(TagContent);
+  return !Nul;
+}
+
+}  // namespace
+
 Integer ReadNextXMLTag(TextFile& F, const std::vector<String>& TagList, String& Attributes,
                        String& TagContent) {
   const Integer ix = ReadNextTagInTextFile(F, TagList, Attributes, TagContent);
-  if (NeedsUnescape(StringView(TagContent))) TagContent = XMLUnescape(TagContent);
+  (void)TakeXMLTag(Attributes, TagContent);
   return ix;
 }
 
 Integer ReadNextXMLTag(TStream& S, const std::vector<String>& TagList, String& Attributes,
                        String& TagContent, TStreamText Coding) {
   const Integer ix = ReadNextTagInStream(S, TagList, Attributes, TagContent, Coding);
-  if (NeedsUnescape(StringView(TagContent))) TagContent = XMLUnescape(TagContent);
+  (void)TakeXMLTag(Attributes, TagContent);
+  return ix;
+}
+
+std::optional<Integer> ReadNextXMLTagChecked(TextFile& F, const std::vector<String>& TagList,
+                                             String& Attributes, String& TagContent) {
+  const Integer ix = ReadNextTagInTextFile(F, TagList, Attributes, TagContent);
+  if (!TakeXMLTag(Attributes, TagContent)) return std::nullopt;
+  return ix;
+}
+
+std::optional<Integer> ReadNextXMLTagChecked(TStream& S, const std::vector<String>& TagList,
+                                             String& Attributes, String& TagContent,
+                                             TStreamText Coding) {
+  const Integer ix = ReadNextTagInStream(S, TagList, Attributes, TagContent, Coding);
+  if (!TakeXMLTag(Attributes, TagContent)) return std::nullopt;
   return ix;
 }
 

@@ -532,3 +532,77 @@ TEST(XmlReader, EveryCoreReaderReadsEveryCoding) {
 
 }  // namespace
 }  // namespace kyt
+
+namespace kyt {
+namespace {
+
+// A NUL byte is no XML character (ElementTree: "not well-formed (invalid token)" for
+// b'<a>x\x00y</a>' and for one in an attribute value): the readers refuse the element and keep
+// what they held; the same character written as the reference &#0; reads back.
+TEST(XmlReader, ANulByteIsRefused) {
+  const test::TempDir Dir;
+  const auto Put = [&](const std::string& Body) {
+    Dir.Put("n.xml", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n" + Body);
+    return Dir.U("n.xml");
+  };
+  using namespace std::string_literals;
+  const struct {
+    const char* Where;
+    std::string Text;  // where the NUL stands (or its reference)
+    bool Read;
+  } Places[] = {
+      {"in a text", "a\0b"s, false},
+      {"in an attribute", "a\0b"s, false},
+      {"as the reference &#0;", "a&#0;b", true},
+  };
+  for (const auto& P : Places) {
+    SCOPED_TRACE(P.Where);
+    const bool InAttr = std::string_view(P.Where) == "in an attribute";
+    const String Held = u"a" + String(1, u'\0') + u"b";
+    {
+      TCustomTextLabel l;
+      l.SetTxtLblCaption(u"old");
+      const String Path =
+          Put("<custtextlbl sig=\"KYTLibSet\" id=\"i\">\r\n" +
+              (InAttr ? "<font name=\"" + P.Text + "\" />\r\n<caption>c</caption>\r\n"
+                      : "<caption>" + P.Text + "</caption>\r\n") +
+              "</custtextlbl>\r\n");
+      TextFile F;
+      F.AssignFile(Path);
+      F.Reset();
+      EXPECT_EQ(l.ReadFromOpenXMLFile(F, u"i"), P.Read);
+      F.CloseFile();
+      EXPECT_EQ(l.Caption(), P.Read ? (InAttr ? u"c" : Held) : u"old");
+    }
+    {
+      TAssocArray a;
+      a.Add(u"old", Variant(1));
+      const String Path =
+          Put("<assocarray sig=\"KYTLibSet\" id=\"i\">\r\n" +
+              (InAttr ? "<assoc key=\"" + P.Text + "\" type=\"258\">v</assoc>\r\n"
+                      : "<assoc key=\"k\" type=\"258\">" + P.Text + "</assoc>\r\n") +
+              "</assocarray>\r\n");
+      TFileStream S(Path, fmOpenRead);
+      EXPECT_EQ(a.ReadFromXMLStream(S, u"i"), P.Read);
+      EXPECT_EQ(a.NumEntries(), 1);
+      EXPECT_EQ(a.ResolveAsString(P.Read ? (InAttr ? Held : u"k") : u"old"),
+                P.Read ? (InAttr ? u"v" : Held) : u"1");
+    }
+    {
+      TStringArray t(nullptr);
+      t.Resize(1, 1);
+      t.SetString(1, 1, "old");
+      const String Path =
+          Put("<strarray sig=\"KYTLibSet\" id=\"i\">\r\n<numcols>1</numcols>\r\n"
+              "<numrows>1</numrows>\r\n" +
+              (InAttr ? "<cell c=\"1\" r=\"1\" x=\"" + P.Text + "\">v</cell>\r\n"
+                      : "<cell c=\"1\" r=\"1\">" + P.Text + "</cell>\r\n") +
+              "</strarray>\r\n");
+      EXPECT_EQ(t.LoadFromXMLFile(Path, u"i"), P.Read);
+      EXPECT_EQ(t.GetString(1, 1).Str(), P.Read ? (InAttr ? "v" : "a\0b"s) : "old");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kyt
