@@ -271,9 +271,10 @@ class TRLData : public TComponent {
 
   // ---- files ----
   // Replaces the cells by the CSV records of FName (names from the first record with
-  // IncludeColHeaders). Columns: the widest record; existing columns keep name, format and
-  // check mode (cells go in through SetElem, so check cells get the unchecked mark), new ones
-  // are named "C-" + number. The list is unsorted afterwards, attributes 0.
+  // IncludeColHeaders; after a UTF-8 byte order mark the text is UTF-8). Columns: the widest
+  // record; existing columns keep name, format and check mode (cells go in through SetElem, so
+  // check cells get the unchecked mark), new ones are named "C-" + number. The list is unsorted
+  // afterwards, attributes 0.
   Integer ImportCSV(const String& FName, TCSVDelimiters Delimiter, Boolean IncludeColHeaders);
   // Writes the visible texts of columns FirstCol..LastCol and rows FirstRow..LastRow (clamped
   // to the table) as CSV; first, when asked, the common header as one field and the column
@@ -284,7 +285,8 @@ class TRLData : public TComponent {
   Integer ExportCSV(const String& FName, TCSVDelimiters Delimiter, Boolean IncludeColHeaders,
                     Boolean IncludeCommonHeader, Integer FirstCol, Integer FirstRow,
                     Integer LastCol, Integer LastRow) const;
-  // Each line of the text file FName (LF or CR LF; a last line without line end counts) into
+  // Each line of the text file FName (LF, CR LF or a CR alone; a last line without line end
+  // counts; after a UTF-8 byte order mark the lines are UTF-8) into
   // the cell of Column (0..NrOfColumns) of rows FirstRow, FirstRow + 1, ... (a FirstRow below 1
   // counts as 1), adding rows as needed. Result: the lines read; -1 the file cannot be opened;
   // -2 Column outside the table or the rows beyond the store's limits (nothing changed).
