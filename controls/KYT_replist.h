@@ -34,7 +34,8 @@
 //       <comment>text</comment>                           0 included, rows in shown order)
 //     </replist>
 //   The root start line is found as CheckIfValidReplist finds it (then the reading goes on
-//   after the root's start tag; a declaration of UTF-8 makes the document read as UTF-8). A reader
+//   after the root's start tag; a declaration of UTF-8 makes the document read as UTF-8, and so
+//   does none when its bytes are valid UTF-8, as KYT_xmlfile reads every document). A reader
 //   collects the document and takes it over only at its end tag: counts beyond the store's limits
 //   (TStringArray::MaxXMLColumns columns, TStringArray::MaxXMLCells cells of (columns + 1) times
 //   rows), negative counts, indexes outside the declared size and check modes outside 0..2 give
