@@ -196,11 +196,8 @@ Boolean TAssocArray::ReadFromXMLStream(TStream& InStream, const String& DataID) 
     read.Clear();
     String attr, content;
     for (;;) {
-      // A NUL as it stands is no XML character: the element is refused.
-      const std::optional<Integer> Read =
-          ReadNextXMLTagChecked(S, AssocTags(), attr, content, Coding);
-      if (!Read) return false;
-      switch (*Read) {
+      const Integer ix = ReadNextXMLTag(S, AssocTags(), attr, content, Coding);
+      switch (ix) {
         case aatNumEntries: {
           // The count is not needed (the storage grows with the entries), but it must be one.
           const std::optional<Integer> n = XMLIntegerText(content);

@@ -96,10 +96,6 @@ Boolean TStringArray::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
   TXMLTagScanner Scan(F);
   for (;;) {
     const Integer ix = Scan.Next(StrArrayTags());
-    // A NUL as it stands is no XML character: the element is refused.
-    if (Scan.Attributes().find('\0') != std::string_view::npos ||
-        Scan.Content().find('\0') != std::string_view::npos)
-      return false;
     const String attr = Scan.Text(Scan.Attributes());
     const String content = ix == satNumCols || ix == satNumRows
                                ? XMLUnescape(Scan.Text(Scan.Content()))

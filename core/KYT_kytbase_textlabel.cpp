@@ -5,7 +5,6 @@
 #include "core/KYT_kytbase.h"
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile.h"
-#include "core/KYT_xmlfile_rootline.h"
 #include "platform/classes/textfile.h"
 #include "platform/rtl/numtext.h"
 
@@ -227,10 +226,7 @@ bool TCustomTextLabel::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
   t.OnChange = nullptr;
   String attr, content;
   for (;;) {
-    // A NUL as it stands is no XML character: the element is refused.
-    const std::optional<Integer> Read = ReadNextXMLTagChecked(F, LabelTags(), attr, content);
-    if (!Read) return false;
-    const int ix = *Read;
+    const int ix = ReadNextXMLTag(F, LabelTags(), attr, content);
     detail::TAttrFields f(attr);
     switch (ix) {
       case ltPosXY:

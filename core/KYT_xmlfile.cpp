@@ -489,31 +489,37 @@ bool NamesCoding(std::string_view Head) {
   return Head.starts_with("\xEF\xBB\xBF") || Head.starts_with("<?xml");
 }
 
-// A document that names no coding is UTF-8 as XML has it, but older files of the suite hold
-// Windows-1252 text without saying so: the document, from where the search starts to the end tag
-// of its root (the end of the file when no root is named), is read as UTF-8 when it is valid UTF-8
-// (and not plain ASCII, which reads the same either way), else in the code page. Only the document
-// is looked at, so that a file of many documents costs each one its own bytes.
-class TDocumentCoding {
+// The bytes of one document, from where a scan starts to the end tag of its root (the end of the
+// file when no root is named), taken piece by piece as a file or stream hands them out. Only the
+// document is looked at, so that a file of many documents costs each one its own bytes.
+//  - Its coding, where it names none: UTF-8 as XML has it, but older files of the suite hold
+//    Windows-1252 text without saying so: read as UTF-8 when it is valid UTF-8 (and not plain
+//    ASCII, which reads the same either way), else in the code page.
+//  - A NUL byte, which is no XML character (the suite's writers write it as &#0;): such a
+//    document is refused.
+class TDocumentScan {
  public:
-  explicit TDocumentCoding(StringView Tag) : FEnd("</") {
+  enum TWhat { Coding, Nul };
+  TDocumentScan(StringView Tag, TWhat What) : FEnd("</"), FWhat(What) {
     for (const Char c : Tag) FEnd += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   }
-  // Takes the next bytes; false once the answer is known (a byte that is no UTF-8, or the end
-  // tag).
+  // Takes the next bytes; false once the answer is known (a byte that is no UTF-8, a NUL, or
+  // the end tag).
   bool Take(std::string_view Bytes) {
     std::string Joined = FTail;
     Joined += Bytes;
     const std::size_t End = FindEndTag(Joined);
-    if (End != std::string::npos) {
-      (void)FCheck.Add(Joined.substr(FTail.size(), End - std::min(End, FTail.size())));
+    const std::string_view Part = End == std::string::npos ? Bytes
+                                                           : std::string_view(Joined).substr(
+                                                                 FTail.size(), End - FTail.size());
+    if (FWhat == Coding ? !FCheck.Add(Part) : (FNul = Part.find('\0') != std::string_view::npos))
       return false;
-    }
-    if (!FCheck.Add(Bytes)) return false;
+    if (End != std::string::npos) return false;
     FTail = Joined.substr(Joined.size() - std::min(Joined.size(), FEnd.size() - 1));
     return true;
   }
   bool Utf8() const { return FCheck.Valid() && FCheck.BeyondAscii(); }
+  bool HoldsNul() const { return FNul; }
 
  private:
   // Where the end tag's name ends in Text (ASCII case ignored), npos when it is not there (or
@@ -534,19 +540,29 @@ class TDocumentCoding {
 
   std::string FEnd;   // "</tag", lower case
   std::string FTail;  // the last bytes taken, where an end tag may begin
+  TWhat FWhat;
   TUtf8Check FCheck;
+  bool FNul = false;
 };
 
-bool StreamDocumentIsUtf8(TStream& S, StringView Tag) {
+// The document at S's position scanned; the position stays.
+TDocumentScan ScanStreamDocument(TStream& S, StringView Tag, TDocumentScan::TWhat What) {
   const Int64 Start = S.Position();
-  TDocumentCoding Doc(Tag);
+  TDocumentScan Doc(Tag, What);
   std::string Block(65536, '\0');
   for (;;) {
     const Int64 n = S.Read(Block.data(), static_cast<Int64>(Block.size()));
     if (n <= 0 || !Doc.Take(std::string_view(Block.data(), static_cast<std::size_t>(n)))) break;
   }
   S.Seek(Start, soBeginning);
-  return Doc.Utf8();
+  return Doc;
+}
+
+// The document at F's position scanned; the position stays.
+TDocumentScan ScanFileDocument(TextFile& F, StringView Tag, TDocumentScan::TWhat What) {
+  TDocumentScan Doc(Tag, What);
+  F.LookAhead([&Doc](std::string_view Bytes) { return Doc.Take(Bytes); });
+  return Doc;
 }
 
 }  // namespace
@@ -557,16 +573,13 @@ bool UnnamedUtf8Document(TStream& S, StringView Tag) {
   const Int64 n = S.Read(Head, sizeof Head);
   S.Seek(Start, soBeginning);
   return !NamesCoding(std::string_view(Head, static_cast<std::size_t>(std::max<Int64>(n, 0)))) &&
-         StreamDocumentIsUtf8(S, Tag);
+         ScanStreamDocument(S, Tag, TDocumentScan::Coding).Utf8();
 }
 
 bool UnnamedUtf8Document(TextFile& F, StringView Tag) {
   while (F.Buffered().size() < 5 && F.ReadAhead()) {
   }
-  if (NamesCoding(F.Buffered())) return false;
-  TDocumentCoding Doc(Tag);
-  F.LookAhead([&Doc](std::string_view Bytes) { return Doc.Take(Bytes); });
-  return Doc.Utf8();
+  return !NamesCoding(F.Buffered()) && ScanFileDocument(F, Tag, TDocumentScan::Coding).Utf8();
 }
 
 bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& RootLine) {
@@ -599,6 +612,8 @@ bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& Roo
     if (!DecodeXMLLine(Bytes, Utf8, Line)) return false;
     F.SetUtf8Input(Utf8);
     if (IsXMLRootLine(Line, Tag, DataID)) {
+      // The element from its start line to its end tag holds no NUL byte.
+      if (ScanFileDocument(F, Tag, TDocumentScan::Nul).HoldsNul()) return false;
       RootLine = Line;
       // The start tag only; the whole line when its end cannot be told.
       const std::size_t End = RootStartTagEnd(Bytes, Tag);
@@ -614,6 +629,8 @@ bool TakeXMLDeclaration(TextFile& F) {
   (void)TakeUtf8ByteOrderMark(F);  // sets UTF-8
   while (F.Buffered().size() < 5 && F.ReadAhead()) {
   }
+  // The document, the rest of the file, holds no NUL byte.
+  if (ScanFileDocument(F, {}, TDocumentScan::Nul).HoldsNul()) return false;
   if (!F.Buffered().starts_with("<?xml")) {
     if (!F.Utf8Input() && UnnamedUtf8Document(F, {})) F.SetUtf8Input(true);
     return true;
@@ -679,6 +696,12 @@ bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText&
       (void)TakeXMLCoding(line, Utf8);
     }
     if (IsXMLRootLine(line, Tag, DataID)) {
+      // The element from its start line to its end tag holds no NUL byte.
+      const Int64 After = S.Position();
+      S.Seek(LineStart, soBeginning);
+      const bool Nul = ScanStreamDocument(S, Tag, TDocumentScan::Nul).HoldsNul();
+      S.Seek(After, soBeginning);
+      if (Nul) return false;
       RootLine = line;
       // Of the root's line only the start tag is taken, so that elements after it on the same
       // line (a document that XML tools write on one line) are read next.
@@ -736,43 +759,17 @@ bool NeedsUnescape(std::basic_string_view<C> v) {
 
 }  // namespace
 
-namespace {
-
-// The tag's content unescaped; false when the tag's text held a NUL as it stands.
-bool TakeXMLTag(const String& Attributes, String& TagContent) {
-  const bool Nul = Attributes.find(u'\0') != String::npos || TagContent.find(u'\0') != String::npos;
-  if (NeedsUnescape(StringView(TagContent))) TagContent = XMLUnescape(TagContent);
-  return !Nul;
-}
-
-}  // namespace
-
 Integer ReadNextXMLTag(TextFile& F, const std::vector<String>& TagList, String& Attributes,
                        String& TagContent) {
   const Integer ix = ReadNextTagInTextFile(F, TagList, Attributes, TagContent);
-  (void)TakeXMLTag(Attributes, TagContent);
+  if (NeedsUnescape(StringView(TagContent))) TagContent = XMLUnescape(TagContent);
   return ix;
 }
 
 Integer ReadNextXMLTag(TStream& S, const std::vector<String>& TagList, String& Attributes,
                        String& TagContent, TStreamText Coding) {
   const Integer ix = ReadNextTagInStream(S, TagList, Attributes, TagContent, Coding);
-  (void)TakeXMLTag(Attributes, TagContent);
-  return ix;
-}
-
-std::optional<Integer> ReadNextXMLTagChecked(TextFile& F, const std::vector<String>& TagList,
-                                             String& Attributes, String& TagContent) {
-  const Integer ix = ReadNextTagInTextFile(F, TagList, Attributes, TagContent);
-  if (!TakeXMLTag(Attributes, TagContent)) return std::nullopt;
-  return ix;
-}
-
-std::optional<Integer> ReadNextXMLTagChecked(TStream& S, const std::vector<String>& TagList,
-                                             String& Attributes, String& TagContent,
-                                             TStreamText Coding) {
-  const Integer ix = ReadNextTagInStream(S, TagList, Attributes, TagContent, Coding);
-  if (!TakeXMLTag(Attributes, TagContent)) return std::nullopt;
+  if (NeedsUnescape(StringView(TagContent))) TagContent = XMLUnescape(TagContent);
   return ix;
 }
 

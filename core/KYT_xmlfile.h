@@ -116,11 +116,12 @@ String XMLRootID(StringView Line);
 
 // Read whole lines until one is the root start line described above; true when found (the
 // next read starts after the root's start tag, so that elements on the same line are read),
-// false at the end of the file or stream, and false
-// for a declaration of a coding the readers do not know. A UTF-8 byte order mark or a
-// declaration of UTF-8 (or of no coding, the XML default) makes the lines after it read as
-// UTF-8 (TextFile::SetUtf8Input, TStreamText::Utf8); a declaration of the code pages the suite
-// writes keeps the file's or the caller's coding. A document that starts with neither (and a
+// false at the end of the file or stream, false
+// for a declaration of a coding the readers do not know, and false when the element holds a NUL
+// byte before its end tag (XML has no such character; the writers write it as &#0;). A UTF-8 byte
+// order mark or a declaration of UTF-8 (or of no coding, the XML default) makes the lines after it
+// read as UTF-8 (TextFile::SetUtf8Input, TStreamText::Utf8); a declaration of the code pages the
+// suite writes keeps the file's or the caller's coding. A document that starts with neither (and a
 // file not yet read as UTF-8) is read as UTF-8 when its bytes up to the root's end tag are valid
 // UTF-8 beyond ASCII, else in the file's or the caller's coding (older files of the suite). A
 // stream's bytes are taken as Coding says; FindXMLRootAndCoding hands back the coding the stream's
@@ -138,7 +139,7 @@ bool TakeXMLCoding(String& Line, bool& Utf8);
 // order mark and an XML declaration standing at the file's position and reads the rest of the
 // file as they say (UTF-8 when the declaration names it or no coding, the code page for the
 // codings the suite writes; without either, as FindXMLRoot tells it), as FindXMLRoot does. False
-// for a coding the readers do not know.
+// for a coding the readers do not know and for a rest of the file that holds a NUL byte.
 bool TakeXMLDeclaration(TextFile& F);
 
 // A document of a format whose files are Windows-1252 text, written to or read from a text file

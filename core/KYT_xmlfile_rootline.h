@@ -4,9 +4,7 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string_view>
-#include <vector>
 
 #include "core/KYT_xmlfile.h"
 
@@ -31,14 +29,6 @@ bool UnnamedUtf8Document(TextFile& F, StringView Tag);
 // Utf8 as TakeXMLCoding does (the line is then read in the coding it declares). False for a
 // declaration of a coding the readers do not know.
 bool DecodeXMLLine(std::string_view Bytes, bool& Utf8, String& Line);
-
-// ReadNextXMLTag for readers that refuse what XML forbids: nullopt when the tag's attributes or
-// content hold a NUL as it stands (the suite's writers write that character as &#0;).
-std::optional<Integer> ReadNextXMLTagChecked(TextFile& F, const std::vector<String>& TagList,
-                                             String& Attributes, String& TagContent);
-std::optional<Integer> ReadNextXMLTagChecked(TStream& S, const std::vector<String>& TagList,
-                                             String& Attributes, String& TagContent,
-                                             TStreamText Coding);
 
 namespace detail {
 // The rest of S in memory when S has no position (a pipe) or its size tells nothing (a file of

@@ -5,8 +5,9 @@
 // without its declaration, with a byte order mark, and Windows-1252 with and without its
 // declaration (older files of the suite). Python's ElementTree reads the UTF-8 forms to the same
 // id (xml.etree.ElementTree.fromstring(doc.encode('utf-8')).get('id') == Id) and refuses the
-// Windows-1252 form without declaration, which the suite reads as before. A writer given no
-// header writes ASCII only (the document then names no coding), which reads back alike.
+// Windows-1252 form without declaration, which the suite reads as before. A NUL byte inside the
+// element is refused. A writer given no header writes ASCII only (the document then names no
+// coding), which reads back alike.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -69,6 +70,12 @@ inline void ExpectEveryCodingRead(const std::vector<TXmlCodingTrial>& Trials) {
       Dir.Put("r.xml", F.Bytes);
       EXPECT_TRUE(T.Read(Dir.U("r.xml"), Id));
     }
+    // A NUL byte inside the element is no XML character (ElementTree: "not well-formed"):
+    // refused.
+    std::string Nul = Written;
+    Nul.insert(Nul.find('\n', Nul.find("sig=")) + 1, 1, '\0');
+    Dir.Put("r.xml", Nul);
+    EXPECT_FALSE(T.Read(Dir.U("r.xml"), Id)) << "a NUL byte";
     // Without the header: ASCII only, the letters as references (é &#233;, € &#8364;).
     if (!T.Bare) continue;
     T.Write(Dir.U("bare.xml"), Id, false);
