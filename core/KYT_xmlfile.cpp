@@ -583,7 +583,8 @@ bool UnnamedUtf8Document(TextFile& F, StringView Tag) {
 }
 
 bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& RootLine) {
-  if (!F.Utf8Input() && UnnamedUtf8Document(F, Tag)) F.SetUtf8Input(true);
+  // A coding named by an earlier document of the file holds for this one.
+  if (!F.Utf8Input() && !F.CodingNamed() && UnnamedUtf8Document(F, Tag)) F.SetUtf8Input(true);
   while (!F.Eof()) {
     // The next line as ReadLn gives it, looked at in the buffer: of the root's start line only
     // the start tag is taken, so that the elements after it on the same line (a document that
@@ -611,6 +612,7 @@ bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& Roo
     bool Utf8 = F.Utf8Input();
     if (!DecodeXMLLine(Bytes, Utf8, Line)) return false;
     F.SetUtf8Input(Utf8);
+    if (NamesCoding(Bytes)) F.SetCodingNamed();
     if (IsXMLRootLine(Line, Tag, DataID)) {
       // The element from its start line to its end tag holds no NUL byte.
       if (ScanFileDocument(F, Tag, TDocumentScan::Nul).HoldsNul()) return false;
@@ -626,13 +628,13 @@ bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& Roo
 }
 
 bool TakeXMLDeclaration(TextFile& F) {
-  (void)TakeUtf8ByteOrderMark(F);  // sets UTF-8
+  if (TakeUtf8ByteOrderMark(F)) F.SetCodingNamed();  // sets UTF-8
   while (F.Buffered().size() < 5 && F.ReadAhead()) {
   }
   // The document, the rest of the file, holds no NUL byte.
   if (ScanFileDocument(F, {}, TDocumentScan::Nul).HoldsNul()) return false;
   if (!F.Buffered().starts_with("<?xml")) {
-    if (!F.Utf8Input() && UnnamedUtf8Document(F, {})) F.SetUtf8Input(true);
+    if (!F.Utf8Input() && !F.CodingNamed() && UnnamedUtf8Document(F, {})) F.SetUtf8Input(true);
     return true;
   }
   // The declaration up to its "?>" (the buffer grows until it holds it or the file ends).
@@ -643,6 +645,7 @@ bool TakeXMLDeclaration(TextFile& F) {
   if (!Utf8) return false;
   F.Consume(End + 2);
   F.SetUtf8Input(*Utf8);
+  F.SetCodingNamed();
   return true;
 }
 

@@ -121,8 +121,9 @@ String XMLRootID(StringView Line);
 // byte before its end tag (XML has no such character; the writers write it as &#0;). A UTF-8 byte
 // order mark or a declaration of UTF-8 (or of no coding, the XML default) makes the lines after it
 // read as UTF-8 (TextFile::SetUtf8Input, TStreamText::Utf8); a declaration of the code pages the
-// suite writes keeps the file's or the caller's coding. A document that starts with neither (and a
-// file not yet read as UTF-8) is read as UTF-8 when its bytes up to the root's end tag are valid
+// suite writes keeps the file's or the caller's coding. A document that starts with neither (in a
+// file not yet read as UTF-8 whose earlier documents named no coding either,
+// TextFile::CodingNamed) is read as UTF-8 when its bytes up to the root's end tag are valid
 // UTF-8 beyond ASCII, else in the file's or the caller's coding (older files of the suite). A
 // stream's bytes are taken as Coding says; FindXMLRootAndCoding hands back the coding the stream's
 // document is read in from then on.

@@ -131,6 +131,7 @@ void TextFile::Open(int flags, TMode m) {
 
 void TextFile::Reset() {
   FUtf8 = false;
+  FCodingNamed = false;
   Open(O_RDONLY, TMode::Input);
   // A folder opens as well; reading it fails, so refuse it now.
   Ensure(1);

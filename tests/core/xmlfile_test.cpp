@@ -606,3 +606,42 @@ TEST(XmlReader, ANulByteIsRefused) {
 
 }  // namespace
 }  // namespace kyt
+
+namespace kyt {
+namespace {
+
+// Documents one after another in a text file, the first declaring its coding: a later one that
+// declares none is read in that coding, as the writers write it (Python: b'\xc3\xa9' is 'Ã©' in
+// cp1252, 'é' in UTF-8).
+TEST(XmlReader, ALaterDocumentKeepsTheCodingTheFileNamed) {
+  const test::TempDir Dir;
+  const auto Label = [](const std::string& Caption) {
+    return "<custtextlbl sig=\"KYTLibSet\" id=\"a\">\r\n<caption>" + Caption +
+           "</caption>\r\n</custtextlbl>\r\n";
+  };
+  const struct {
+    const char* Coding;
+    std::string First;  // the first caption's bytes in that coding: é
+    String Second;      // the second document's bytes C3 A9 as read
+  } Cases[] = {
+      {"windows-1252", "\xE9", u"\u00C3\u00A9"},
+      {"UTF-8", "\xC3\xA9", u"\u00E9"},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Coding);
+    Dir.Put("two.xml", "<?xml version=\"1.0\" encoding=\"" + std::string(c.Coding) + "\"?>\r\n" +
+                           Label(c.First) + Label("\xC3\xA9"));
+    TextFile F;
+    F.AssignFile(Dir.U("two.xml"));
+    F.Reset();
+    TCustomTextLabel l;
+    ASSERT_TRUE(l.ReadFromOpenXMLFile(F, u"a"));
+    EXPECT_EQ(l.Caption(), u"\u00E9");
+    ASSERT_TRUE(l.ReadFromOpenXMLFile(F, u"a"));
+    EXPECT_EQ(l.Caption(), c.Second);
+    F.CloseFile();
+  }
+}
+
+}  // namespace
+}  // namespace kyt
