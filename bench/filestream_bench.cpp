@@ -3,7 +3,8 @@
 // closed, ours after Flush, so that both pay for handing every byte to the system.
 // Reading whole files beside one fread of the same file into new memory:
 //   TMatrix LoadBinary   a block file of about 10^7 Doubles: 1000 x 10000, 10^7 x 1, 1 x 10^7
-//                        and 3163 x 3163 cells (columns x rows)
+//                        and 3163 x 3163 cells (columns x rows); TIntMatrix likewise with
+//                        32-bit integers
 //   TBitmap LoadFromFile a 24-bit BMP of 4000 x 3000 pixels
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -83,16 +85,18 @@ class TBenchFile {
   std::string FName;
 };
 
+template <class M>
 const TBenchFile& MatrixFile(kyt::Integer Nc, kyt::Integer Nr) {
   static std::map<std::pair<kyt::Integer, kyt::Integer>, std::unique_ptr<TBenchFile>> Files;
   auto& f = Files[{Nc, Nr}];
   if (!f)
-    f = std::make_unique<TBenchFile>(".bin", [Nc, Nr](const kyt::String& Name) {
-      kyt::TMatrix m(nullptr);
-      m.Resize(Nc, Nr);
-      m.Fill(1.25);
-      m.SaveBinary(Name);
-    });
+    f = std::make_unique<TBenchFile>(std::is_same_v<M, kyt::TMatrix> ? ".bin" : ".int.bin",
+                                     [Nc, Nr](const kyt::String& Name) {
+                                       M m(nullptr);
+                                       m.Resize(Nc, Nr);
+                                       m.Fill(5);
+                                       m.SaveBinary(Name);
+                                     });
   return *f;
 }
 
@@ -120,11 +124,12 @@ void ReadWhole(benchmark::State& State, const std::string& Name) {
   }
 }
 
+template <class M>
 void BM_MatrixLoadOurs(benchmark::State& State) {
-  const TBenchFile& File = MatrixFile(static_cast<kyt::Integer>(State.range(0)),
-                                      static_cast<kyt::Integer>(State.range(1)));
+  const TBenchFile& File = MatrixFile<M>(static_cast<kyt::Integer>(State.range(0)),
+                                         static_cast<kyt::Integer>(State.range(1)));
   for (auto _ : State) {
-    kyt::TMatrix m(nullptr);
+    M m(nullptr);
     benchmark::DoNotOptimize(m.LoadBinary(File.U()));
   }
   State.counters["ns/value"] = benchmark::Counter(
@@ -133,9 +138,10 @@ void BM_MatrixLoadOurs(benchmark::State& State) {
       benchmark::Counter::kIs1000);
 }
 
+template <class M>
 void BM_MatrixLoadFread(benchmark::State& State) {
-  ReadWhole(State, MatrixFile(static_cast<kyt::Integer>(State.range(0)),
-                              static_cast<kyt::Integer>(State.range(1)))
+  ReadWhole(State, MatrixFile<M>(static_cast<kyt::Integer>(State.range(0)),
+                                 static_cast<kyt::Integer>(State.range(1)))
                        .Name());
 }
 
@@ -158,12 +164,20 @@ void LoadShapes(benchmark::internal::Benchmark* b) {
     b->Args({Nc, Nr});
 }
 
-BENCHMARK(BM_MatrixLoadOurs)
+BENCHMARK(BM_MatrixLoadOurs<kyt::TMatrix>)
     ->Name("TMatrix LoadBinary 10^7 cells, columns x rows/ours")
     ->Apply(LoadShapes)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MatrixLoadFread)
+BENCHMARK(BM_MatrixLoadFread<kyt::TMatrix>)
     ->Name("TMatrix LoadBinary 10^7 cells, columns x rows/peer:fread")
+    ->Apply(LoadShapes)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatrixLoadOurs<kyt::TIntMatrix>)
+    ->Name("TIntMatrix LoadBinary 10^7 cells, columns x rows/ours")
+    ->Apply(LoadShapes)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatrixLoadFread<kyt::TIntMatrix>)
+    ->Name("TIntMatrix LoadBinary 10^7 cells, columns x rows/peer:fread")
     ->Apply(LoadShapes)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BmpLoadOurs)

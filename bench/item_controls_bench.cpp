@@ -11,8 +11,10 @@
 // Rows name the items they change; the time at 10^6 against the time at 10^3 is the check.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "bench/support/shown_control.h"
 #include "controls/KYT_Thumbnails.h"
@@ -194,6 +196,30 @@ void BM_TableInsertRemove(benchmark::State& state, bool Across, TWhere W) {
     const Integer i = At(W, 1, t.Count() + 1);
     t.Insert(i);
     t.Remove(i);
+  }
+}
+
+// The floor of a row inserted and removed again in cells stored column by column, as the table
+// keeps them: the tail of each of the 8 columns moved one cell on and back by one memmove each
+// (the cells only; the table also moves each column's cell states, and the row names and
+// attributes).
+void BM_ColumnsInsertRemoveRow(benchmark::State& state, TWhere W) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  constexpr std::size_t kCols = 8;
+  const std::size_t stride = n + n / 2;  // room to grow, as the table's store keeps
+  std::vector<Double> cells(kCols * stride, 1.0);
+  for (auto _ : state) {
+    const auto i = static_cast<std::size_t>(At(W, 1, static_cast<Integer>(n) + 1) - 1);
+    for (std::size_t c = 0; c < kCols; ++c) {
+      Double* col = cells.data() + c * stride;
+      std::memmove(col + i + 1, col + i, (n - i) * sizeof(Double));
+      col[i] = 0.0;
+    }
+    for (std::size_t c = 0; c < kCols; ++c) {
+      Double* col = cells.data() + c * stride;
+      std::memmove(col + i, col + i + 1, (n - i) * sizeof(Double));
+    }
+    benchmark::ClobberMemory();
   }
 }
 
@@ -430,6 +456,11 @@ const bool kRegistered = [] {
           (table + "insert and remove a " + item + " at the " + where + "/ours").c_str(),
           BM_TableInsertRemove, across, w)
           ->Apply(Sizes);
+      if (!across)
+        RegisterBenchmark(
+            (table + "insert and remove a row at the " + where + "/peer:memmove").c_str(),
+            BM_ColumnsInsertRemoveRow, w)
+            ->Apply(Sizes);
       RegisterBenchmark((table + "set a cell of the " + where + " " + item + "/ours").c_str(),
                         BM_TableSetElem, across, w)
           ->Apply(Sizes);

@@ -2,7 +2,8 @@
 // 2000: cell access through SetVal / GetVal, the fills, and the three matrix products against
 // dgemm on one thread (the products keep each cell's order of operations, so the ratio shows
 // the price of that). Reshaping: Transpose, growing by one row or column 10^4 times, removing
-// the first column, and TDataTable.InsertRow at the start.
+// the first column, and TDataTable.InsertRow at the start; TIntMatrix growing by one column;
+// a column inserted into (TDataTable) and removed from (TMatrix) the middle of 2000 x 2000.
 #include <benchmark/benchmark.h>
 #include <cblas.h>
 
@@ -247,14 +248,23 @@ void BM_MatrixTranspose(benchmark::State& State) {
 }
 
 // 10^4 steps of one row (ByRows) or one column from a matrix of n x n.
+template <class M>
 void BM_MatrixGrowByOne(benchmark::State& State, bool ByRows) {
   const auto n = static_cast<Integer>(State.range(0));
   for (auto _ : State) {
-    TMatrix m(nullptr);
+    M m(nullptr);
     m.Resize(n, n);
     for (Integer k = 1; k <= 10000; ++k) ByRows ? m.SetNrOfRows(n + k) : m.SetNrOfColumns(n + k);
     benchmark::DoNotOptimize(m.NrOfRows());
   }
+}
+
+void BM_RealGrowByOne(benchmark::State& State, bool ByRows) {
+  BM_MatrixGrowByOne<TMatrix>(State, ByRows);
+}
+
+void BM_IntGrowByOne(benchmark::State& State, bool ByRows) {
+  BM_MatrixGrowByOne<kyt::TIntMatrix>(State, ByRows);
 }
 
 void BM_MatrixRemoveColumn(benchmark::State& State) {
@@ -263,6 +273,33 @@ void BM_MatrixRemoveColumn(benchmark::State& State) {
   m.Resize(n + 1, n);
   for (auto _ : State) {
     m.RemoveColumn(1);
+    State.PauseTiming();
+    m.Resize(n + 1, n);
+    State.ResumeTiming();
+  }
+}
+
+// A column inserted in the middle of an n x n table and removed again.
+void BM_TableInsertColumnMiddle(benchmark::State& State) {
+  const auto n = static_cast<Integer>(State.range(0));
+  kyt::TDataTable t(nullptr);
+  t.Resize(n, n);
+  t.InsertColumn(n / 2);  // the room for one more column, as in every timed step
+  t.RemoveColumn(n / 2);
+  for (auto _ : State) {
+    t.InsertColumn(n / 2);
+    State.PauseTiming();
+    t.RemoveColumn(n / 2);
+    State.ResumeTiming();
+  }
+}
+
+void BM_MatrixRemoveColumnMiddle(benchmark::State& State) {
+  const auto n = static_cast<Integer>(State.range(0));
+  TMatrix m(nullptr);
+  m.Resize(n + 1, n);
+  for (auto _ : State) {
+    m.RemoveColumn(n / 2);
     State.PauseTiming();
     m.Resize(n + 1, n);
     State.ResumeTiming();
@@ -284,16 +321,30 @@ void BM_TableInsertRow(benchmark::State& State) {
 }  // namespace
 
 BENCHMARK(BM_MatrixTranspose)->Name("TMatrix.Transpose n x (n+1)/ours")->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_MatrixGrowByOne, rows, true)
+BENCHMARK_CAPTURE(BM_RealGrowByOne, rows, true)
     ->Name("TMatrix.SetNrOfRows +1 10^4 times/ours")
     ->Arg(10)
     ->Arg(100)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MatrixGrowByOne, columns, false)
+BENCHMARK_CAPTURE(BM_RealGrowByOne, columns, false)
     ->Name("TMatrix.SetNrOfColumns +1 10^4 times/ours")
     ->Arg(10)
     ->Arg(100)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IntGrowByOne, columns, false)
+    ->Name("TIntMatrix.SetNrOfColumns +1 10^4 times/ours")
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableInsertColumnMiddle)
+    ->Name("TDataTable.InsertColumn(n/2) n x n/ours")
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatrixRemoveColumnMiddle)
+    ->Name("TMatrix.RemoveColumn(n/2) (n+1) x n/ours")
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MatrixRemoveColumn)->Name("TMatrix.RemoveColumn(1)/ours")->Apply(Sizes);
 BENCHMARK(BM_TableInsertRow)->Name("TDataTable.InsertRow(1) 20 columns/ours")->Arg(100000);
 BENCHMARK(BM_MatrixSetVal)->Name("TMatrix.SetVal/ours")->Apply(Sizes);

@@ -6,7 +6,8 @@
 //   handled and painted as a person's key is.
 // - End and Home: the pair of keys, timed whole (not per child).
 // - Collapse and expand: the node collapsed and expanded again (its n rows hidden and shown).
-// - Item by absolute index: every node fetched by Items().Item(i), i = 0 .. n.
+// - Item by absolute index: every node fetched by Items().Item(i), i = 0 .. n; beside it the
+//   same nodes walked by GetNext, which reads them in memory and nothing else.
 // - DeleteChildren: the n children deleted.
 // - AddChildFirst, deleting the first child n times, and deleting every other child.
 // - AddChild then SetSelected, AddChild then AbsoluteIndex: each child selected, or asked for its
@@ -14,7 +15,8 @@
 // - Select then delete: the last child selected and deleted, n times.
 // - Clear: the n children and the root cleared.
 // - A chain of n nested nodes (each the only child of the one before): built between
-//   BeginUpdate and EndUpdate, expanded all, End pressed, collapsed all and cleared.
+//   BeginUpdate and EndUpdate, expanded all, End pressed, collapsed all and cleared; and built
+//   one node at a time without BeginUpdate, painted and cleared.
 // The time per child must not grow with n: when each change and each key walked all shown rows,
 // and each of them looked for its own place among its siblings, 10 AddChild took 455 ms at
 // 16,000 children and one took 1.7 s at 100,000.
@@ -152,6 +154,15 @@ void BM_Item(benchmark::State& state) {
   });
 }
 
+// The same nodes reached by a plain walk in tree order (GetNext from the first), for the cost of
+// reaching the nodes in memory alone.
+void BM_WalkGetNext(benchmark::State& state) {
+  OnFreshTree(state, [](TTree& t, Integer) {
+    for (TTreeNode* n = t.View->Items().GetFirstNode(); n != nullptr; n = n->GetNext())
+      benchmark::DoNotOptimize(n);
+  });
+}
+
 void BM_DeleteChildren(benchmark::State& state) {
   OnFreshTree(state, [](TTree& t, Integer) {
     t.Root->DeleteChildren();
@@ -235,6 +246,21 @@ void BM_Chain(benchmark::State& state) {
   PerChild(state);
 }
 
+// A chain of n nested nodes built one by one outside BeginUpdate and EndUpdate (as a program
+// that adds each node under the last one it added), then the tree painted and cleared.
+void BM_ChainOneByOne(benchmark::State& state) {
+  const auto n = static_cast<Integer>(state.range(0));
+  TTree t;
+  for (auto _ : state) {
+    TTreeNode* last = nullptr;
+    for (Integer i = 0; i < n; ++i) last = t.View->Items().AddChild(last, ChildText(i));
+    Application().ProcessMessages();
+    t.View->Items().Clear();
+    Application().ProcessMessages();
+  }
+  PerChild(state);
+}
+
 BENCHMARK_CAPTURE(BM_AddChild, last, false)
     ->Name("TreeView AddChild/ours")
     ->Apply(bench::ItemSizes);
@@ -248,6 +274,9 @@ BENCHMARK(BM_HomeEnd)
     ->Complexity(benchmark::o1);
 BENCHMARK(BM_CollapseExpand)->Name("TreeView collapse and expand/ours")->Apply(bench::ItemSizes);
 BENCHMARK(BM_Item)->Name("TreeView Item by absolute index/ours")->Apply(bench::ItemSizes);
+BENCHMARK(BM_WalkGetNext)
+    ->Name("TreeView Item by absolute index/peer:GetNext")
+    ->Apply(bench::ItemSizes);
 BENCHMARK(BM_DeleteChildren)->Name("TreeView DeleteChildren/ours")->Apply(bench::ItemSizes);
 BENCHMARK_CAPTURE(BM_AddChild, first, true)
     ->Name("TreeView AddChildFirst/ours")
@@ -268,6 +297,10 @@ BENCHMARK(BM_DeleteEveryOther)
 BENCHMARK(BM_Clear)->Name("TreeView Clear/ours")->Apply(bench::ItemSizes);
 BENCHMARK(BM_Chain)
     ->Name("TreeView chain of nested nodes built, expanded, collapsed, cleared/ours")
+    ->Apply(bench::ItemSizes);
+
+BENCHMARK(BM_ChainOneByOne)
+    ->Name("TreeView chain of nested nodes added one by one, painted, cleared/ours")
     ->Apply(bench::ItemSizes);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/KYT_dstruct.h"
@@ -101,8 +102,8 @@ std::optional<Variant> ParsedValue(StringView Text) {
 }
 
 // The value of type Type written as Text; nothing when the text does not fit the type or the
-// type is none the writer writes.
-std::optional<Variant> ValueFromText(TVarType Type, const String& Text) {
+// type is none the writer writes. A string value takes Text's characters (moved, not copied).
+std::optional<Variant> ValueFromText(TVarType Type, String&& Text) {
   Double d = 0;
   switch (Type) {
     case varEmpty:
@@ -144,11 +145,11 @@ std::optional<Variant> ValueFromText(TVarType Type, const String& Text) {
       if (SameText(Text, u"False")) return Variant(false);
       return std::nullopt;
     case varOleStr:
-      return Variant::FromOleStr(Text);
+      return Variant::FromOleStr(std::move(Text));
     case varString:
       return Variant(StringToAnsi(Text));
     case varUString:
-      return Variant(Text);
+      return Variant(std::move(Text));
     default:
       return std::nullopt;
   }
@@ -220,7 +221,8 @@ Boolean TAssocArray::ReadFromXMLStream(TStream& InStream, const String& DataID) 
           // never read as '?'.
           if (type == varString)
             CheckCodePageText(text, u"TAssocArray: the value of key \"" + key + u"\"");
-          std::optional<Variant> value = ValueFromText(static_cast<TVarType>(type), text);
+          std::optional<Variant> value =
+              ValueFromText(static_cast<TVarType>(type), std::move(text));
           if (!value) return false;
           text = String();
           read.Add(key, Variant());

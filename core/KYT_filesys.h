@@ -224,8 +224,10 @@ void EnsureCRLFInFile(const String& Source, const String& Dest);
 String ReadStringFromTextFile(const String& FileName, const String& StartMarker,
                               const String& EndMarker);
 // The last N lines in file order, empty strings in front when the file is shorter; Total =
-// the number of lines. N below 1 gives an empty array. The open form leaves the file reset; the
-// name forms (and CountLinesInTextFile's) read the file once, so a pipe or FIFO works too.
+// the number of lines (here and in CountLinesInTextFile a line ends at CR LF, LF or a CR alone,
+// and a last line without line end counts). N below 1 gives an empty array. The open form leaves
+// the file reset; the name forms (and CountLinesInTextFile's) read the file once, so a pipe or FIFO
+// works too.
 TStrArray ReadLastNLinesOfTextFile(TextFile& F, Integer N, Integer& Total);
 TStrArray ReadLastNLinesOfTextFile(const String& FileName, Integer N, Integer& Total);
 Integer CountLinesInTextFile(TextFile& F, TCountLinesFeedback FeedBack);

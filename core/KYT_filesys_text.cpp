@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <set>
+#include <string>
 #include <string_view>
 
 #include "core/KYT_filesys.h"
@@ -50,16 +51,49 @@ Integer ParseAscFlags(StringView Line, bool& RowAttrib, bool& ColNames, bool& Ro
   return 0;
 }
 
-// Lines of an open file, from its start, handed to Visit one by one.
+// Lines of an open file, from its start, handed to Visit one by one. A line ends at CR LF, LF or
+// a CR alone, as the suite's lists and other programs (Python's splitlines) take a text; a last
+// line without line end counts.
 template <typename Fn>
 Integer ForEachLine(TextFile& F, Fn&& Visit) {
   F.Reset();
   Integer n = 0;
-  while (!F.Eof()) {
-    String line = F.ReadLn();
-    ++n;
-    Visit(line, n);
+  std::string line;
+  bool open = false;     // bytes of a line without its end have been read
+  bool afterCR = false;  // the last line ended with a CR, whose LF belongs to it
+  const auto End = [&] {
+    Visit(AnsiToString(line), ++n);
+    line.clear();
+    open = false;
+  };
+  while (!F.Buffered().empty() || F.ReadAhead()) {
+    const std::string_view b = F.Buffered();
+    std::size_t i = 0;
+    if (afterCR && b[0] == '\n') i = 1;
+    afterCR = false;
+    while (i < b.size()) {
+      const std::size_t e = b.find_first_of("\r\n", i);
+      if (e == std::string_view::npos) {
+        line.append(b.substr(i));
+        open = true;
+        i = b.size();
+        break;
+      }
+      line.append(b.substr(i, e - i));
+      End();
+      i = e + 1;
+      if (b[e] == '\r') {
+        if (i == b.size()) {
+          afterCR = true;  // its LF may stand in the next read
+        } else if (b[i] == '\n') {
+          ++i;
+        }
+      }
+    }
+    F.Consume(i);
   }
+  if (open) End();
+  (void)F.ReadLn();  // a failed read of the file is reported as ReadLn reports it
   return n;
 }
 

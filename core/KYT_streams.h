@@ -194,8 +194,15 @@ class TXMLTagScanner {
   bool Closed() const { return FClosed; }
   // Bytes of this scanner's source as the String forms give them.
   String Text(std::string_view Bytes) const;
+  // Next, with the attribute text and the content given as Text gives them. A content longer
+  // than a read-ahead block, in a file of known size, is converted while it is read into a
+  // String reserved for the rest of the file, so that its bytes and its characters are never
+  // held whole at once; the views are empty then.
+  Integer NextText(const std::vector<String>& TagList, String& Attributes, String& Content);
 
  private:
+  struct TTextOut;
+  Integer Scan(const std::vector<String>& TagList, TTextOut* Out);
   std::unique_ptr<detail::TByteWindow> FWindow;
   bool FCodePage;  // bytes are code-page text (text files, streams of CodePage), else low bytes
   bool FUtf8;      // a text file read as UTF-8 (TextFile::Utf8Input)

@@ -34,6 +34,8 @@ class TByteWindow {
   }
   virtual bool More() = 0;
   virtual void Finish() {}
+  // The bytes from Data() to the end of the source, -1 when the source cannot tell.
+  virtual Int64 Left() { return -1; }
 
  protected:
   const char* FData = "";
@@ -65,6 +67,7 @@ class TReaderWindow : public TByteWindow {
     Refresh();
     return more;
   }
+  Int64 Left() override { return FReader.BytesLeft(); }
 
  private:
   void Refresh() {

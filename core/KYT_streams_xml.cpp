@@ -1,6 +1,9 @@
 // XML tag scanning on streams and text files, and the search operations on stream text.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <string>
 #include <typeinfo>
 
 #include "core/KYT_streams.h"
@@ -197,11 +200,103 @@ bool TXMLTagScanner::TagAhead() {
   }
 }
 
+namespace {
+
+// A content longer than this is converted while it is read (NextText).
+constexpr std::size_t kConvertAt = std::size_t{256} << 10;
+
+// Converts a text's bytes to characters piece by piece exactly as TXMLTagScanner::Text converts
+// them whole. UTF-8 pieces end where a character ends (Whole); a text that proves not to be
+// UTF-8 is taken again, from its start, as the code page.
+class TPieceText {
+ public:
+  TPieceText(String& Out, bool CodePage, bool Utf8) : FOut(Out), FCodePage(CodePage), FUtf8(Utf8) {}
+  // The length of Bytes' head that ends where a character ends.
+  std::size_t Whole(std::string_view Bytes) const {
+    const std::size_t n = Bytes.size();
+    if (!Utf8Piece()) return n;
+    for (std::size_t p = n; p > 0 && n - p < 4; --p) {
+      const auto b = static_cast<unsigned char>(Bytes[p - 1]);
+      if ((b & 0xC0) == 0x80) continue;  // a continuation byte
+      const std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+      return n - (p - 1) < len ? p - 1 : n;
+    }
+    return n;
+  }
+  void Add(std::string_view Bytes) {
+    if (Utf8Piece()) {
+      if (IsValidUtf8(Bytes)) {
+        FOut += Utf8ToString(Bytes);
+        return;
+      }
+      // Not UTF-8: the whole text is the code page's.
+      FAnsi = true;
+      const std::string before = StringToUtf8(FOut);
+      FOut.clear();
+      AddBytes(before);
+    }
+    AddBytes(Bytes);
+  }
+  // Drops the characters after the last '>' (a '>' is one byte and one character in every
+  // coding), as Text gives the bytes up to there.
+  void CutAfterLastGreater() {
+    const std::size_t gt = FOut.rfind(u'>');
+    FOut.resize(gt == String::npos ? 0 : gt + 1);
+    if (FAnsi) {
+      // The bytes left may be UTF-8 after all: each character back to its byte.
+      std::string bytes(FOut.size(), '\0');
+      for (std::size_t i = 0; i < FOut.size(); ++i)
+        bytes[i] = static_cast<char>(CharToAnsiChar(FOut[i]));
+      FOut = Utf8OrAnsiToString(bytes);
+    }
+  }
+
+ private:
+  bool Utf8Piece() const { return FCodePage && FUtf8 && !FAnsi; }
+  void AddBytes(std::string_view Bytes) {
+    const std::size_t at = FOut.size();
+    FOut.resize(at + Bytes.size());
+    if (FCodePage) {
+      AnsiToChars(Bytes, FOut.data() + at);
+      return;
+    }
+    for (std::size_t i = 0; i < Bytes.size(); ++i)
+      FOut[at + i] = static_cast<unsigned char>(Bytes[i]);
+  }
+  String& FOut;
+  bool FCodePage, FUtf8;
+  bool FAnsi = false;  // a UTF-8 text that proved not to be UTF-8
+};
+
+}  // namespace
+
+// What NextText receives: filled by Scan once it converts a long content while reading.
+struct TXMLTagScanner::TTextOut {
+  String& Attributes;
+  String& Content;
+  bool Converted = false;  // Attributes and Content hold the tag's texts
+  Integer Index = 0;       // the tag's index, found before its name left the window
+};
+
+Integer TXMLTagScanner::Next(const std::vector<String>& TagList) {
+  return Scan(TagList, nullptr);
+}
+
+Integer TXMLTagScanner::NextText(const std::vector<String>& TagList, String& Attributes,
+                                 String& Content) {
+  TTextOut out{Attributes, Content};
+  const Integer ix = Scan(TagList, &out);
+  if (out.Converted) return ix;
+  Attributes = Text(FAttributes);
+  Content = Text(FContent);
+  return ix;
+}
+
 // The steps of detail::ReadNextTag (ReadTagText, SplitTagText, ReadTagContent) on the window,
 // with offsets instead of copies. The end tag is found as its first occurrence: an end tag
 // holds no '>' before its last character, so the check after every '>' of the String forms
-// finds the same one.
-Integer TXMLTagScanner::Next(const std::vector<String>& TagList) {
+// finds the same one. With Out, a long content is converted while it is read (NextText).
+Integer TXMLTagScanner::Scan(const std::vector<String>& TagList, TTextOut* Out) {
   FName = FAttributes = FContent = {};
   FEmptyElement = false;
   FClosed = true;
@@ -271,14 +366,29 @@ Integer TXMLTagScanner::Next(const std::vector<String>& TagList) {
       attrLen = attrEnd - attrOff;
     }
   }
+  // The index of the lower-cased name, as the String forms compare it.
+  auto indexOf = [&](const char* Name) {
+    for (std::size_t k = 0; k < TagList.size(); ++k) {
+      const String& t = TagList[k];
+      if (t.size() != nameLen) continue;
+      std::size_t i = 0;
+      while (i < nameLen && t[i] == detail::ByteChar(detail::FoldByte(Name[i]), FCodePage)) ++i;
+      if (i == nameLen) return static_cast<Integer>(k);
+    }
+    return last;
+  };
   // The content of a start tag, up to its end tag.
   std::size_t contentLen = 0, taken = textLen;
+  std::size_t start = textLen;  // where the content starts in the window
+  std::string name;             // the name's bytes, once the tag has left the window
+  std::unique_ptr<TPieceText> converted;
   if (!FEmptyElement && nameLen > 0 && W.Data()[0] != '/') {
     const std::size_t endLen = nameLen + 3;  // "</" name ">"
     auto isEndTag = [&](const char* p) {
       if (p[1] != '/' || p[endLen - 1] != '>') return false;
+      const char* n = converted ? name.data() : W.Data();
       for (std::size_t i = 0; i < nameLen; ++i)
-        if (detail::FoldByte(p[2 + i]) != detail::FoldByte(W.Data()[i])) return false;
+        if (detail::FoldByte(p[2 + i]) != detail::FoldByte(n[i])) return false;
       return true;
     };
     std::size_t from = textLen;  // first place an end tag may start
@@ -293,40 +403,73 @@ Integer TXMLTagScanner::Next(const std::vector<String>& TagList) {
         }
         const auto at = static_cast<std::size_t>(static_cast<const char*>(lt) - d);
         if (isEndTag(d + at)) {
-          contentLen = at - textLen;
+          contentLen = at - start;
           taken = at + endLen;
           found = true;
           break;
         }
         from = at + 1;
       }
-      if (!found && !W.More()) break;
+      if (found) break;
+      // A long content is converted up to where its end tag may start, and leaves the window,
+      // so that the window does not grow to hold it whole beside its characters.
+      if (Out != nullptr && from - start >= kConvertAt) {
+        if (!converted) {
+          const Int64 left = W.Left();
+          if (left >= 0) {
+            Out->Attributes = Text(std::string_view(W.Data() + attrOff, attrLen));
+            Out->Index = indexOf(W.Data());
+            name.assign(W.Data(), nameLen);
+            Out->Content.clear();
+            // Room for the rest of the file (a byte gives at most one character), so that the
+            // text never moves while it grows; a file too large for that room grows it as it
+            // comes. The room it does not use is given back at the end.
+            const auto rest = static_cast<std::size_t>(left);
+            try {
+              Out->Content.reserve(rest > start ? rest - start : 0);
+            } catch (const std::bad_alloc&) {
+            }
+            converted = std::make_unique<TPieceText>(Out->Content, FCodePage, FUtf8);
+            Out->Converted = true;
+          }
+        }
+        if (converted) {
+          const std::size_t n = converted->Whole(std::string_view(W.Data() + start, from - start));
+          converted->Add(std::string_view(W.Data() + start, n));
+          W.Consume(start + n);
+          from -= start + n;
+          start = 0;
+        }
+      }
+      if (!W.More()) break;
     }
     if (!found) {
       FClosed = false;
-      contentLen = W.Size() - textLen;
+      contentLen = W.Size() - start;
       if (!FKeepTail) {
         // The text after the last '>' is an incomplete piece: dropped.
-        const char* c = W.Data() + textLen;
+        const char* c = W.Data() + start;
         while (contentLen > 0 && c[contentLen - 1] != '>') --contentLen;
       }
       taken = W.Size();
     }
+  }
+  if (converted) {
+    const bool cut = !FClosed && !FKeepTail && contentLen == 0;
+    converted->Add(std::string_view(W.Data() + start, contentLen));
+    if (cut) converted->CutAfterLastGreater();
+    W.Consume(taken);
+    // A content that ended well before the file keeps no room it does not use.
+    String& c = Out->Content;
+    if (c.capacity() - c.size() > c.size() / 4 + kConvertAt) c.shrink_to_fit();
+    return Out->Index;
   }
   const char* d = W.Data();
   FName = std::string_view(d, nameLen);
   FAttributes = std::string_view(d + attrOff, attrLen);
   FContent = std::string_view(d + textLen, contentLen);
   W.Consume(taken);
-  // The index of the lower-cased name, as the String forms compare it.
-  for (std::size_t k = 0; k < TagList.size(); ++k) {
-    const String& t = TagList[k];
-    if (t.size() != nameLen) continue;
-    std::size_t i = 0;
-    while (i < nameLen && t[i] == detail::ByteChar(detail::FoldByte(FName[i]), FCodePage)) ++i;
-    if (i == nameLen) return static_cast<Integer>(k);
-  }
-  return last;
+  return indexOf(d);
 }
 
 namespace {
@@ -447,24 +590,12 @@ std::string_view ScanForXMLAttrib(std::string_view Attributes, std::string_view 
 
 // ---- tag readers ----------------------------------------------------------------------------
 
-namespace {
-
-Integer ReadTagAsText(TXMLTagScanner& Scan, const std::vector<String>& TagList, String& Attributes,
-                      String& TagContent) {
-  const Integer ix = Scan.Next(TagList);
-  Attributes = Scan.Text(Scan.Attributes());
-  TagContent = Scan.Text(Scan.Content());
-  return ix;
-}
-
-}  // namespace
-
 Integer ReadNextTagInTextFile(TextFile& F, const std::vector<String>& TagList, String& Attributes,
                               String& TagContent) {
   Attributes.clear();
   TagContent.clear();
   TXMLTagScanner Scan(F);
-  return ReadTagAsText(Scan, TagList, Attributes, TagContent);
+  return Scan.NextText(TagList, Attributes, TagContent);
 }
 
 Integer ReadNextTagInStream(TStream& Stream, const std::vector<String>& TagList, String& Attributes,
@@ -472,7 +603,7 @@ Integer ReadNextTagInStream(TStream& Stream, const std::vector<String>& TagList,
   Attributes.clear();
   TagContent.clear();
   TXMLTagScanner Scan(Stream, Coding);
-  return ReadTagAsText(Scan, TagList, Attributes, TagContent);
+  return Scan.NextText(TagList, Attributes, TagContent);
 }
 
 bool ScanStreamForXMLTag(TStream& Stream, const String& TagName, String& Attributes,

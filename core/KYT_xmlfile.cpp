@@ -589,8 +589,13 @@ bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& Roo
     // The next line as ReadLn gives it, looked at in the buffer: of the root's start line only
     // the start tag is taken, so that the elements after it on the same line (a document that
     // XML tools write on one line) are read next.
+    // A long line is read only up to the end of the root's start tag when it holds one: the
+    // rest of a document written on one line is not held here.
     std::size_t Lf;
-    while ((Lf = F.Buffered().find('\n')) == std::string_view::npos && F.ReadAhead()) {
+    bool Cut = false;
+    while ((Lf = F.Buffered().find('\n')) == std::string_view::npos) {
+      Cut = RootStartTagEnd(F.Buffered(), Tag) != std::string_view::npos;
+      if (Cut || !F.ReadAhead()) break;
     }
     std::string_view B = F.Buffered();
     std::string_view Bytes = B.substr(0, Lf);
@@ -623,6 +628,13 @@ bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& Roo
       return true;
     }
     F.Consume(Skip);
+    // The rest of a line read only in part is passed over as well.
+    while (Cut) {
+      const std::string_view Rest = F.Buffered();
+      const std::size_t Next = Rest.find('\n');
+      F.Consume(Next == std::string_view::npos ? Rest.size() : Next + 1);
+      Cut = Next == std::string_view::npos && F.ReadAhead();
+    }
   }
   return false;
 }
@@ -665,9 +677,22 @@ bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText&
   while (!atEnd) {
     const Int64 LineStart = S.Position();
     // Of the next line (lines end at LF) the part the search reads, and where the root's start
-    // tag ends in it.
+    // tag ends in it. A long line is read only up to the end of the root's start tag when it
+    // holds one (Cut): the rest of a document written on one line is not held here.
     std::string Part;
+    bool Cut = false;
     atEnd = !detail::WithStreamWindow(S, [&](detail::TByteWindow& W) {
+      const auto Held = [&W] { return std::string_view(W.Data(), W.Size()); };
+      std::size_t Lf;
+      while ((Lf = Held().find('\n')) == std::string_view::npos) {
+        Cut = RootStartTagEnd(Held(), Tag) != std::string_view::npos;
+        if (Cut || !W.More()) break;
+      }
+      if (Cut) {
+        Part.assign(RootSearchPart(Held(), Tag));
+        W.Consume(W.Size());
+        return true;
+      }
       std::string Spill;
       std::string_view Line;
       bool Ended = detail::TakeLineBytes(W, 0, Spill, Line);
@@ -711,6 +736,13 @@ bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText&
       const std::size_t End = RootStartTagEnd(Part, Tag);
       if (End != std::string_view::npos) S.Seek(LineStart + static_cast<Int64>(End), soBeginning);
       return true;
+    }
+    // The rest of a line read only in part is passed over as well.
+    if (Cut) {
+      std::string Spill;
+      std::string_view Line;
+      atEnd = !detail::WithStreamWindow(
+          S, [&](detail::TByteWindow& W) { return detail::TakeLineBytes(W, 0, Spill, Line); });
     }
   }
   return false;

@@ -191,7 +191,7 @@ class TMainForm : public TForm {
       b->SetParent(bar);
       b->SetBounds(6 + i * 70, 4, 66, 26);
       b->SetGroupIndex(1);
-      b->SetCaption(names[i]);
+      b->SetCaption(String(u"&") + names[i]);  // Alt and the first letter press it
       b->SetDown(i == 0);
       WatchHint(*b, String(u"Draw with the ") + names[i]);
       Tools[i] = b;
@@ -238,11 +238,11 @@ class TMainForm : public TForm {
       WatchHint(*b, Hint);
       return b;
     };
-    DialogButton = button(10, 80, u"Dialog...", u"Opens a modal dialog", &TMainForm::RunDialog);
-    OpenButton = button(96, 80, u"Open...", u"Chooses a file: its name goes into the memo",
+    DialogButton = button(10, 80, u"&Dialog...", u"Opens a modal dialog", &TMainForm::RunDialog);
+    OpenButton = button(96, 80, u"&Open...", u"Chooses a file: its name goes into the memo",
                         &TMainForm::RunOpenDialog);
     ColorButton =
-        button(182, 88, u"Color...", u"Chooses the memo's colour", &TMainForm::RunColorDialog);
+        button(182, 88, u"&Color...", u"Chooses the memo's colour", &TMainForm::RunColorDialog);
   }
 
   void BuildMenu() {

@@ -193,6 +193,9 @@ class TCurveFit : public TComponent {
                               Double& XShift, Double& FitQual, Boolean& NearSingular);
   // The linearizable models: least squares on transformed data (the transformed variables
   // are named beside each fit; FitQual is R^2 of the linear fit of the transformed data).
+  // Where all x (or y) lie within a factor of two of the first, their logarithms and
+  // reciprocals are formed from the differences to it, so that data far from 0 beside their
+  // spread (1E12 plus noise) keep their digits.
   // Errors "<Fit>: not enough data points" (fewer than 3 usable pairs), "<Fit>: x values must
   // be positive" / "...: y values must be positive" / "...: x values must not be 0" /
   // "...: y values must not be 0" (a pair outside the model's domain), "<Fit>: fit is

@@ -63,7 +63,9 @@ void MeanDistanceKNN(const TMatrix& Data, Integer k, Integer FirstObj, Integer L
 //              x_1 .. x_p, x_1^2 .. x_p^2, x_a x_b for a < b, a outer) fitted to the
 //              neighbours by least squares through the singular value decomposition (the
 //              minimum-norm solution with fewer neighbours than terms), evaluated at Query;
-//              0 when the decomposition fails.
+//              0 when the decomposition fails. Where the neighbours determine the model it is
+//              fitted in the features less Query (the same model; features far from 0
+//              beside their spread keep their digits).
 // With k < 1 both Estimate and MeanDist are NaN; a Query holding a NaN or an infinity (every
 // distance NaN or infinite) gives Estimate NaN.
 void EstimateByKNN(const TMatrix& Data, const TVector& Target, Integer k, TKnnWMode WMode,

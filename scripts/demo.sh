@@ -14,8 +14,8 @@ cmake --build --preset release -j "$(nproc)"
 out=build/release/demo
 mkdir -p "$out"
 for ex in build/release/examples/example_*; do
-  # The X11 example waits for a person; below it runs its script instead.
-  [ "$(basename "$ex")" = example_x11_controls ] && continue
+  # The X11 examples wait for a person; below the first runs its script instead.
+  case "$(basename "$ex")" in example_x11_*) continue ;; esac
   echo "=== $(basename "$ex")"
   (cd "$out" && "$root/$ex")
 done

@@ -696,6 +696,13 @@ void TNumIO2::KeyDownNotification(Word Key) {
   const Integer savedCaret = FCaretPos;
   const Integer savedSelBegin = FSelBegin, savedSelEnd = FSelEnd;
   const bool selected = FSelBegin < FSelEnd;
+  // Shift with a key that moves the caret extends the selection from its anchor: the end of
+  // the user's selection away from the caret, else the caret (the digit the field selected
+  // itself in fixed point is no selection of the user's).
+  const Integer anchor = selected && !FOverwriteSel && FCaretPos == FSelBegin ? FSelEnd
+                         : selected && !FOverwriteSel                         ? FSelBegin
+                                                                              : FCaretPos;
+  bool extend = false;
   // The digit the field selected behind the caret is no selection of the user's for Backspace.
   const bool overwriteSel = FOverwriteSel && FInputFormat == itFixPoint && FCaretPos == FSelBegin &&
                             FSelEnd == FSelBegin + 1 && FCaretPos > Length(FInBuffer) - FDecP - 1;
@@ -779,17 +786,21 @@ void TNumIO2::KeyDownNotification(Word Key) {
         break;
       case VK_END:
         FCaretPos = len;
+        extend = FKeyShifted;
         break;
       case VK_HOME:
         FCaretPos = 0;
+        extend = FKeyShifted;
         break;
       case VK_LEFT:
       case VK_UP:
         if (FCaretPos > 0) --FCaretPos;
+        extend = FKeyShifted;
         break;
       case VK_RIGHT:
       case VK_DOWN:
         if (FCaretPos < len) ++FCaretPos;
+        extend = FKeyShifted;
         break;
       case VK_DELETE:
         // Shift+Delete cuts, as in the desktop's edit boxes (nothing without a selection).
@@ -894,6 +905,9 @@ void TNumIO2::KeyDownNotification(Word Key) {
     FSelEnd = std::clamp(FSelEnd, 0, n);
     FSelBegin = std::clamp(FSelBegin, 0, FSelEnd);
     FOverwriteSel = overwriteSel;
+  } else if (extend) {
+    FSelBegin = std::min(anchor, FCaretPos);
+    FSelEnd = std::max(anchor, FCaretPos);
   } else if (FInputFormat == itFixPoint && FCaretPos > n - FDecP - 1) {
     // Within the decimals the digit after the caret is selected, so that the next digit
     // overwrites it and the number of decimals stays.

@@ -1,4 +1,4 @@
-// The cell storage of TMatrix: one block of Doubles, column by column.
+// The cell storage of TMatrix and of the dense TIntMatrix: one block of cells, column by column.
 #pragma once
 
 #include <algorithm>
@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "core/KYT_kytbase.h"
 
@@ -16,26 +17,30 @@ namespace kyt::detail {
 // an array of columns. A store grown one row or one column at a time keeps up to half as much
 // again room in that direction, so that each cell is moved a bounded number of times; it gives
 // the room back when less than half of it is used. The operations that allocate leave the
-// store unchanged when the allocation fails (std::bad_alloc).
-class TColumnStore {
+// store unchanged when the allocation fails (std::bad_alloc). T is Double or Integer (the
+// instances the library builds).
+template <class T>
+class TBasicColumnStore {
  public:
-  TColumnStore() = default;
-  // Cols x Rows cells of 0.0 without spare room.
-  TColumnStore(std::size_t Cols, std::size_t Rows) { Resize(Cols, Rows); }
-  TColumnStore(const TColumnStore& Other);
-  TColumnStore(TColumnStore&& Other) noexcept { swap(Other); }
-  TColumnStore& operator=(const TColumnStore& Other) {
-    if (this != &Other) TColumnStore(Other).swap(*this);
+  using TArrays = std::vector<std::vector<T>>;
+
+  TBasicColumnStore() = default;
+  // Cols x Rows cells of 0 without spare room.
+  TBasicColumnStore(std::size_t Cols, std::size_t Rows) { Resize(Cols, Rows); }
+  TBasicColumnStore(const TBasicColumnStore& Other);
+  TBasicColumnStore(TBasicColumnStore&& Other) noexcept { swap(Other); }
+  TBasicColumnStore& operator=(const TBasicColumnStore& Other) {
+    if (this != &Other) TBasicColumnStore(Other).swap(*this);
     return *this;
   }
-  TColumnStore& operator=(TColumnStore&& Other) noexcept {
-    TColumnStore(std::move(Other)).swap(*this);
+  TBasicColumnStore& operator=(TBasicColumnStore&& Other) noexcept {
+    TBasicColumnStore(std::move(Other)).swap(*this);
     return *this;
   }
-  ~TColumnStore() = default;
+  ~TBasicColumnStore() = default;
 
   // Cols x Rows cells whose values the caller writes before reading any (no fill pass).
-  static TColumnStore ForOverwrite(std::size_t Cols, std::size_t Rows);
+  static TBasicColumnStore ForOverwrite(std::size_t Cols, std::size_t Rows);
 
   // The number of columns (as the size of an array of columns).
   std::size_t size() const { return FCols; }
@@ -44,10 +49,10 @@ class TColumnStore {
   std::size_t Stride() const { return FStride; }
   std::size_t ColumnRoom() const { return FColRoom; }
 
-  std::span<Double> operator[](std::size_t c) { return {FBase + c * FStride, FRows}; }
-  std::span<const Double> operator[](std::size_t c) const { return {FBase + c * FStride, FRows}; }
+  std::span<T> operator[](std::size_t c) { return {FBase + c * FStride, FRows}; }
+  std::span<const T> operator[](std::size_t c) const { return {FBase + c * FStride, FRows}; }
 
-  // Cols x Rows cells: the overlap keeps its values, every new cell is 0.0.
+  // Cols x Rows cells: the overlap keeps its values, every new cell is 0.
   void Resize(std::size_t Cols, std::size_t Rows);
   // Cell (c, r) moves to (r, c).
   void Transpose();
@@ -62,10 +67,10 @@ class TColumnStore {
   void EraseRow(std::size_t r);
   // The cells as an array of columns; CopyFromArrays writes such an array back into the cells
   // it overlaps (nothing is allocated).
-  TDouble2DArray ToArrays() const;
-  void CopyFromArrays(const TDouble2DArray& Cells);
+  TArrays ToArrays() const;
+  void CopyFromArrays(const TArrays& Cells);
 
-  void swap(TColumnStore& Other) noexcept {
+  void swap(TBasicColumnStore& Other) noexcept {
     std::swap(FData, Other.FData);
     std::swap(FBase, Other.FBase);
     std::swap(FCols, Other.FCols);
@@ -75,13 +80,19 @@ class TColumnStore {
   }
 
  private:
-  std::unique_ptr<Double[]> FData;
-  Double* FBase = nullptr;  // column 0: the block's start, or behind it once the first
-                            // columns were removed
+  std::unique_ptr<T[]> FData;
+  T* FBase = nullptr;  // column 0: the block's start, or behind it once the first
+                       // columns were removed
   std::size_t FCols = 0;
   std::size_t FRows = 0;
   std::size_t FStride = 0;   // cells from one column's start to the next
   std::size_t FColRoom = 0;  // columns the block has room for from FBase on
 };
+
+extern template class TBasicColumnStore<Double>;
+extern template class TBasicColumnStore<Integer>;
+
+using TColumnStore = TBasicColumnStore<Double>;
+using TIntColumnStore = TBasicColumnStore<Integer>;
 
 }  // namespace kyt::detail

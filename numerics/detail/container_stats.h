@@ -34,6 +34,17 @@ struct TCentralSums {
   Double ScaledSquaresAboutMean() const { return D[2] - D[1] * D[1] / n; }
 };
 
+// Moves the central moments m2, m3, m4 (divisor n) taken about a rounded mean to the exact
+// mean, c being the mean of the deviations from the rounded one (its rounding error, in their
+// unit): the binomial shift. Data with a large offset (1E12 plus noise) round their mean by
+// much against their spread, which the third and fourth powers would keep.
+inline void ShiftMomentsToMean(Double c, Double& m2, Double& m3, Double& m4) {
+  const Double c2 = c * c;
+  m4 = m4 - 4 * c * m3 + 6 * c2 * m2 - 3 * c2 * c2;
+  m3 = m3 - 3 * c * m2 + 2 * c2 * c;
+  m2 = m2 - c2;
+}
+
 template <class Visit>
 TCentralSums CentralSums(Visit ForEach, int MaxPower) {
   TCentralSums s;
@@ -283,8 +294,10 @@ Boolean SkewKurtOf(Visit ForEach, Double& Skewness, Double& Kurtosis, Double& n)
     Kurtosis = s.D[4];
     return false;
   }
-  Skewness = s.D[3] / s.n / (sd * sd * sd);
-  Kurtosis = s.D[4] / s.n / (sd * sd * sd * sd) - 3.0;
+  Double m2 = s.D[2] / s.n, m3 = s.D[3] / s.n, m4 = s.D[4] / s.n;
+  ShiftMomentsToMean(s.D[1] / s.n, m2, m3, m4);
+  Skewness = m3 / (sd * sd * sd);
+  Kurtosis = m4 / (sd * sd * sd * sd) - 3.0;
   return true;
 }
 

@@ -160,28 +160,6 @@ void GiveBackRoom(V& Container) {
   if (Container.capacity() > 2 * Container.size()) Container.shrink_to_fit();
 }
 
-// Reshapes Cells to Nc columns of Nr rows in place: the overlap keeps its values, every new cell
-// is T{}. Everything that allocates runs first, while Cells is unchanged (a failure leaves it as
-// it was); the rest moves data within storage already obtained. Columns that keep their length
-// are not copied.
-template <class T>
-void ResizeColumns(std::vector<std::vector<T>>& Cells, Integer Nc, Integer Nr) {
-  const auto nc = static_cast<std::size_t>(Nc);
-  const auto nr = static_cast<std::size_t>(Nr);
-  const std::size_t Kept = std::min(Cells.size(), nc);
-  for (std::size_t c = 0; c < Kept; ++c) ReserveGrowth(Cells[c], nr);
-  std::vector<std::vector<T>> Added;
-  Added.reserve(nc - Kept);
-  for (std::size_t c = Kept; c < nc; ++c) Added.emplace_back(nr, T{});
-  ReserveGrowth(Cells, nc);
-  Cells.resize(Kept);
-  for (std::size_t c = 0; c < Kept; ++c) {
-    Cells[c].resize(nr, T{});
-    GiveBackRoom(Cells[c]);
-  }
-  for (auto& Column : Added) Cells.push_back(std::move(Column));
-}
-
 // EdgeVector of a matrix over its columns Cells (NRow rows) into the vector Dest (sized with
 // its size setter, written with SetVal), by the array routine with 0-based indices Ix0: the
 // mean divides by the whole reduced dimension whatever Ix0 selects (the array routine does so
@@ -220,17 +198,6 @@ Integer MatrixEdgeVector(const A& Cells, Integer NRow, TOrientation Orient, TEdg
   for (std::size_t i = 0; i < Result.size(); ++i)
     Dest.SetVal(static_cast<Integer>(i) + 1, Result[i]);
   return Status;
-}
-
-// Replaces cells stored column by column (Cells[c][r], NCol columns of NRow rows) by their
-// transpose (NRow columns of NCol rows); the new storage is built first, so a failed
-// allocation leaves Cells unchanged.
-template <class A>
-void TransposeColumns(A& Cells, Integer NCol, Integer NRow) {
-  A New(static_cast<std::size_t>(NRow), typename A::value_type(static_cast<std::size_t>(NCol)));
-  for (std::size_t c = 0; c < Cells.size(); ++c)
-    for (std::size_t r = 0; r < Cells[c].size(); ++r) New[r][c] = Cells[c][r];
-  Cells = std::move(New);
 }
 
 }  // namespace kyt::detail

@@ -601,30 +601,69 @@ void TCurveFit::CheckDomain(const char16_t* Name, unsigned Domain) {
   }
 }
 
+namespace {
+
+enum class TTransform { Ident, Recip, Ln };
+constexpr TTransform Ident = TTransform::Ident, Recip = TTransform::Recip, Ln = TTransform::Ln;
+
+// The transform T of one series' values, written T(v) = Base + Unit w(v). Where every value
+// lies within a factor of two of the first, r (data far from 0 beside their spread, such as
+// 1E12 plus noise), w is formed from the exact difference v - r: ln(v / r) = log1p((v - r) / r)
+// and 1/v - 1/r = ((r - v) / v) (1/r), so that the transformed values keep the digits of the
+// data's differences (ln v and 1/v alone round them to the last digits of ln r and 1/r).
+// Elsewhere Base = 0, Unit = 1 and w = T(v).
+struct TTransformed {
+  TTransform Kind = TTransform::Ident;
+  Double r = 0, Base = 0, Unit = 1;
+  bool Near = false;
+
+  template <class V>
+  TTransformed(TTransform AKind, Integer n, V Value) : Kind(AKind) {
+    if (Kind == TTransform::Ident || n < 1) return;
+    r = Value(1);
+    const Double a = std::fabs(r);
+    Near = true;
+    for (Integer i = 1; i <= n && Near; ++i) {
+      const Double v = Value(i);
+      Near = std::signbit(v) == std::signbit(r) && std::fabs(v) >= a / 2 && std::fabs(v) <= 2 * a;
+    }
+    if (!Near) return;
+    Base = Kind == TTransform::Ln ? std::log(r) : 1 / r;
+    Unit = Kind == TTransform::Ln ? 1.0 : 1 / r;
+  }
+  Double operator()(Double v) const {
+    switch (Kind) {
+      case TTransform::Ident:
+        return v;
+      case TTransform::Recip:
+        return Near ? (r - v) / v : 1 / v;
+      case TTransform::Ln:
+        return Near ? std::log1p((v - r) / r) : std::log(v);
+    }
+    return v;
+  }
+};
+
+}  // namespace
+
 template <class TX, class TY>
 void TCurveFit::TransformedLine(const char16_t* Name, TX tx, TY ty, Double& a, Double& b,
                                 Double& R2) {
+  const TTransformed u(tx, FNumData, [&](Integer i) { return FData->GetVal(1, i); });
+  const TTransformed v(ty, FNumData, [&](Integer i) { return FData->GetVal(2, i); });
   const TLine l = LineOf(detail::Deviations(
-      FNumData, [&](Integer i) { return tx(FData->GetVal(1, i)); },
-      [&](Integer i) { return ty(FData->GetVal(2, i)); }));
+      FNumData, [&](Integer i) { return u(FData->GetVal(1, i)); },
+      [&](Integer i) { return v(FData->GetVal(2, i)); }));
   if (l.Const) Fail(String(Name) + u": fit is undefined");
-  if (!l.InRange) Fail(String(Name) + u": parameter out of range");
-  a = l.d;
-  b = l.k;
+  // Back from the units of w to those of the transformed values (no change where both are 1).
+  const Double k = u.Unit == v.Unit ? l.k : l.k * (v.Unit / u.Unit);
+  const Double d = v.Base + v.Unit * l.d - k * u.Base;
+  if (!l.InRange || !std::isfinite(d) || !ParameterInRange(k == 0 ? kMinNormal : k))
+    Fail(String(Name) + u": parameter out of range");
+  a = d;
+  b = k;
   R2 = l.R2;
 }
-
-namespace {
-Double Ident(Double v) {
-  return v;
-}
-Double Recip(Double v) {
-  return 1 / v;
-}
-Double Ln(Double v) {
-  return std::log(v);
-}
-}  // namespace
 
 void TCurveFit::CalcReciLinFit(Double& k0, Double& k1, Double& FitQual) {
   k0 = k1 = FitQual = 0;

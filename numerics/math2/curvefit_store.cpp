@@ -511,7 +511,8 @@ Double TCurveFit::KendallsTau(Double& p) const {
   const auto n = static_cast<Double>(FNumData);
   const Double var = (4 * n + 10) / (9 * n * (n - 1));
   const Double z = tau / std::sqrt(var);
-  p = 1 - ErfApprox(std::fabs(z) / static_cast<Double>(uc_sqrt2));
+  // The complementary error function itself: 1 - erf keeps no digits far in the tail.
+  p = std::erfc(std::fabs(z) / static_cast<Double>(uc_sqrt2));
   return tau;
 }
 

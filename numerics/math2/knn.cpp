@@ -150,28 +150,30 @@ void QuadraticTerms(const std::vector<Double>& x, std::vector<Double>& Terms) {
     for (std::size_t b = a + 1; b < p; ++b) Terms[t++] = x[a] * x[b];
 }
 
-// The local quadratic model fitted to the neighbours, evaluated at Query; 0 when the solver
-// fails. Features far from magnitude 1 (outside 2^-16 .. 2^16 among the neighbours and the
+// The local quadratic model fitted to the neighbours in the features less Centre, evaluated at
+// Query. Features far from magnitude 1 (outside 2^-16 .. 2^16 among the neighbours and the
 // query) are taken in units of a power of two near the largest: in the data's own unit the
 // squares and products of the terms would span so many orders of magnitude beside the constant
-// term that the decomposition took the problem for singular (or would under- or overflow). The
-// model is the same wherever the neighbours determine it.
-Double QuadraticEstimate(const TMatrix& Data, const TTopList& Top, const std::vector<Double>& y,
-                         const TVector& Query) {
-  const auto p = static_cast<std::size_t>(Data.NrOfColumns());
+// term that the decomposition took the problem for singular (or would under- or overflow).
+// False when the solver fails; NearSingular as the solver reports it.
+bool QuadraticFit(const TMatrix& Data, const TTopList& Top, const std::vector<Double>& y,
+                  const std::vector<Double>& Query, const std::vector<Double>& Centre,
+                  Double& Estimate, Boolean& NearSingular) {
+  const std::size_t p = Query.size();
   const std::size_t m = Top.Size();
   std::vector<Double> x(p), Terms;
   TMatrix A;
   TVector b, Coeffs;
+  const auto Feature = [&](std::size_t r, std::size_t c) {
+    return Data.GetVal(static_cast<Integer>(c) + 1, Top.Object(r)) - Centre[c];
+  };
   Double Big = 0.0;
   for (std::size_t r = 0; r < m; ++r)
-    for (std::size_t c = 0; c < p; ++c)
-      Big = std::max(Big, std::fabs(Data.GetVal(static_cast<Integer>(c) + 1, Top.Object(r))));
-  for (const Double v : detail::VectorValues(Query, p)) Big = std::max(Big, std::fabs(v));
+    for (std::size_t c = 0; c < p; ++c) Big = std::max(Big, std::fabs(Feature(r, c)));
+  for (std::size_t c = 0; c < p; ++c) Big = std::max(Big, std::fabs(Query[c] - Centre[c]));
   const Double Unit = Big >= 0x1p-16 && Big <= 0x1p16 ? 1.0 : detail::PowerOfTwoScale(Big);
   for (std::size_t r = 0; r < m; ++r) {
-    for (std::size_t c = 0; c < p; ++c)
-      x[c] = Data.GetVal(static_cast<Integer>(c) + 1, Top.Object(r)) / Unit;
+    for (std::size_t c = 0; c < p; ++c) x[c] = Feature(r, c) / Unit;
     QuadraticTerms(x, Terms);
     if (r == 0) A.Resize(static_cast<Integer>(Terms.size()), static_cast<Integer>(m));
     for (std::size_t t = 0; t < Terms.size(); ++t)
@@ -180,15 +182,35 @@ Double QuadraticEstimate(const TMatrix& Data, const TTopList& Top, const std::ve
   b.Resize(static_cast<Integer>(m));
   for (std::size_t r = 0; r < m; ++r) b.SetVal(static_cast<Integer>(r) + 1, y[r]);
   Coeffs.Resize(static_cast<Integer>(Terms.size()));
-  Boolean NearSingular = false;
-  if (!detail::SolveBySingValDecomp(&A, &b, &Coeffs, nullptr, NearSingular)) return 0.0;
-  x = detail::VectorValues(Query, p);
-  for (Double& v : x) v = v / Unit;
+  NearSingular = false;
+  if (!detail::SolveBySingValDecomp(&A, &b, &Coeffs, nullptr, NearSingular)) return false;
+  for (std::size_t c = 0; c < p; ++c) x[c] = (Query[c] - Centre[c]) / Unit;
   QuadraticTerms(x, Terms);
-  Double Estimate = 0.0;
+  Estimate = 0.0;
   for (std::size_t t = 0; t < Terms.size(); ++t)
     Estimate += Coeffs.GetVal(static_cast<Integer>(t) + 1) * Terms[t];
-  return Estimate;
+  return true;
+}
+
+// The local quadratic model fitted to the neighbours, evaluated at Query; 0 when the solver
+// fails. Where the neighbours determine the model (as many as its terms, no direction
+// dropped), it is fitted about the query itself: the model is the same, and features far from
+// 0 beside their spread (1E6 plus small steps) keep their digits, which their squares and
+// products in the data's own origin would lose. Otherwise the minimum-norm fit in the data's
+// own origin.
+Double QuadraticEstimate(const TMatrix& Data, const TTopList& Top, const std::vector<Double>& y,
+                         const TVector& Query) {
+  const auto p = static_cast<std::size_t>(Data.NrOfColumns());
+  const std::vector<Double> q = detail::VectorValues(Query, p);
+  const std::size_t NrTerms = 1 + 2 * p + p * (p - 1) / 2;
+  Double Estimate = 0.0;
+  Boolean NearSingular = false;
+  if (Top.Size() >= NrTerms && QuadraticFit(Data, Top, y, q, q, Estimate, NearSingular) &&
+      !NearSingular)
+    return Estimate;
+  return QuadraticFit(Data, Top, y, q, std::vector<Double>(p, 0.0), Estimate, NearSingular)
+             ? Estimate
+             : 0.0;
 }
 
 }  // namespace

@@ -55,14 +55,17 @@ constexpr Double kNaN = std::numeric_limits<Double>::quiet_NaN();
 // also the ridge variance factors diag(V diag(s^2 / (s^2 + Lambda)^2) V^T). A component with
 // s^2 + Lambda < 1E-28 (s_max^2 + Lambda) is dropped and sets Dropped. The squares are formed
 // relative to s_max, so large data do not overflow. False when the decomposition fails.
+// With Comb given, CombFactor receives the variance factor c^T V diag(s^2 / (s^2 +
+// Lambda)^2) V^T c of the combination c . b of the coefficients.
 struct TRidgeSolution {
   TDoubleArray Coeffs;
   TDoubleArray VarFactors;
+  Double CombFactor = 0;
   Boolean Dropped = false;
 };
 
 Boolean SolveRidge(const TDouble2DArray& A, Integer m, const TDoubleArray& y, Double Lambda,
-                   TRidgeSolution& Sol) {
+                   TRidgeSolution& Sol, const TDoubleArray* Comb = nullptr) {
   TDouble2DArray u;
   TDoubleArray s;
   TDouble2DArray v;
@@ -71,6 +74,7 @@ Boolean SolveRidge(const TDouble2DArray& A, Integer m, const TDoubleArray& y, Do
   const Double sMax = n > 0 ? s[0] : 0;
   Sol.Coeffs.assign(n, 0.0);
   Sol.VarFactors.assign(n, 0.0);
+  Sol.CombFactor = 0;
   Sol.Dropped = false;
   if (sMax == 0) {
     // Nothing to fit: b = 0, a solution only when the penalty makes the system regular.
@@ -91,10 +95,13 @@ Boolean SolveRidge(const TDouble2DArray& A, Integer m, const TDoubleArray& y, Do
     Double uy = 0;
     for (std::size_t r = 0; r < static_cast<std::size_t>(m); ++r) uy += u[k][r] * y[r];
     const Double t = filter * uy;
+    Double vc = 0;
     for (std::size_t j = 0; j < n; ++j) {
       Sol.Coeffs[j] += v[k][j] * t;
       Sol.VarFactors[j] += v[k][j] * v[k][j] * varFactor;
+      if (Comb != nullptr) vc += v[k][j] * (*Comb)[j];
     }
+    Sol.CombFactor += vc * vc * varFactor;
   }
   return true;
 }
@@ -142,10 +149,69 @@ Boolean BadLambda(Double Lambda) {
 
 }  // namespace
 
+namespace {
+
+// The regression with a constant term on the regressors and y centred about their means: the
+// same model, whose slopes, residuals and standard errors keep their digits for regressors far
+// from 0 beside their spread (1E12 plus small numbers), where the raw columns beside a column
+// of ones lose them. The constant is mean y - sum b_j mean x_j, its standard error that of
+// this combination. The centred columns are taken in units of a power of two near their
+// largest magnitude where that lies beyond 2^20 or below 2^-20, the constant's column being
+// 1. False (nothing written) when the decomposition fails or drops a direction: the caller
+// then takes the minimum-norm fit in the data's own origin.
+bool CentredLinReg(const TMatrix& Data, const TIntArray& XCols, Integer YCol, Double& Const,
+                   Double& ConstStdErr, Double& RSqr, TVector* Coeffs, TVector* StdErrs,
+                   Boolean& Failed, Double& ResidualStdErr) {
+  const Integer m = Data.NrOfRows();
+  const std::size_t p = XCols.size();
+  TDouble2DArray a(p + 1);
+  TDoubleArray means(p);
+  Double Big = 0;
+  for (std::size_t j = 0; j < p; ++j) {
+    for (Integer r = 1; r <= m; ++r) a[j].push_back(Data.GetVal(XCols[j], r));
+    CentreValues(a[j], means[j]);
+    for (const Double v : a[j]) Big = std::max(Big, std::fabs(v));
+  }
+  const Double Unit = Big >= 0x1p-20 && Big <= 0x1p20 ? 1.0 : detail::PowerOfTwoScale(Big);
+  for (std::size_t j = 0; j < p; ++j)
+    for (Double& v : a[j]) v /= Unit;
+  a[p].assign(static_cast<std::size_t>(m), 1.0);
+  TDoubleArray y;
+  for (Integer r = 1; r <= m; ++r) y.push_back(Data.GetVal(YCol, r));
+  Double yMean = 0;
+  const detail::TScaledSquares tss = CentreValues(y, yMean);
+  // The constant, mean y - sum b_j mean x_j, as a combination of the coefficients found.
+  TDoubleArray comb(p + 1, 1.0);
+  for (std::size_t j = 0; j < p; ++j) comb[j] = -means[j] / Unit;
+  TRidgeSolution sol;
+  if (!SolveRidge(a, m, y, 0, sol, &comb) || sol.Dropped) return false;
+  const detail::TScaledSquares rss = ResidualSS(y, FittedValues(a, m, sol.Coeffs, 0));
+  const auto nPar = static_cast<Integer>(p) + 1;
+  const Double s = m > nPar ? detail::ScaledRoot(rss, m - nPar) : kNaN;
+  TDoubleArray b(p), se(p);
+  Double c = yMean + sol.Coeffs[p];
+  for (std::size_t j = 0; j < p; ++j) {
+    b[j] = sol.Coeffs[j] / Unit;
+    se[j] = std::sqrt(sol.VarFactors[j]) / Unit * s;
+    c -= b[j] * means[j];
+  }
+  StoreValues(*Coeffs, b);
+  if (StdErrs != nullptr) StoreValues(*StdErrs, se);
+  Const = c;
+  ConstStdErr = std::sqrt(sol.CombFactor) * s;
+  RSqr = tss.Sum > 0 ? 1 - detail::ScaledRatio(rss, tss) : kNaN;
+  Failed = false;
+  ResidualStdErr = s;
+  return true;
+}
+
+}  // namespace
+
 Double MultiLinReg(const TMatrix* Data, const TIntArray& XCols, Integer YCol, Boolean Intercept,
                    Double& Const, Double& ConstStdErr, Double& RSqr, TVector* Coeffs,
                    TVector* StdErrs, Boolean& Failed) {
   Failed = true;
+  Double ResidualStdErr = kNaN;
   if (Data == nullptr || Coeffs == nullptr || XCols.empty()) return kNaN;
   const Integer nCol = Data->NrOfColumns();
   if (YCol < 1 || YCol > nCol) return kNaN;
@@ -154,6 +220,9 @@ Double MultiLinReg(const TMatrix* Data, const TIntArray& XCols, Integer YCol, Bo
   const Integer m = Data->NrOfRows();
   const auto p = static_cast<Integer>(XCols.size());
   const Integer nPar = p + (Intercept ? 1 : 0);
+  if (Intercept && CentredLinReg(*Data, XCols, YCol, Const, ConstStdErr, RSqr, Coeffs, StdErrs,
+                                 Failed, ResidualStdErr))
+    return ResidualStdErr;
   // The constant term's column holds 1, or, for regressors far from magnitude 1 (beyond about
   // 1E6 or below 1E-6), a power of two near their largest magnitude: beside regressors near
   // 1E-15 or 1E20 a column of ones would look to the decomposition like a second scale of

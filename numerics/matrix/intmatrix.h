@@ -2,8 +2,9 @@
 //
 // A two-dimensional container of 32-bit signed integers addressed like TMatrix: column first,
 // both indices from 1 (Elem(col, row)). It has two storage modes:
-//  - dense (the default constructor): a full table of cells, one contiguous array per column;
-//    it is never empty (the smallest matrix is 1 x 1);
+//  - dense (the default constructor): a full table of cells in one block, column by column,
+//    with room to grow a row or a column at a time; it is never empty (the smallest matrix is
+//    1 x 1);
 //  - sparse (constructor with CreateSparse{AllocBy}): a list of (column, row, value) elements
 //    kept in ascending order of column and then row, grown by AllocBy slots whenever it is
 //    full, with the rectangle of the positions in use. A position without an element reads 0.
@@ -43,6 +44,7 @@
 #include <vector>
 
 #include "core/KYT_kytbase.h"
+#include "numerics/detail/column_store.h"
 #include "numerics/matrix/matrix_xml.h"
 
 namespace kyt {
@@ -507,7 +509,7 @@ class TIntMatrix : public TComponent {
   void ForCells(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, F&& Fn) const;
   // Replaces the cells by Cells (NrOfColumns x NrOfRows): the dense table, or the non-zero
   // cells as the sparse list.
-  void TakeCells(TInt2DArray&& Cells);
+  void TakeCells(detail::TIntColumnStore&& Cells);
   // Applies Map(c, r) -> (c', r') to every position (a permutation of the positions of the
   // matrix), then OnChange.
   template <class F>
@@ -534,7 +536,7 @@ class TIntMatrix : public TComponent {
   Integer FSparseLowRow = 0;
   Integer FSparseHighRow = 0;
   std::vector<TSpMatElemInt> SpMat;  // FNumAllocated slots; the first FSparseNumElem in use
-  TInt2DArray Mat;                   // dense: Mat[c - 1][r - 1] holds Elem(c, r)
+  detail::TIntColumnStore Mat;       // dense: Mat[c - 1][r - 1] holds Elem(c, r)
   Boolean FirstCell = false;
 };
 

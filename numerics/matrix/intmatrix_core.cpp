@@ -36,7 +36,7 @@ void WithHeapCheck(const TIntMatrix& M, F&& Fn) {
 }  // namespace
 
 TIntMatrix::TIntMatrix(TComponent* AOwner) : TComponent(AOwner) {
-  WithHeapCheck(*this, [&] { Mat.assign(1, TIntArray(1, 0)); });
+  WithHeapCheck(*this, [&] { Mat = detail::TIntColumnStore(1, 1); });
 }
 
 TIntMatrix::TIntMatrix(TComponent* AOwner, CreateSparse Mode) : TComponent(AOwner) {
@@ -231,7 +231,8 @@ Boolean TIntMatrix::Resize(Integer Nc, Integer Nr) {
     FSparseNumElem = static_cast<Integer>(Kept - SpMat.begin());
     return true;
   }
-  WithHeapCheck(*this, [&] { detail::ResizeColumns(Mat, Nc, Nr); });
+  WithHeapCheck(*this,
+                [&] { Mat.Resize(static_cast<std::size_t>(Nc), static_cast<std::size_t>(Nr)); });
   FNCol = Nc;
   FNRow = Nr;
   Resized();
@@ -262,9 +263,9 @@ void TIntMatrix::SparseToArray() {
   // A list that never held an element has the empty rectangle, whose high corner is (1, 1).
   const Integer Nc = std::max(FSparseHighCol, 1);
   const Integer Nr = std::max(FSparseHighRow, 1);
-  TInt2DArray Cells;
+  detail::TIntColumnStore Cells;
   WithHeapCheck(*this, [&] {
-    Cells.assign(static_cast<std::size_t>(Nc), TIntArray(static_cast<std::size_t>(Nr), 0));
+    Cells = detail::TIntColumnStore(static_cast<std::size_t>(Nc), static_cast<std::size_t>(Nr));
   });
   for (const TSpMatElemInt* e = SparseBegin(); e != SparseEnd(); ++e)
     Cells[static_cast<std::size_t>(e->colidx - 1)][static_cast<std::size_t>(e->rowidx - 1)] =
@@ -298,7 +299,7 @@ void TIntMatrix::ArrayToSparse(Integer AllocBy) {
 
 void TIntMatrix::Fill(Integer value) {
   if (!FIsSparse) {
-    for (TIntArray& Column : Mat) std::fill(Column.begin(), Column.end(), value);
+    for (std::size_t c = 0; c < Mat.size(); ++c) std::ranges::fill(Mat[c], value);
   } else if (value != 0) {
     for (Integer i = 0; i < FSparseNumElem; ++i) SpMat[static_cast<std::size_t>(i)].value = value;
   } else {
@@ -337,7 +338,7 @@ void TIntMatrix::Clone(const TIntMatrix* MatSource) {
     }
     return;
   }
-  TInt2DArray Cells;
+  detail::TIntColumnStore Cells;
   WithHeapCheck(*this, [&] { Cells = MatSource->Mat; });  // a copy: the source may be this
   Resize(MatSource->FNCol, MatSource->FNRow);
   for (Integer c = 1; c <= FNCol; ++c)

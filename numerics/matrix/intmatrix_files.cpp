@@ -135,12 +135,17 @@ void TIntMatrix::SaveBinary(const String& FName) {
 }
 
 Integer TIntMatrix::LoadBinary(const String& FName) {
-  TInt2DArray Cells;
+  detail::TIntColumnStore Cells;
   String ID;
-  const Integer rc = detail::LoadMatrixBlockFile(FName, Cells, ID);
+  Integer rc = 0;
+  try {
+    rc = detail::LoadMatrixBlockFile(FName, Cells, ID);
+  } catch (const std::bad_alloc&) {
+    RaiseHeapError();
+  }
   if (rc != 0) return rc;
   const auto Nc = static_cast<Integer>(Cells.size());
-  const auto Nr = static_cast<Integer>(Cells[0].size());
+  const auto Nr = static_cast<Integer>(Cells.Rows());
   if (FIsSparse) {
     Resize(Nc, Nr);
     TakeCells(std::move(Cells));

@@ -20,7 +20,7 @@ void TIntMatrix::ForCells(Integer LowCol, Integer HighCol, Integer LowRow, Integ
                           F&& Fn) const {
   if (!FIsSparse) {
     for (Integer c = LowCol; c <= HighCol; ++c) {
-      const TIntArray& Column = Mat[static_cast<std::size_t>(c - 1)];
+      const std::span<const Integer> Column = Mat[static_cast<std::size_t>(c - 1)];
       for (Integer r = LowRow; r <= HighRow; ++r) Fn(c, r, Column[static_cast<std::size_t>(r - 1)]);
     }
     return;

@@ -40,7 +40,7 @@ bool Before(const TSpMatElemInt& a, const TSpMatElemInt& b) {
 TInt2DArray TIntMatrix::DenseCells() const {
   if (!FIsSparse) {
     try {
-      return Mat;
+      return Mat.ToArrays();
     } catch (const std::bad_alloc&) {
       RaiseHeapError();
     }
@@ -60,7 +60,7 @@ TInt2DArray TIntMatrix::DenseCells() const {
   return Cells;
 }
 
-void TIntMatrix::TakeCells(TInt2DArray&& Cells) {
+void TIntMatrix::TakeCells(detail::TIntColumnStore&& Cells) {
   if (!FIsSparse) {
     Mat = std::move(Cells);
     return;
@@ -84,7 +84,7 @@ Boolean TIntMatrix::TakeProduct(TInt2DArray&& Product) {
   const auto nr = static_cast<Integer>(Product[0].size());
   Resize(nc, nr);
   if (!FIsSparse && !OnChange) {
-    Mat = std::move(Product);
+    Mat.CopyFromArrays(Product);
     return true;
   }
   for (Integer c = 1; c <= nc; ++c)
@@ -101,7 +101,7 @@ void TIntMatrix::Fill(Integer LowCol, Integer HighCol, Integer LowRow, Integer H
   MakeValidColRange(LowCol, HighCol);
   MakeValidRowRange(LowRow, HighRow);
   for (Integer c = LowCol; c <= HighCol; ++c) {
-    TIntArray& Column = Mat[static_cast<std::size_t>(c - 1)];
+    const std::span<Integer> Column = Mat[static_cast<std::size_t>(c - 1)];
     std::fill(Column.begin() + (LowRow - 1), Column.begin() + HighRow, value);
   }
   Changed();
@@ -117,8 +117,8 @@ void TIntMatrix::FillDiag(Integer value) {
 void TIntMatrix::FillSerial(Integer Offset, Integer Diff) {
   if (FIsSparse) return;
   Integer v = Offset;
-  for (TIntArray& Column : Mat)
-    for (Integer& x : Column) {
+  for (std::size_t c = 0; c < Mat.size(); ++c)
+    for (Integer& x : Mat[c]) {
       x = v;
       v = WrapAdd(v, Diff);
     }
@@ -131,7 +131,7 @@ Boolean TIntMatrix::Transpose() {
     // The whole operation, both notifications included, under the out-of-memory handler: any
     // exception there, one from an OnChange or OnResize handler included, is reported so.
     try {
-      detail::TransposeColumns(Mat, FNCol, FNRow);
+      Mat.Transpose();
       std::swap(FNCol, FNRow);
       Changed();
       Resized();
@@ -176,7 +176,7 @@ void TIntMatrix::MirrorColumns() {
     PermutePositions([&](Integer c, Integer r) { return std::pair{FNCol + 1 - c, r}; });
     return;
   }
-  std::reverse(Mat.begin(), Mat.end());
+  for (std::size_t i = 0, j = Mat.size() - 1; i < j; ++i, --j) Mat.SwapColumns(i, j);
   Changed();
 }
 
@@ -185,7 +185,7 @@ void TIntMatrix::MirrorRows() {
     PermutePositions([&](Integer c, Integer r) { return std::pair{c, FNRow + 1 - r}; });
     return;
   }
-  for (TIntArray& Column : Mat) std::reverse(Column.begin(), Column.end());
+  for (std::size_t c = 0; c < Mat.size(); ++c) std::ranges::reverse(Mat[c]);
   Changed();
 }
 
@@ -197,7 +197,7 @@ void TIntMatrix::ExchangeColumns(Integer c1, Integer c2) {
     });
     return;
   }
-  std::swap(Mat[static_cast<std::size_t>(c1 - 1)], Mat[static_cast<std::size_t>(c2 - 1)]);
+  Mat.SwapColumns(static_cast<std::size_t>(c1 - 1), static_cast<std::size_t>(c2 - 1));
   Changed();
 }
 
@@ -209,8 +209,8 @@ void TIntMatrix::ExchangeRows(Integer r1, Integer r2) {
     });
     return;
   }
-  for (TIntArray& Column : Mat)
-    std::swap(Column[static_cast<std::size_t>(r1 - 1)], Column[static_cast<std::size_t>(r2 - 1)]);
+  for (std::size_t c = 0; c < Mat.size(); ++c)
+    std::swap(Mat[c][static_cast<std::size_t>(r1 - 1)], Mat[c][static_cast<std::size_t>(r2 - 1)]);
   Changed();
 }
 
@@ -226,8 +226,11 @@ Boolean TIntMatrix::RemoveColumn(Integer col) {
     Changed();
     return true;
   }
-  std::rotate(Mat.begin() + (col - 1), Mat.begin() + col, Mat.end());
-  Resize(FNCol - 1, FNRow);
+  // The cells move within the block: nothing is allocated, so nothing can fail half-way.
+  Mat.EraseColumn(static_cast<std::size_t>(col - 1));
+  --FNCol;
+  Resized();
+  Changed();
   return true;
 }
 
@@ -243,9 +246,10 @@ Boolean TIntMatrix::RemoveRow(Integer row) {
     Changed();
     return true;
   }
-  for (TIntArray& Column : Mat)
-    std::rotate(Column.begin() + (row - 1), Column.begin() + row, Column.end());
-  Resize(FNCol, FNRow - 1);
+  Mat.EraseRow(static_cast<std::size_t>(row - 1));
+  --FNRow;
+  Resized();
+  Changed();
   return true;
 }
 
@@ -404,8 +408,8 @@ void TIntMatrix::SMult(Integer Scalar) {
       v = WrapMul(v, Scalar);
     }
   } else {
-    for (TIntArray& Column : Mat)
-      for (Integer& x : Column) x = WrapMul(x, Scalar);
+    for (std::size_t c = 0; c < Mat.size(); ++c)
+      for (Integer& x : Mat[c]) x = WrapMul(x, Scalar);
   }
   Changed();
 }
@@ -420,8 +424,8 @@ void TIntMatrix::SAdd(Integer Scalar) {
     });
     SparseTakeElements(std::move(Elems));
   } else {
-    for (TIntArray& Column : Mat)
-      for (Integer& x : Column) x = WrapAdd(x, Scalar);
+    for (std::size_t c = 0; c < Mat.size(); ++c)
+      for (Integer& x : Mat[c]) x = WrapAdd(x, Scalar);
   }
   Changed();
 }

@@ -245,7 +245,7 @@ void TIntMatrix::MeanVec(TDims Dim, TVector& Means) const {
 Integer TIntMatrix::EdgeVector(TOrientation Orient, TEdgeOp EdgeOp, const TIntArray& EdgeIx,
                                TVector& Dest) const {
   if (FIsSparse) return -1;
-  return detail::MatrixEdgeVector(Mat, FNRow, Orient, EdgeOp, EdgeIx, Dest);
+  return detail::MatrixEdgeVector(DenseCells(), FNRow, Orient, EdgeOp, EdgeIx, Dest);
 }
 
 void TIntMatrix::EdgeVector(TOrientation Orient, TEdgeOp EdgeOp, TVector& Dest) const {

@@ -1052,15 +1052,16 @@ void ReadMatrixBlockValues(TBlockFile& File, std::size_t NC, std::size_t NR,
 // A column store is made once at its size, its cells not written before the file's values
 // arrive. A single column or a single row holds the values in the file's order: they are read
 // straight into the block.
-inline void ReadMatrixBlockValues(TBlockFile& File, std::size_t NC, std::size_t NR,
-                                  TColumnStore& New) {
-  New = TColumnStore::ForOverwrite(NC, NR);
+template <class T>
+void ReadMatrixBlockValues(TBlockFile& File, std::size_t NC, std::size_t NR,
+                           TBasicColumnStore<T>& New) {
+  New = TBasicColumnStore<T>::ForOverwrite(NC, NR);
   if (NC == 1 || NR == 1) {
-    File.ReadValues(0, static_cast<Int64>(NC * NR), sizeof(Double), New[0].data());
+    File.ReadValues(0, static_cast<Int64>(NC * NR), sizeof(T), New[0].data());
     return;
   }
-  const TColumnPointers<Double> Cols(New);
-  File.VisitRows<Double>(0, NC, NR, [&](const Double* Rows, std::size_t Y, std::size_t n) {
+  const TColumnPointers<T> Cols(New);
+  File.VisitRows<T>(0, NC, NR, [&](const T* Rows, std::size_t Y, std::size_t n) {
     ScatterRowsTo(Rows, NC, Y, n, Cols.data());
   });
 }

@@ -14,6 +14,7 @@
 #include "numerics/KYT_openarrays.h"
 #include "numerics/KYT_statis.h"
 #include "numerics/KYT_vector.h"
+#include "numerics/detail/container_stats.h"
 #include "numerics/detail/stable_sums.h"
 #include "numerics/statis/statis_kernels.h"
 #include "numerics/statis/vector_values.h"
@@ -675,10 +676,7 @@ TMoments CentralMoments(std::span<const Double> Data) {
   // The moments were taken about the rounded mean; c = m1 / n is its rounding error (in units
   // of the largest deviation), which data with a large offset make large against the spread.
   // Moved to the exact mean by the binomial shift of the moments.
-  const Double c = m1 / n, c2 = c * c;
-  mom.m4 = mom.m4 - 4 * c * mom.m3 + 6 * c2 * mom.m2 - 3 * c2 * c2;
-  mom.m3 = mom.m3 - 3 * c * mom.m2 + 2 * c2 * c;
-  mom.m2 = mom.m2 - c2;
+  detail::ShiftMomentsToMean(m1 / n, mom.m2, mom.m3, mom.m4);
   return mom;
 }
 

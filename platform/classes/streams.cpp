@@ -403,6 +403,20 @@ Int64 TFileStream::Seek(Int64 Offset, TSeekOrigin Origin) {
   return static_cast<Int64>(r);
 }
 
+Int64 detail::FileBytesAfterPosition(int Handle) {
+  struct stat st {};
+  if (::fstat(Handle, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  const off_t at = ::lseek(Handle, 0, SEEK_CUR);
+  if (at < 0) return -1;
+  return std::max<Int64>(0, static_cast<Int64>(st.st_size) - static_cast<Int64>(at));
+}
+
+Int64 TFileStream::BytesLeft() {
+  FlushBeforeOther();
+  const Int64 after = detail::FileBytesAfterPosition(FHandle);
+  return after < 0 ? -1 : after + static_cast<Int64>(FBufEnd - FBufPos);
+}
+
 Int64 TFileStream::Size() {
   FlushBeforeOther();
   struct stat st {};

@@ -55,6 +55,12 @@ constexpr Word fmCreate = 0xFF00;
 // it from here, so each refuses such a name the way it refuses a missing file.
 std::string NativeFileName(StringView FileName);
 
+namespace detail {
+// The bytes of an open file from the system's position to its end; -1 when it has no size (a
+// pipe, a terminal) or the system cannot tell.
+Int64 FileBytesAfterPosition(int Handle);
+}  // namespace detail
+
 class TStream : public TObject {
  public:
   KYT_CLASSNAME(TStream)
@@ -125,6 +131,9 @@ class TFileStream : public TStream {
   bool ReadAhead();
   // Moves the position Count bytes forward; Count is at most Buffered().size().
   void Consume(std::size_t Count) { FBufPos += Count; }
+  // The bytes from the position to the end of the file, buffered ones included; -1 when the
+  // file has no size (a pipe, a terminal).
+  Int64 BytesLeft();
 
  private:
   // Forgets the bytes read ahead, leaving the system's position at the stream's.

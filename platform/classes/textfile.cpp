@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/classes/streams.h"
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/numtext.h"
 #include "platform/rtl/strings.h"
 
@@ -190,6 +191,12 @@ void TextFile::NeedOutput() {
 std::string_view TextFile::Buffered() {
   NeedInput();
   return std::string_view(FIn.get() + FPos, FEnd - FPos);
+}
+
+Int64 TextFile::BytesLeft() {
+  NeedInput();
+  const Int64 after = detail::FileBytesAfterPosition(FHandle);
+  return after < 0 ? -1 : after + static_cast<Int64>(FEnd - FPos);
 }
 
 bool TextFile::ReadAhead() {
@@ -373,6 +380,9 @@ void TextFile::WriteBytes(std::string_view Bytes) {
 }
 
 void TextFile::Write(StringView Text, Integer Width) {
+  NeedOutput();
+  // A character the code page lacks is reported, never written as '?': nothing of the text is.
+  if (FirstCharBeyondCodePage(Text)) CheckCodePageText(Text, u"TextFile \"" + FName + u"\"");
   WriteBytes(PadLeft(StringToAnsi(Text), Width));
 }
 

@@ -3,8 +3,10 @@
 // value by value, and closed.
 //
 // Text is 8-bit Windows-1252 on disk and String in memory: reading converts each byte through
-// the code page, writing converts each character back (a character the code page cannot hold
-// is written as '?'). WriteLn ends lines with CR LF. Reading accepts LF and CR LF as line ends;
+// the code page, writing converts each character back. A Write or WriteLn of a text holding a
+// character the code page cannot hold raises EConvertError ("TextFile "<name>": the character
+// U+XXXX cannot be written in the code page Windows-1252") and writes nothing of that text.
+// WriteLn ends lines with CR LF. Reading accepts LF and CR LF as line ends;
 // a CR that is not followed by LF is an ordinary character.
 //
 // Every failure raises EInOutError with a code: the operating system's (2 file not found,
@@ -116,6 +118,9 @@ class TextFile {
   bool ReadAhead();
   // Moves the read position Count bytes forward; Count is at most Buffered().size().
   void Consume(std::size_t Count) { FPos += Count; }
+  // The bytes from the read position to the end of the file, buffered ones included; -1 when
+  // the file has no size (a pipe, a terminal). Input mode only (codes 103, 104).
+  Int64 BytesLeft();
   // Writes bytes as they are to go into the file (the caller has converted them to the code
   // page). Output mode only (codes 103, 105); a failing write raises code 101.
   void WriteBytes(std::string_view Bytes);

@@ -8,7 +8,8 @@
 // going down sends CM_BUTTONPRESSED (WParam the group, LParam the button) to its siblings,
 // which makes the one of the same group that was down come up: one button of a group is down
 // at a time. A down button comes up by a click only when AllowAllUp is set (the setting is
-// shared by the group: a button taking it from the one that went down).
+// shared by the group: a button taking it from the one that went down). Alt with the caption's
+// accelerator ("&Pen": Alt+P) clicks the button as a press and release on it does.
 //
 // Look: Flat buttons show a raised edge only while the pointer is over them (CM_MOUSEENTER /
 // CM_MOUSELEAVE) and a sunken one while pressed or down; the others always show a button face.
@@ -79,6 +80,9 @@ class TSpeedButton : public TGraphicControl {
  private:
   // Tells the siblings that this button went down (or that the group's AllowAllUp changed).
   void UpdateExclusive();
+  // The end of a press (the left button's release, the caption's accelerator): with Click a
+  // grouped button toggles Down and OnClick fires; without it the button shows its state.
+  void Release(bool Click);
   bool FFlat = false;
   std::unique_ptr<TBitmap> FGlyph;
   TNumGlyphs FNumGlyphs = 1;

@@ -21,10 +21,11 @@
 // AllowExpansion): a handler may add the node's children there (lazy loading) or refuse. A
 // node with no children after that shows expanded without a button. Collapsing asks
 // CanCollapse (OnCollapsing) the same way; a collapse that hides the selected node selects
-// the collapsed node. Selecting a node (a press on its row, the arrow keys, Selected) asks
-// CanChange (OnChanging), expands its parents, scrolls it into view and calls the virtual
-// Change, which fires OnChange(Sender, Node). Deleting the selected node leaves no node
-// selected and calls Change(nullptr); Clear does so once.
+// the collapsed node, asking CanChange (OnChanging) once for that move: refused, the node stays
+// expanded (as when CanCollapse refuses), so that the selected node is never hidden. Selecting a
+// node (a press on its row, the arrow keys, Selected) asks CanChange (OnChanging), expands its
+// parents, scrolls it into view and calls the virtual Change, which fires OnChange(Sender, Node).
+// Deleting the selected node leaves no node selected and calls Change(nullptr); Clear does so once.
 //
 // Keys: Up and Down select the row above and below, Home and End the first and last row,
 // Page Up and Page Down a client area of rows away; Left collapses an expanded node or
@@ -34,6 +35,7 @@
 // edited in place (ReadOnly is kept for the controls that publish it).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -50,7 +52,10 @@ class TCustomTreeView;
 class TDropDownForm;
 namespace detail {
 struct TTreeNodeLinks;
-}
+// Test hook: the sums of tree view nodes formed again (a node's count, size and rows from its
+// entries below), so that a test can bound the work of a change. Relaxed: a count only.
+extern std::atomic<std::uint64_t> TreeSumsWork;
+}  // namespace detail
 
 class TTreeNode {
  public:
@@ -146,7 +151,7 @@ class TTreeNode {
   TTreeNode* FFirstChild = nullptr;
   TTreeNode* FLastChild = nullptr;
   Integer FRowWidth = -1;  // the width it is counted with as a shown row; -1: not shown
-  bool FWaiting = false;   // among the nodes whose sums wait (TTreeNodes::FStale)
+  Integer FStaleAt = -1;   // its place among the nodes whose sums wait (TTreeNodes::FStale)
 };
 
 class TTreeNodes {
@@ -194,8 +199,8 @@ class TTreeNodes {
   }
   void Removing(TTreeNode* Node);
   void Changed();
-  // The sums of entry E changed: pulls them up through its siblings' tree, and through every
-  // level above at once, or while updating when they are next read (Resum).
+  // The sums of entry E changed: pulls them up through its siblings' tree at once; the levels
+  // above wait until the sums are next read (Resum), so that a change costs no walk up.
   void SumsChanged(TTreeNode* E);
   void Resum() const;
   // Calls Visit on every node below Node in tree order; stops when a call deletes its node.
@@ -222,10 +227,8 @@ class TTreeNodes {
   Integer FUpdateCount = 0;
   std::uint32_t FSeed = 0x9E3779B9u;  // the priorities' generator
   std::vector<std::vector<TTreeNode*>*> FWatched;
-  // While updating: the nodes whose sums, and those of the levels above, wait for Resum, or
-  // with FAllStale every node's (one of those nodes was deleted meanwhile).
+  // The nodes whose sums, and those of the levels above, wait for Resum.
   mutable std::vector<TTreeNode*> FStale;
-  mutable bool FAllStale = false;
   // The node Item gave last, until the next change: its neighbours in tree order are at hand.
   mutable TTreeNode* FLastItem = nullptr;
   mutable Integer FLastIndex = -1;
@@ -314,6 +317,8 @@ class TCustomTreeView : public TCustomControl {
   void TreeChanged();
   void UpdateScrollBars();
   void ScrollIntoView(TTreeNode* Node);
+  // Selects Node (nullptr for none) once CanChange allowed it: as SetSelected after asking.
+  void Select(TTreeNode* Node);
   void NodeRemoving(TTreeNode* Node);
   Integer VisibleRowCount() const;
   // The row of a shown node (-1 for nullptr or a hidden node), and the node of a row (nullptr

@@ -54,12 +54,13 @@ TForm* DialogOwner(HWND ParentWnd) {
   return Screen().ActiveForm();
 }
 
-// Shows a dialog form of class Form for D modally and, when it closes with mrOk, lets Take copy
-// the choice into D. The form (owned by the form it is centred on) may go while it waits, with
-// its owner or deleted by the program, and D with it: what went is not touched again.
-template <class Form, class Dialog, class Take>
-bool ShowDialogForm(Dialog& D, const Take& TakeChoice) {
-  auto* form = new Form(DialogOwner(D.ParentWnd()), D);
+// Shows a dialog form of class Form, built from Settings, for D modally and, when it closes with
+// mrOk, lets Take copy the choice into D. The form (owned by the form it is centred on) may go
+// while it waits, with its owner or deleted by the program, and D with it: what went is not
+// touched again.
+template <class Form, class Dialog, class Settings, class Take>
+bool ShowDialogForm(Dialog& D, const Settings& S, const Take& TakeChoice) {
+  auto* form = new Form(DialogOwner(D.ParentWnd()), S);
   const TFreeWatch formGone(form), dialogGone(&D);
   struct TDone {
     Form* F;
@@ -312,9 +313,28 @@ void TOpenDialogForm::Accept() {
 }
 
 bool ShowOpenDialogForm(TOpenDialog& D) {
-  return ShowDialogForm<TOpenDialogForm>(D, [&D](const TOpenDialogForm& F) {
+  return ShowDialogForm<TOpenDialogForm>(D, D, [&D](const TOpenDialogForm& F) {
     D.SetFileName(F.FileName());
     D.SetFilterIndex(F.FilterIndex());
+  });
+}
+
+bool ShowFileSaveDialogForm(TFileSaveDialog& D) {
+  TOpenDialog settings;
+  settings.SetTitle(D.Title().empty() ? String(u"Save As") : D.Title());
+  String filter;
+  for (const TFileTypeItem& t : D.FileTypes())
+    filter += (filter.empty() ? u"" : u"|") + t.DisplayName + u"|" + t.FileMask;
+  settings.SetFilter(filter);
+  settings.SetFilterIndex(D.FileTypeIndex());
+  settings.SetInitialDir(D.Folder());
+  if (!D.EditText().empty()) settings.SetFileName(D.Folder() + D.EditText());
+  settings.SetOptions({ofPathMustExist});
+  return ShowDialogForm<TOpenDialogForm>(D, settings, [&D](const TOpenDialogForm& F) {
+    D.SetFolder(ExtractFilePath(F.FileName()));
+    D.SetEditText(ExtractFileName(F.FileName()));
+    if (!D.FileTypes().empty() && F.FilterIndex() != D.FileTypeIndex())
+      D.SelectFileType(F.FilterIndex());
   });
 }
 
@@ -433,7 +453,7 @@ void TColorDialogForm::DrawSwatch(Integer ACol, Integer ARow, const TRect& Rect)
 
 bool ShowColorDialogForm(TColorDialog& D) {
   return ShowDialogForm<TColorDialogForm>(
-      D, [&D](const TColorDialogForm& F) { D.SetColor(F.SelectedColor()); });
+      D, D, [&D](const TColorDialogForm& F) { D.SetColor(F.SelectedColor()); });
 }
 
 }  // namespace kyt

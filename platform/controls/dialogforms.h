@@ -1,6 +1,7 @@
-// The forms that the open and colour dialogs show on an interactive backend when no responder is
-// installed: plain modal dialogs built from the framework's own controls, so that they look and
-// behave like the rest of the program and work the same on every backend.
+// The forms that the open, save and colour dialogs show on an interactive backend when no
+// responder is installed (the save dialog shows the open dialog's form): plain modal dialogs built
+// from the framework's own controls, so that they look and behave like the rest of the program and
+// work the same on every backend.
 //
 // The open dialog's form shows the folder (an edit field: typing a path and Enter goes there),
 // its sub-folders ("..", then the folders by name; Enter or a double click goes into the
@@ -106,6 +107,13 @@ class TOpenDialogForm : public TForm {
 // Shows a TOpenDialogForm for D (centred on the form of D's ParentWnd, else on the active form)
 // modally; when it closes with mrOk, sets D's FileName and FilterIndex and returns true.
 bool ShowOpenDialogForm(TOpenDialog& D);
+
+// Shows a TOpenDialogForm for the save dialog D while D is shown: its Title ("Save As" when
+// empty), its FileTypes as the filter with FileTypeIndex chosen, the Folder and EditText it
+// shows, a missing folder refused (a missing file is the usual case). When the form closes with
+// mrOk, D shows the chosen folder and name (SetFolder, SetEditText), the chosen file type is
+// selected (SelectFileType, so OnTypeChange fires, when it changed) and the result is true.
+bool ShowFileSaveDialogForm(TFileSaveDialog& D);
 
 class TColorDialogForm : public TForm {
  public:

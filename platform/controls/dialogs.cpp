@@ -30,33 +30,6 @@ void TFileSaveDialog::SelectFileType(Integer Index) {
   if (OnTypeChange) OnTypeChange(this);
 }
 
-bool TFileSaveDialog::Execute(HWND ParentWnd) {
-  TFileDialogResponder responder = FileDialogResponder();
-  SetCommDlgExtendedError(0);
-  String dir = ExtractFilePath(FFileName);
-  SetFolder(dir.empty() ? FDefaultFolder : dir);
-  FEditText = ExtractFileName(FFileName);
-  FParentWnd = ParentWnd;
-  FShowing = true;
-  bool accepted = false;
-  try {
-    accepted = responder && responder(*this);
-  } catch (...) {
-    FShowing = false;
-    FParentWnd = 0;
-    throw;
-  }
-  FShowing = false;
-  FParentWnd = 0;
-  if (accepted) {
-    // A leading separator or a drive ("c:") makes the text a full name of its own.
-    bool absolute = (!FEditText.empty() && IsPathDelimiter(FEditText[0])) ||
-                    (FEditText.size() >= 2 && FEditText[1] == u':');
-    FFileName = absolute ? FEditText : FFolder + FEditText;
-  }
-  return accepted;
-}
-
 namespace {
 
 // Runs a responder on a dialog marked as shown; the dialog is no longer shown afterwards,
@@ -82,6 +55,21 @@ bool AskResponder(Dialog& D, bool& Showing, HWND& Parent, HWND ParentWnd, const 
 }
 
 }  // namespace
+
+bool TFileSaveDialog::Execute(HWND ParentWnd) {
+  TFileDialogResponder respond = FileDialogResponder();
+  if (!respond && Backend().Interactive()) respond = ShowFileSaveDialogForm;
+  String dir = ExtractFilePath(FFileName);
+  SetFolder(dir.empty() ? FDefaultFolder : dir);
+  FEditText = ExtractFileName(FFileName);
+  const TFreeWatch gone(this);
+  if (!AskResponder(*this, FShowing, FParentWnd, ParentWnd, respond, gone)) return false;
+  // A leading separator or a drive ("c:") makes the text a full name of its own.
+  bool absolute = (!FEditText.empty() && IsPathDelimiter(FEditText[0])) ||
+                  (FEditText.size() >= 2 && FEditText[1] == u':');
+  FFileName = absolute ? FEditText : FFolder + FEditText;
+  return true;
+}
 
 std::vector<TFilterEntry> ParseDialogFilter(const String& Filter) {
   std::vector<TFilterEntry> entries;

@@ -89,8 +89,10 @@ class TFileSaveDialog : public TCommonDialog {
   void SelectFileType(Integer Index);
 
   // Shows the dialog: the folder is the directory part of FileName (or DefaultFolder), the
-  // edit field holds the name part. Accepting sets FileName to the edit text (taken inside
-  // the folder unless it starts with a separator or a drive such as "c:").
+  // edit field holds the name part. It asks the file dialog responder, or without one shows
+  // the form of ShowFileSaveDialogForm when the backend is interactive. Accepting sets FileName
+  // to the edit text (taken inside the folder unless it starts with a separator or a drive
+  // such as "c:").
   bool Execute(HWND ParentWnd) override;
   using TCommonDialog::Execute;
 

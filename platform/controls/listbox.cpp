@@ -388,10 +388,14 @@ void TCustomListBox::SelectByUser(Integer Index) {
   if (Count() == 0) return;
   Index = std::clamp(Index, 0, Count() - 1);
   if (FMultiSelect) {
-    // The arrow keys select the new item alone, or with Shift the range from the anchor.
+    // The arrow keys select the new item alone, or with Shift the range from the anchor; with
+    // Ctrl they move the focused item only and keep the selection, so that Ctrl+Space can add
+    // items that do not adjoin (as Ctrl-clicks do).
     const bool shift = FExtendedSelect && GetKeyState(VK_SHIFT) < 0;
-    if (!shift || FAnchor < 0) FAnchor = Index;
-    SelectRange(FAnchor, Index, false);
+    if (shift || GetKeyState(VK_CONTROL) >= 0) {
+      if (!shift || FAnchor < 0) FAnchor = Index;
+      SelectRange(FAnchor, Index, false);
+    }
   }
   if (Index == FItemIndex) return;
   SetItemIndex(Index);
@@ -420,6 +424,15 @@ void TCustomListBox::KeyDown(Word& Key, TShiftState Shift) {
       break;
     case VK_END:
       SelectByUser(Count() - 1);
+      break;
+    case VK_SPACE:
+      // Ctrl+Space selects or deselects the focused item of a multi-selecting list, as a
+      // Ctrl-click on it does.
+      if (!FMultiSelect || !Shift.Contains(ssCtrl) || at < 0 || at >= Count()) return;
+      SelectionOf(at) ^= 1;
+      FAnchor = at;
+      Invalidate();
+      Click();
       break;
     default:
       return;

@@ -15,7 +15,8 @@
 //   (Application().ProcessMessagesUntil) with the round number (1, 2, ...); it may inject
 //   input or advance the clock. Without one nothing happens until the loop limit is reached.
 // - File dialog responder: works on a TFileSaveDialog while it is shown and accepts (true)
-//   or cancels (false), see dialogs.h. Without one every dialog is cancelled.
+//   or cancels (false), see dialogs.h. Without one the dialog is cancelled (on an interactive
+//   backend it shows its form instead, as the open and colour dialogs do).
 // - Open dialog and colour dialog responders: the same for a TOpenDialog (it may set the file
 //   name and the filter index) and a TColorDialog (it may set the colour), see dialogs.h.
 //   Without one the dialog is cancelled.

@@ -110,7 +110,7 @@ void TSpeedButton::WndProc(TMessage& Message) {
       if (IsAccel(static_cast<Char>(Message.WParam), Caption()) && Enabled() && Visible() &&
           Parent() != nullptr && Parent()->Showing()) {
         Message.Result = 1;
-        Click();
+        Release(true);
       }
       return;
     default:
@@ -145,10 +145,13 @@ void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, In
   TGraphicControl::MouseUp(Button, Shift, X, Y);
   if (!FDragging || Button != mbLeft) return;
   FDragging = false;
-  const bool click = X >= 0 && X < Width() && Y >= 0 && Y < Height();
+  Release(X >= 0 && X < Width() && Y >= 0 && Y < Height());
+}
+
+void TSpeedButton::Release(bool Click) {
   if (FGroupIndex == 0) {
     FState = bsUp;
-  } else if (click) {
+  } else if (Click) {
     SetDown(!FDown);
     // A down button that may not come up shows down again.
     FState = FDown ? bsExclusive : bsUp;
@@ -156,7 +159,7 @@ void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, In
     FState = FDown ? bsExclusive : bsUp;
   }
   Invalidate();
-  if (click) Click();
+  if (Click) this->Click();
 }
 
 void TSpeedButton::Paint() {

@@ -527,8 +527,9 @@ class TCustomListBox : public TCustomControl {
   void SetSorted(bool Value);
   // Several selected items: a press selects the item alone, with Ctrl toggles it, with Shift
   // (ExtendedSelect) selects the range from the last item pressed; the arrow keys move the
-  // focused item (ItemIndex) and select it alone, with Shift the range. Any change of Items
-  // clears the selection of a multi-selecting list.
+  // focused item (ItemIndex) and select it alone, with Shift the range, with Ctrl nothing
+  // (the selection stays), and Ctrl+Space selects or deselects the focused item as a
+  // Ctrl-click does. Any change of Items clears the selection of a multi-selecting list.
   bool MultiSelect() const { return FMultiSelect; }
   void SetMultiSelect(bool Value);
   bool ExtendedSelect() const { return FExtendedSelect; }

@@ -29,6 +29,8 @@ void DotsV(TCanvas& C, Integer X, Integer Y1, Integer Y2, TColor Color) {
 
 // ---- the siblings' tree ---------------------------------------------------------------------
 
+std::atomic<std::uint64_t> detail::TreeSumsWork{0};
+
 // The entries of one sibling list form a treap ordered by place; these keep its links and sums.
 struct detail::TTreeNodeLinks {
   static Integer Count(const TTreeNode* E) { return E != nullptr ? E->FCount : 0; }
@@ -38,13 +40,6 @@ struct detail::TTreeNodeLinks {
     E->FCount = 1 + Count(E->FLeft) + Count(E->FRight);
     E->FSizes = E->SubtreeSize() + Sizes(E->FLeft) + Sizes(E->FRight);
     E->FRows = E->SubtreeRows() + Rows(E->FLeft) + Rows(E->FRight);
-  }
-  // The sums of E and of every entry above it, among its siblings and on every level up.
-  static void PullUp(TTreeNode* E) {
-    while (E != nullptr) {
-      Pull(E);
-      E = E->FUp != nullptr ? E->FUp : E->FParent;
-    }
   }
   // The sums of every entry of the siblings' tree below E (each entry's children are summed).
   static void PullAll(TTreeNode* E) {
@@ -229,21 +224,30 @@ void TTreeNode::Expand(bool Recurse) {
 void TTreeNode::Collapse(bool Recurse) {
   TCustomTreeView* tv = TreeView();
   if (FExpanded && (tv == nullptr || tv->CanCollapse(this))) {
-    FExpanded = false;
-    FOwner->SumsChanged(this);
-    if (tv != nullptr) {
-      tv->CountRowsBelow(this, false);
-      // A selected node that is hidden now gives the selection to this node.
-      for (const TTreeNode* p = tv->FSelected != nullptr ? tv->FSelected->FParent : nullptr;
-           p != nullptr; p = p->FParent) {
-        if (p == this) {
-          tv->SetSelected(this);
-          break;
-        }
-      }
-      tv->Collapse(this);
+    // A selected node that the collapse hides gives the selection to this node; when the tree
+    // refuses that move the node stays expanded, so that the selection is never hidden.
+    bool hidesSelection = false;
+    for (const TTreeNode* p = tv != nullptr && tv->FSelected != nullptr ? tv->FSelected->FParent
+                                                                        : nullptr;
+         p != nullptr && !hidesSelection; p = p->FParent)
+      hidesSelection = p == this;
+    bool allowed = true;
+    if (hidesSelection) {
+      std::vector<TTreeNode*> slot{this};
+      TTreeNodes::TWatch watch(*FOwner, slot);
+      allowed = tv->CanChange(this);
+      if (slot[0] == nullptr) return;  // the handler deleted this node
     }
-    FOwner->Changed();
+    if (allowed) {
+      FExpanded = false;
+      FOwner->SumsChanged(this);
+      if (tv != nullptr) {
+        tv->CountRowsBelow(this, false);
+        if (hidesSelection) tv->Select(this);
+        tv->Collapse(this);
+      }
+      FOwner->Changed();
+    }
   }
   if (Recurse) FOwner->ForEachBelow(this, [](TTreeNode* N) { N->Collapse(false); });
 }
@@ -454,11 +458,14 @@ void TTreeNodes::Removing(TTreeNode* Node) {
     if (n != Node) next = n->FNextSibling != nullptr ? firstLeaf(n->FNextSibling) : n->FParent;
     for (std::vector<TTreeNode*>* slots : FWatched)
       std::replace(slots->begin(), slots->end(), n, static_cast<TTreeNode*>(nullptr));
-    // A node waiting for its sums is going: sum every node instead.
-    if (n->FWaiting) {
-      for (TTreeNode* w : FStale) w->FWaiting = false;
-      FStale.clear();
-      FAllStale = true;
+    // A node waiting for its sums is going: it leaves the waiting list (the levels above it
+    // wait for the removal's own sums).
+    if (n->FStaleAt >= 0) {
+      TTreeNode* moved = FStale.back();
+      FStale[static_cast<std::size_t>(n->FStaleAt)] = moved;
+      moved->FStaleAt = n->FStaleAt;
+      FStale.pop_back();
+      n->FStaleAt = -1;
     }
     if (FOwner != nullptr) FOwner->NodeRemoving(n);
     --FCount;
@@ -469,12 +476,12 @@ void TTreeNodes::Removing(TTreeNode* Node) {
 void TTreeNodes::SumsChanged(TTreeNode* E) {
   for (; E->FUp != nullptr; E = E->FUp) L::Pull(E);
   L::Pull(E);
-  if (E->FParent == nullptr) return;
-  if (FUpdateCount == 0) {
-    L::PullUp(E->FParent);
-  } else if (!FAllStale && !E->FParent->FWaiting) {
-    E->FParent->FWaiting = true;
-    FStale.push_back(E->FParent);
+  // The levels above wait until the sums are read: pulling them at once would cost the depth
+  // for every change, n^2 / 2 for a chain of n nodes built one below the other.
+  TTreeNode* p = E->FParent;
+  if (p != nullptr && p->FStaleAt < 0) {
+    p->FStaleAt = static_cast<Integer>(FStale.size());
+    FStale.push_back(p);
   }
 }
 
@@ -500,19 +507,22 @@ void TTreeNodes::ForEachBelow(TTreeNode* Node, void (*Visit)(TTreeNode*)) {
 }
 
 void TTreeNodes::Resum() const {
-  if (FStale.empty() && !FAllStale) return;
+  if (FStale.empty()) return;
   // Each waiting node up through the levels, until that costs more than summing every node.
-  bool all = FAllStale;
-  Integer budget = 2 * FCount + 64;
+  bool all = false;
+  const Integer start = 2 * FCount + 64;
+  Integer budget = start;
   for (TTreeNode* w : FStale) {
-    w->FWaiting = false;
+    w->FStaleAt = -1;
     for (TTreeNode* e = w; e != nullptr && !all; e = e->FUp != nullptr ? e->FUp : e->FParent) {
       L::Pull(e);
       all = --budget < 0;
     }
   }
   FStale.clear();
-  FAllStale = false;
+  detail::TreeSumsWork.fetch_add(
+      static_cast<std::uint64_t>(start - budget) + (all ? static_cast<std::uint64_t>(FCount) : 0),
+      std::memory_order_relaxed);
   if (!all) return;
   // Every node's children after the nodes below them: the nodes backwards in tree order.
   TTreeNode* n = FLast;
@@ -742,6 +752,10 @@ void TCustomTreeView::SetSelected(TTreeNode* Node) {
   if (Node == FSelected) return;
   if (Node != nullptr && Node->FOwner != FItems.get()) return;
   if (!CanChange(Node)) return;
+  Select(Node);
+}
+
+void TCustomTreeView::Select(TTreeNode* Node) {
   if (Node != nullptr) {
     // The expansion may read the node's parents again and delete it: then nothing is selected.
     // A parent that refuses to expand keeps the node hidden: the old selection stays.

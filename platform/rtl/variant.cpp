@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
@@ -162,6 +163,7 @@ Variant::Variant(Single v) : FType(varSingle), FDouble(v) {}
 Variant::Variant(Double v) : FType(varDouble), FDouble(v) {}
 Variant::Variant(bool v) : FType(varBoolean), FInt(v ? -1 : 0) {}
 Variant::Variant(const String& v) : FType(varUString), FStr(v) {}
+Variant::Variant(String&& v) noexcept : FType(varUString), FStr(std::move(v)) {}
 Variant::Variant(const char16_t* v) : FType(varUString), FStr(v) {}
 Variant::Variant(const AnsiString& v) : FType(varString), FAnsi(v) {}
 
@@ -209,8 +211,8 @@ Variant Variant::FromDate(Double Value) {
   return v;
 }
 
-Variant Variant::FromOleStr(const String& Value) {
-  Variant v(Value);
+Variant Variant::FromOleStr(String Value) {
+  Variant v(std::move(Value));
   v.FType = varOleStr;
   return v;
 }

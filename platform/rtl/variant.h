@@ -69,7 +69,8 @@ class Variant {
   Variant(Single v);
   Variant(Double v);
   Variant(bool v);
-  Variant(const String& v);  // varUString
+  Variant(const String& v);      // varUString
+  Variant(String&& v) noexcept;  // varUString, the text moved in
   Variant(const char16_t* v);
   Variant(const AnsiString& v);  // varString (8-bit text in the code page)
   Variant(const Variant& o);
@@ -81,7 +82,7 @@ class Variant {
   static Variant Null();
   static Variant FromCurrency(Double Value);  // rounded to 4 decimals
   static Variant FromDate(Double Value);
-  static Variant FromOleStr(const String& Value);
+  static Variant FromOleStr(String Value);
 
   TVarType VType() const { return FType; }
 

@@ -1784,6 +1784,72 @@ TEST_F(NumIO2, MouseSelectionAndAreaCode) {
   EXPECT_EQ(n.XCoordsToCharPos(60), 0);
 }
 
+// Shift with Home, End and the arrows selects from the caret, as a drag of the mouse does, so
+// that the keyboard can select what Ctrl+C copies and a typed digit replaces. The expected
+// selections are worked by hand on "12345" (positions 0 .. 5 between the characters); in
+// fixed point the digit the field selects behind the caret is no anchor.
+TEST_F(NumIO2, ShiftWithTheCaretKeysSelectsAsADragDoes) {
+  const Key Home{VK_HOME}, End{VK_END}, Right{VK_RIGHT}, Left{VK_LEFT};
+  const Key SHome{VK_HOME, {ssShift}}, SEnd{VK_END, {ssShift}};
+  const Key SRight{VK_RIGHT, {ssShift}}, SLeft{VK_LEFT, {ssShift}};
+  const Key SUp{VK_UP, {ssShift}}, SDown{VK_DOWN, {ssShift}};
+  const struct {
+    const char* Name;
+    TInFormat Format;
+    const char16_t* Text;
+    std::vector<Key> Keys;
+    Integer SelBegin, SelEnd, Caret;  // -1, -1: nothing selected
+    const char* Copied;               // Ctrl+C afterwards
+  } cases[] = {
+      {"Home, Shift+End: all", itFloat, u"12345", {Home, SEnd}, 0, 5, 5, "12345"},
+      {"End, Shift+Home: all", itFloat, u"12345", {End, SHome}, 0, 5, 0, "12345"},
+      {"two Shift+Left from the end", itFloat, u"12345", {End, SLeft, SLeft}, 3, 5, 3, "45"},
+      {"Shift+Right twice from 1", itFloat, u"12345", {Home, Right, SRight, SRight}, 1, 3, 3, "23"},
+      {"and back one", itFloat, u"12345", {Home, Right, SRight, SRight, SLeft}, 1, 2, 2, "2"},
+      {"across the anchor", itFloat, u"12345", {Home, Right, Right, SEnd, SHome}, 0, 2, 0, "12"},
+      {"Shift+Up and Shift+Down as Left and Right",
+       itFloat,
+       u"12345",
+       {End, Left, SUp, SUp, SDown},
+       3,
+       4,
+       3,
+       "4"},
+      {"a plain key ends the selection", itFloat, u"12345", {Home, SEnd, Left}, -1, -1, 4, "old"},
+      {"fixed point, caret in the decimals",
+       itFixPoint,
+       u"3.25",
+       {End, Left, Left, SHome},
+       0,
+       2,
+       0,
+       "3."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Form = std::make_unique<TForm>();
+    Form->SetBounds(100, 100, 400, 240);
+    TNumIO2& n = Add();
+    n.SetInputFormat(c.Format);
+    n.SetFixPointDecPlaces(2);
+    n.SetText(c.Text);
+    ShowForm();
+    n.SetFocus();
+    for (const Key& k : c.Keys) Desk().PressKey(k.K, k.Shift);
+    if (c.SelBegin < 0) {
+      EXPECT_EQ(n.SelBegin(), n.SelEnd());
+    } else {
+      EXPECT_EQ(n.SelBegin(), c.SelBegin);
+      EXPECT_EQ(n.SelEnd(), c.SelEnd);
+    }
+    EXPECT_EQ(n.CaretPos(), c.Caret);
+    Clipboard().SetAsText(u"old");
+    Desk().PressKey('C', {ssCtrl});
+    EXPECT_EQ(Text8(Clipboard().AsText()), c.Copied);
+    EXPECT_EQ(Text8(n.Text()), Text8(c.Text));
+  }
+}
+
 // ---- caret timer ---------------------------------------------------------------------------
 
 TEST_F(NumIO2, CaretBlinksWhileFocused) {

@@ -212,6 +212,36 @@ TEST(TextFileRoutines, ReadStringFromTextFile) {
   EXPECT_THROW(ReadStringFromTextFile(d.U("folder.txt"), u"", u""), EInOutError);
 }
 
+// Lines end at CR LF, LF or a CR alone, as Python's str.splitlines() takes them (the counts and
+// last lines below are its results); a CR LF split by the file's read buffer (64 KiB) is one end.
+TEST(TextFileRoutines, LinesEndAtCrLfLfOrCr) {
+  TempDir d;
+  const struct {
+    std::string File;
+    Integer Count;
+    TStrArray Last2;
+  } Cases[] = {
+      {"", 0, {u"", u""}},
+      {"a", 1, {u"", u"a"}},
+      {"a\r\nb\r\n", 2, {u"a", u"b"}},
+      {"a\rb\rc", 3, {u"b", u"c"}},
+      {"a\r", 1, {u"", u"a"}},
+      {"a\r\r\n", 2, {u"a", u""}},
+      {"a\n\rb", 3, {u"", u"b"}},
+      {"\r\n\r\n", 2, {u"", u""}},
+      {"a\rb\nc\r\nd", 4, {u"c", u"d"}},
+      {std::string(65535, 'x') + "\r\ny", 2, {String(65535, u'x'), u"y"}},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.File.substr(0, 12));
+    d.Put("f.txt", c.File);
+    EXPECT_EQ(CountLinesInTextFile(d.U("f.txt"), nullptr), c.Count);
+    Integer Total = -1;
+    EXPECT_EQ(ReadLastNLinesOfTextFile(d.U("f.txt"), 2, Total), c.Last2);
+    EXPECT_EQ(Total, c.Count);
+  }
+}
+
 TEST(TextFileRoutines, ReadLastNLines) {
   TempDir d;
   d.Put("ab.txt", "a\r\nb\r\n");

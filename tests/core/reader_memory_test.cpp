@@ -55,6 +55,15 @@ std::ptrdiff_t PeakHeapOf(const std::function<void()>& Run) {
   return gPeak.load() - Before;
 }
 
+// Check, run inside a measured load, without its own allocations counting in the peak (a
+// check may copy what was read).
+bool Unmeasured(const std::function<bool()>& Check) {
+  const std::ptrdiff_t Peak = gPeak.load();
+  const bool Ok = Check();
+  gPeak = Peak;
+  return Ok;
+}
+
 constexpr std::size_t kValue = std::size_t{8} << 20;  // the huge value's bytes
 
 struct Case {
@@ -99,7 +108,8 @@ TEST(ReaderMemory, AHugeValueCostsASmallMultipleOfTheFile) {
          F.CloseFile();
          return Ok && l.Caption().size() == kValue;
        },
-       4.5},  // the buffer and the caption (it was 8: the caption copied three times)
+       2.25},  // the caption, converted while it is read (it was 4: the line held whole in the
+               // buffer beside it)
       {"TAssocArray",
        "<assocarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"X\"><numentries>1</numentries>"
        "<assoc key=\"k\" type=\"258\">" +
@@ -107,10 +117,11 @@ TEST(ReaderMemory, AHugeValueCostsASmallMultipleOfTheFile) {
        [](const String& Path) {
          TAssocArray a;
          TFileStream S(Path, fmOpenRead);
-         return a.ReadFromXMLStream(S, u"X") && a.ResolveAsString(u"k").size() == kValue;
+         return a.ReadFromXMLStream(S, u"X") &&
+                Unmeasured([&] { return a.ResolveAsString(u"k").size() == kValue; });
        },
-       6.5},  // the stream's buffer (zeroed as it grows: all of it counts), the text and the
-              // value made of it (it was 10: two more copies)
+       2.25},  // the text, converted while it is read and moved into the value (it was 6: the
+               // line held whole by the root search, the text copied into the value)
       {"TColorArray, a comment after the header", "1 1 " + A + "\r\nFF\r\n",
        [](const String& Path) {
          TColorArray p;

@@ -8,12 +8,14 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/KYT_streams.h"
 #include "core/KYT_streams_detail.h"
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile.h"
+#include "platform/classes/textfile.h"
 #include "tests/support/kyt_test.h"
 #include "tests/support/public_headers.h"
 
@@ -820,6 +822,66 @@ TEST(XmlTags, SearchAndReplaceWithModifiers) {
   Fill(same, "one two");
   EXPECT_EQ(SearchAndReplace(same, same, u"two", u"2", false, 0, 0, u"", nullptr), 1);
   EXPECT_EQ(StreamAsByteString(same), u"one 2");
+}
+
+// A content longer than the read-ahead is converted while it is read: the characters are those
+// of the bytes converted whole, in pieces that cut UTF-8 characters anywhere, and the file is
+// left after the end tag. Expected texts: the characters the bytes stand for (UTF-8, or each
+// byte in Windows-1252 when the text is not UTF-8: Python's bytes.decode('cp1252')).
+TEST(ReadNextTag, ALongContentReadsAsItsBytesConvertedWhole) {
+  const std::string Unit = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";  // a é € U+1F600
+  const String Utf8Unit = u"a\u00E9\u20AC\U0001F600";
+  const String AnsiUnit = u"a\u00C3\u00A9\u00E2\u201A\u00AC\u00F0\u0178\u02DC\u20AC";
+  constexpr int kUnits = 40000;  // 400000 bytes
+  auto Times = [](const auto& Piece, int n) {
+    std::remove_const_t<std::remove_reference_t<decltype(Piece)>> s;
+    for (int i = 0; i < n; ++i) s += Piece;
+    return s;
+  };
+  const std::string Units = Times(Unit, kUnits);
+  struct Case {
+    const char* Name;
+    bool Utf8;
+    std::string Content;
+    bool Closed;          // the end tag follows
+    String FromTextFile;  // what the text file gives (an open end drops the text after '>')
+    String FromStream;    // what the stream gives (it keeps everything read)
+  };
+  const std::vector<Case> Cases = {
+      {"UTF-8", true, Units, true, Times(Utf8Unit, kUnits), Times(Utf8Unit, kUnits)},
+      {"the code page", false, Units, true, Times(AnsiUnit, kUnits), Times(AnsiUnit, kUnits)},
+      {"not UTF-8 in its last byte", true, Units + "\xFF", true,
+       Times(AnsiUnit, kUnits) + u"\u00FF", Times(AnsiUnit, kUnits) + u"\u00FF"},
+      {"open at the end", true, Units + ">" + Units, false, Times(Utf8Unit, kUnits) + u">",
+       Times(Utf8Unit, kUnits) + u">" + Times(Utf8Unit, kUnits)},
+      {"open, not UTF-8 after its last '>'", true, Units + ">" + Units + "\xFF", false,
+       Times(Utf8Unit, kUnits) + u">",
+       Times(AnsiUnit, kUnits) + u">" + Times(AnsiUnit, kUnits) + u"\u00FF"},
+  };
+  const std::vector<String> Tags = {u"e", u"f", u"other"};
+  test::TempDir Dir;
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    Dir.Put("long.xml", "<e a=\"1\">" + c.Content + (c.Closed ? "</e><f />" : ""));
+    String Attr, Content;
+    {
+      TextFile F;
+      F.AssignFile(Dir.U("long.xml"));
+      F.Reset();
+      F.SetUtf8Input(c.Utf8);
+      EXPECT_EQ(ReadNextTagInTextFile(F, Tags, Attr, Content), 0);
+      EXPECT_EQ(Attr, u"a=\"1\"");
+      EXPECT_TRUE(Content == c.FromTextFile);
+      if (c.Closed) EXPECT_EQ(ReadNextTagInTextFile(F, Tags, Attr, Content), 1);
+      F.CloseFile();
+    }
+    TFileStream S(Dir.U("long.xml"), fmOpenRead);
+    const TStreamText Coding = c.Utf8 ? TStreamText::Utf8 : TStreamText::CodePage;
+    EXPECT_EQ(ReadNextTagInStream(S, Tags, Attr, Content, Coding), 0);
+    EXPECT_EQ(Attr, u"a=\"1\"");
+    EXPECT_TRUE(Content == c.FromStream);
+    if (c.Closed) EXPECT_EQ(ReadNextTagInStream(S, Tags, Attr, Content, Coding), 1);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <random>
@@ -384,6 +386,178 @@ TEST(IntMatrixCore, ColumnValuesViewDenseStorageOnly) {
   // A sparse matrix has no column storage to show.
   auto s = MakeSparseIntMatrix({{4, 0}, {0, 7}});
   EXPECT_TRUE(s->ColumnValues(1).empty());
+}
+
+// The dense cells live in one block with room to grow a line at a time; the cells a matrix
+// grows into after a removal must read 0, not what the removed line or an earlier size left
+// in that room. Each case grows the matrix a line at a time (so that room is kept), numbers
+// its cells, takes the steps and compares with an array of columns taken through the same.
+TEST(IntMatrixCore, CellsGrownIntoAfterARemovalReadZero) {
+  struct TCase {
+    const char* Name;
+    void (*Steps)(TIntMatrix&);
+    TInt2DArray Expected;  // the cells numbered 10 * c + r on 5 x 3, after the steps
+  };
+  const TCase Cases[] = {
+      {"remove column 1, grow by two columns",
+       [](TIntMatrix& m) {
+         m.RemoveColumn(1);
+         m.SetNrOfColumns(6);
+       },
+       {{21, 22, 23}, {31, 32, 33}, {41, 42, 43}, {51, 52, 53}, {0, 0, 0}, {0, 0, 0}}},
+      {"remove column 4, grow by one column",
+       [](TIntMatrix& m) {
+         m.RemoveColumn(4);
+         m.SetNrOfColumns(5);
+       },
+       {{11, 12, 13}, {21, 22, 23}, {31, 32, 33}, {51, 52, 53}, {0, 0, 0}}},
+      {"remove row 2, grow by two rows",
+       [](TIntMatrix& m) {
+         m.RemoveRow(2);
+         m.SetNrOfRows(4);
+       },
+       {{11, 13, 0, 0}, {21, 23, 0, 0}, {31, 33, 0, 0}, {41, 43, 0, 0}, {51, 53, 0, 0}}},
+      {"shrink to 2 x 2, grow back to 5 x 3",
+       [](TIntMatrix& m) {
+         m.Resize(2, 2);
+         m.Resize(5, 3);
+       },
+       {{11, 12, 0}, {21, 22, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+      {"remove column 1 and row 1, transpose, grow to 5 x 5",
+       [](TIntMatrix& m) {
+         m.RemoveColumn(1);
+         m.RemoveRow(1);
+         m.Transpose();
+         m.Resize(5, 5);
+       },
+       {{22, 32, 42, 52, 0},
+        {23, 33, 43, 53, 0},
+        {0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0}}},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TIntMatrix m(nullptr);
+    for (Integer r = 2; r <= 3; ++r) m.SetNrOfRows(r);
+    for (Integer c = 2; c <= 5; ++c) m.SetNrOfColumns(c);
+    for (Integer c = 1; c <= 5; ++c)
+      for (Integer r = 1; r <= 3; ++r) m.SetVal(c, r, 10 * c + r);
+    Case.Steps(m);
+    EXPECT_EQ(IntCells(m), Case.Expected);
+  }
+}
+
+// A random sequence of size changes, removals, exchanges, mirrors, transposes and writes on a
+// dense matrix, each step repeated on an array of columns (std::vector operations): the cells,
+// and the column views, agree after every step.
+TEST(IntMatrixCore, DenseReshapingAgreesWithAnArrayOfColumns) {
+  std::mt19937 Gen(20261218);
+  auto Uniform = [&](Integer lo, Integer hi) {
+    return std::uniform_int_distribution<Integer>(lo, hi)(Gen);
+  };
+  auto Resized = [](TInt2DArray& x, Integer nc, Integer nr) {
+    x.resize(static_cast<std::size_t>(nc));
+    for (TIntArray& Column : x) Column.resize(static_cast<std::size_t>(nr), 0);
+  };
+  auto At = [](Integer i) { return static_cast<std::size_t>(i - 1); };
+  TIntMatrix m(nullptr);
+  TInt2DArray x{{0}};
+  for (int Op = 0; Op < 3000; ++Op) {
+    const auto nc = static_cast<Integer>(x.size());
+    const auto nr = static_cast<Integer>(x[0].size());
+    const Integer Kind = Uniform(0, 12);
+    SCOPED_TRACE(testing::Message() << "step " << Op << ", kind " << Kind);
+    if (Kind <= 2) {  // mostly one more line, so that the block keeps room
+      const Integer n = std::max(1, Kind == 0 ? nc + Uniform(-3, 1) : nc + 1);
+      m.SetNrOfColumns(n);
+      Resized(x, n, nr);
+    } else if (Kind <= 4) {
+      const Integer n = std::max(1, Kind == 3 ? nr + Uniform(-3, 1) : nr + 1);
+      m.SetNrOfRows(n);
+      Resized(x, nc, n);
+    } else if (Kind == 5) {
+      const Integer c = Uniform(1, nc);
+      EXPECT_EQ(m.RemoveColumn(c), nc > 1);
+      if (nc > 1) x.erase(x.begin() + static_cast<std::ptrdiff_t>(At(c)));
+    } else if (Kind == 6) {
+      const Integer r = Uniform(1, nr);
+      EXPECT_EQ(m.RemoveRow(r), nr > 1);
+      if (nr > 1)
+        for (TIntArray& Column : x)
+          Column.erase(Column.begin() + static_cast<std::ptrdiff_t>(At(r)));
+    } else if (Kind == 7) {
+      const Integer c1 = Uniform(1, nc), c2 = Uniform(1, nc);
+      m.ExchangeColumns(c1, c2);
+      std::swap(x[At(c1)], x[At(c2)]);
+    } else if (Kind == 8) {
+      const Integer r1 = Uniform(1, nr), r2 = Uniform(1, nr);
+      m.ExchangeRows(r1, r2);
+      for (TIntArray& Column : x) std::swap(Column[At(r1)], Column[At(r2)]);
+    } else if (Kind == 9) {
+      m.MirrorColumns();
+      std::reverse(x.begin(), x.end());
+    } else if (Kind == 10) {
+      if (Uniform(0, 3) == 0) {  // now and then, so that the room of the block stays in use
+        m.Transpose();
+        TInt2DArray t(x[0].size(), TIntArray(x.size()));
+        for (std::size_t c = 0; c < x.size(); ++c)
+          for (std::size_t r = 0; r < x[c].size(); ++r) t[r][c] = x[c][r];
+        x = std::move(t);
+      }
+    } else {
+      for (int k = 0; k < 4; ++k) {
+        const Integer c = Uniform(1, nc), r = Uniform(1, nr), v = Uniform(-1000, 1000);
+        m.SetVal(c, r, v);
+        x[At(c)][At(r)] = v;
+      }
+    }
+    ASSERT_EQ(IntCells(m), x);
+    for (Integer c = 1; c <= m.NrOfColumns(); ++c) {
+      const std::span<const Integer> v = m.ColumnValues(c);
+      ASSERT_EQ(TIntArray(v.begin(), v.end()), x[At(c)]);
+    }
+  }
+}
+
+// A size whose cells the address space cannot hold raises the out-of-memory error before
+// anything changes: no event, the sizes and cells as they were.
+TEST(IntMatrixCore, SizesBeyondTheAddressSpaceRaiseTheHeapErrorAndChangeNothing) {
+  struct TCase {
+    const char* Name;
+    bool Sparse;
+    void (*Step)(TIntMatrix&);
+  };
+  // 2^31 - 1 columns of as many rows: about 2^64 bytes of cells.
+  const TCase Cases[] = {
+      {"Resize", false, [](TIntMatrix& m) { m.Resize(2147483647, 2147483647); }},
+      {"ResizeAndClear", false, [](TIntMatrix& m) { m.ResizeAndClear(2147483647, 2147483647); }},
+      {"SparseToArray", true, [](TIntMatrix& m) { m.SparseToArray(); }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    std::unique_ptr<TIntMatrix> m =
+        Case.Sparse ? NewSparse(2) : MakeIntMatrix({{1, 2, 3}, {4, 5, 6}});
+    if (Case.Sparse) {
+      m->SetVal(1, 2, 7);
+      m->SetVal(2147483647, 2147483647, 9);
+    }
+    m->SetName(u"Grid");
+    const Integer nc = m->NrOfColumns(), nr = m->NrOfRows();
+    const Elems Before = IntAccess::Elements(*m);
+    TEventRecorder Rec(*m);
+    KYT_EXPECT_RAISES(Case.Step(*m), EKYTMatrixError,
+                      "Component \"Grid\": not enough memory on heap");
+    EXPECT_TRUE(Rec.Events().empty());
+    EXPECT_EQ(m->NrOfColumns(), nc);
+    EXPECT_EQ(m->NrOfRows(), nr);
+    EXPECT_EQ(IntAccess::IsSparse(*m), Case.Sparse);
+    if (Case.Sparse) {
+      EXPECT_EQ(IntAccess::Elements(*m), Before);
+    } else {
+      EXPECT_EQ(IntCells(*m), (TInt2DArray{{1, 2, 3}, {4, 5, 6}}));
+    }
+  }
 }
 
 }  // namespace

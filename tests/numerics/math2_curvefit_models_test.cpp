@@ -651,6 +651,50 @@ TEST(CurveFitTransformedFits, PowerAgainstNumpyAndDomains) {
                     "CalcHoerlFit: not enough data points");
 }
 
+TEST(CurveFitTransformedFits, DataFarFromZeroBesideTheirSpread) {
+  // x or y near 1E12 with a spread of a few units: least squares of the transformed data in
+  // mpmath with 60 digits (the transforms of the exact Doubles). ln x and 1/x rounded to
+  // Doubles keep only some three digits of such data's differences.
+  const test::TPairs NearX = {
+      {1000000000000.5039, 3000000.40625},    {1000000000001.3711, 3000001.34765625},
+      {1000000000001.9688, 3000002.83984375}, {1000000000002.8086, 3000004.484375},
+      {1000000000003.5742, 3000005.4453125},  {1000000000004.4062, 3000007.47265625},
+      {1000000000005.0664, 3000008.9609375},  {1000000000005.7109, 3000010.640625}};
+  const test::TPairs NearY = {{1, 1000000000004.1211}, {2, 1000000000038.9883},
+                              {3, 1000000000079.2344}, {4, 1000000000123.4297},
+                              {5, 1000000000155.6484}, {6, 1000000000192.4297},
+                              {7, 1000000000241.9766}, {8, 1000000000276.6484}};
+  struct Case {
+    const test::TPairs* Pairs;
+    TRegModel Model;
+    Double k0, k1, R2;
+  };
+  const Case cases[] = {
+      {&NearX, rmReciLin, 0.21915056061894111, -2.1915022728548944e-13, 0.99112874254127341},
+      {&NearX, rmHyperbolic, 1972362066540.8464, -1.9723590665419114e+24, 0.99112860551928719},
+      {&NearX, rmReciHyperbolic, -0.21914989395338901, 219150227286.84068, 0.99112874254105546},
+      {&NearX, rmLog, -54498292015645.727, 1972359066535.8308, 0.99112860551939616},
+      {&NearX, rmReciLog, 6.0553448910380191, -0.21915022728616506, 0.99112874254116443},
+      {&NearY, rmReciLin, 1.0000000000374282e-12, -3.9219494036642508e-23, 0.99862301411441825},
+      {&NearY, rmHyperbolic, 1000000000231.6917, -272.66234726838271, 0.69421199072429713},
+      {&NearY, rmReciHyperbolic, 9.9999999976830827e-13, 2.7266234720397383e-22,
+       0.69421199078620741},
+      {&NearY, rmLog, 999999999966.08085, 130.49331106828223, 0.91163529282052055},
+      {&NearY, rmReciLog, 1.0000000000339191e-12, -1.3049331103459386e-22, 0.911635292861819},
+      {&NearY, rmPower, 999999999966.08085, 1.3049331105143805e-10, 0.91163529284116978},
+      {&NearY, rmExpo, 999999999962.57185, 3.9219494042130778e-11, 0.9986230141134817},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << (t.Pairs == &NearX ? "x" : "y") << " far, model " << static_cast<int>(t.Model));
+    auto c = FitOf(*t.Pairs);
+    ASSERT_EQ(c->CalcRegModel(t.Model, 0), 0);
+    EXPECT_NEAR(c->ModelPar(1, 0), t.k0, 1e-12 * std::fabs(t.k0));
+    EXPECT_NEAR(c->ModelPar(1, 1), t.k1, 1e-12 * std::fabs(t.k1));
+    EXPECT_NEAR(c->FitQual(), t.R2, 1e-13);
+  }
+}
+
 TEST(CurveFitModels, RegModelDispatch) {
   auto c = FitOf({{1, 1}, {2, 2}});
   EXPECT_EQ(c->CalcRegModel(rmNone, 0), -2);

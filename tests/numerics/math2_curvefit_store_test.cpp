@@ -308,13 +308,41 @@ TEST(CurveFitRanks, AgainstScipy) {
   EXPECT_NEAR(c->KendallsTau(p), 0.14757295747452434, 1e-14);
   EXPECT_NEAR(c->SpearmanRankCorr(), 0.1384567651467695, 1e-14);
   // Without ties: kendalltau(..., method='asymptotic') gives tau and the two-sided p-value
-  // of the normal approximation (the error-function approximation is good to 1.2E-7).
+  // of the normal approximation.
   const std::vector<Double> xu = {0.5, 2.2, 1.1, 3.7, 2.9, 4.4, 5.1, 0.9, 3.3, 6.0, 4.8, 1.7};
   const std::vector<Double> yu = {1.2, 2.0, 0.7, 3.1, 3.9, 2.8, 4.6, 1.9, 2.2, 5.5, 3.0, 0.4};
   auto u = FitOf(xu, yu);
   EXPECT_NEAR(u->KendallsTau(p), 0.6666666666666666, 1e-14);
-  EXPECT_NEAR(p, 0.002551280616444928, 3e-7);
+  EXPECT_NEAR(p, 0.002551280616444928, 1e-16);
   EXPECT_NEAR(u->SpearmanRankCorr(), 0.8461538461538463, 1e-14);
+}
+
+TEST(CurveFitRanks, KendallPValueKeepsItsDigitsInTheTail) {
+  // n pairs in the same (tau = 1) or the opposite order (tau = -1): p = erfc(|z| / sqrt(2)),
+  // z = 3 tau sqrt(n (n - 1)) / sqrt(2 (2 n + 5)), in mpmath with 40 digits.
+  struct Case {
+    Integer n;
+    Double sign;
+    Double p;
+  };
+  const Case cases[] = {
+      {10, 1, 5.699411623331844e-5},
+      {30, 1, 8.4363054578506833e-15},
+      {50, -1, 1.2213583807296664e-24},
+      {100, 1, 3.480281192458148e-49},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    std::vector<Double> x, y;
+    for (Integer i = 0; i < c.n; ++i) {
+      x.push_back(i);
+      y.push_back(c.sign * i);
+    }
+    auto f = FitOf(x, y);
+    Double p = -1;
+    EXPECT_EQ(f->KendallsTau(p), c.sign);
+    EXPECT_NEAR(p, c.p, 1e-13 * c.p);
+  }
 }
 
 // The four counts by their definition over all pairs of points, for comparison with the

@@ -443,6 +443,40 @@ TEST_F(EstimateByKNNQuadratic, FewerNeighboursThanTermsGiveTheMinimumNormFit) {
   EXPECT_NEAR(Estimate, 8.657244525547444, 1e-9);
 }
 
+TEST(EstimateByKNN, QuadraticModelOfFeaturesFarFromZero) {
+  // g(u, w) = 1 + 2u - 3w + 0.5u^2 - w^2 + 0.75uw on a 6 x 5 grid of steps 0.25 and 0.5,
+  // the features u + Offset and w - Offset (exact Doubles), the query (Offset + 0.6,
+  // -Offset + 0.8) as rounded to Doubles: g at the query's exact distances from the offsets,
+  // in Python fractions. The twelve nearest neighbours determine the model.
+  struct Case {
+    Double Offset, Expected;
+  };
+  const Case cases[] = {
+      {1e3, -0.29999999999973853},
+      {1e6, -0.30000000026775525},
+      {1e9, -0.2999997258186369},
+      {1e12, -0.30028076469898224},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Offset);
+    std::vector<std::vector<Double>> Rows;
+    std::vector<Double> y;
+    for (int i = 1; i <= 30; ++i) {
+      const Double u = (i % 6) * 0.25, w = (i / 6) * 0.5;
+      Rows.push_back({c.Offset + u, -c.Offset + w});
+      y.push_back(1 + 2 * u - 3 * w + 0.5 * u * u - w * w + 0.75 * u * w);
+    }
+    TMatrix Data;
+    TVector Target, Query;
+    Load(Data, Rows);
+    LoadVec(Target, y);
+    LoadVec(Query, {c.Offset + 0.6, -c.Offset + 0.8});
+    Double Estimate = 0, MeanDist = 0;
+    EstimateByKNN(Data, Target, 12, kwmBiQuad, 0, Query, Estimate, MeanDist);
+    EXPECT_NEAR(Estimate, c.Expected, 1e-12);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // FindCenters
 // ---------------------------------------------------------------------------------------------

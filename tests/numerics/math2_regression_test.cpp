@@ -133,6 +133,47 @@ TEST(MultiLinRegOfColumns, AgainstReference) {
   }
 }
 
+TEST(MultiLinRegOfColumns, RegressorsFarFromZeroBesideTheirSpread) {
+  // x1 = Offset + u, x2 = Offset / 2 + w, y = 1.5 u - 2 w + e on a grid of 1/16 (exact
+  // Doubles); ordinary least squares with a constant in mpmath with 60 digits: slopes, their
+  // standard errors, constant and its standard error, R^2, residual standard error.
+  struct Case {
+    Double Offset;
+    Double Const, ConstStdErr;
+  };
+  const Case cases[] = {
+      {0, 0.078526547314571144, 0.047364767200318019},
+      {1e8, -61519374.963475301, 5427525.8067288997},
+      {1e12, -615193750419.93996, 54275257688.728181},
+  };
+  const Double Slopes[] = {1.6227904009494799, -2.0151933010589228};
+  const Double SlopeStdErrs[] = {0.052135187751068334, 0.018795427877050421};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Offset);
+    test::Rows rows;
+    for (int i = 1; i <= 20; ++i) {
+      const Double u = (i % 5) * 0.25 + 0.0625 * (i % 3), w = (i % 7) * 0.5 - 0.125 * (i % 2);
+      rows.push_back({c.Offset + u, c.Offset * 0.5 + w, 1.5 * u - 2 * w + 0.0625 * ((i * 7) % 5)});
+    }
+    auto data = test::FromRows(rows);
+    auto coeffs = test::MakeVector({0});
+    auto stdErrs = test::MakeVector({0});
+    Double constant = 0, constStdErr = 0, rsqr = 0;
+    Boolean failed = true;
+    const Double s = MultiLinReg(data.get(), {1, 2}, 3, true, constant, constStdErr, rsqr,
+                                 coeffs.get(), stdErrs.get(), failed);
+    EXPECT_FALSE(failed);
+    EXPECT_NEAR(s, 0.080887020388422843, 1e-14);
+    EXPECT_NEAR(rsqr, 0.99875985611092424, 1e-14);
+    for (Integer i = 1; i <= 2; ++i) {
+      EXPECT_NEAR(coeffs->Elem(i), Slopes[i - 1], 1e-13);
+      EXPECT_NEAR(stdErrs->Elem(i), SlopeStdErrs[i - 1], 1e-14);
+    }
+    EXPECT_NEAR(constant, c.Const, 1e-12 * std::max(1.0, std::fabs(c.Const)));
+    EXPECT_NEAR(constStdErr, c.ConstStdErr, 1e-12 * c.ConstStdErr);
+  }
+}
+
 TEST(MultiLinRegOfColumns, EdgesAndFailures) {
   auto data = test::FromRows({{1, 2, 5}, {2, 4, 10}, {3, 6, 15}});
   auto coeffs = test::MakeVector({7});

@@ -126,14 +126,26 @@ TEST(VectorStats, SkewnessAndKurtosis) {
     std::vector<Double> Values;
     Double G, K, Gs, Ks;
   };
-  const std::vector<Case> Cases = {
+  std::vector<Case> Cases = {
       {"sample", kSample, -0.3484420132107298, -0.8625847938552358, -0.530959258225874,
        0.9626245654256387},
       {"three values", {1, 5, 2}, 0, 0, 0, 0},
       {"equal values", {2, 2, 2, 2}, 0, 0, 0, 0},
   };
+  // Data on a grid of 1/16 and the same data moved by large offsets (exact Doubles): the shape
+  // does not depend on the offset (scipy of the grid itself), though the mean is rounded by
+  // much against the spread there.
+  const std::vector<Double> Grid = {1.0625, 2.5,    3.125,  7.0,    4.5625, 6.0,    0.875, 5.25,
+                                    3.3125, 4.1875, 2.0,    5.9375, 1.5,    3.0625, 2.25,  5.125,
+                                    4.0,    6.5,    1.1875, 4.75,   3.5,    2.875,  6.25,  4.375};
+  for (const Double Offset : {0.0, 1e8, 1e12, -1e12}) {
+    std::vector<Double> x = Grid;
+    for (Double& e : x) e += Offset;
+    Cases.push_back({"grid plus offset", x, 0.03909029457895236, -1.2234944121183655,
+                     0.044498042840862756, -1.0276039464054652});
+  }
   for (const Case& c : Cases) {
-    SCOPED_TRACE(c.Name);
+    SCOPED_TRACE(testing::Message() << c.Name << " " << c.Values[0]);
     auto v = MakeVector(c.Values);
     Double G = 9, K = 9;
     v->SkewKurt(0, 0, G, K);

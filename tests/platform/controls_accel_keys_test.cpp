@@ -102,5 +102,60 @@ TEST_F(AccelKeys, AltWithACaptionsLetterActsOnItsControl) {
   f.Hide();
 }
 
+// The accelerator of a speed button in a group does what a click on it does: the button goes
+// down and the group's other one comes up; a down button comes up again only with AllowAllUp.
+TEST_F(AccelKeys, AGroupedSpeedButtonsAcceleratorPressesItAsAClickDoes) {
+  TForm f;
+  f.SetBounds(100, 100, 400, 300);
+  auto* typing = new TEdit(&f);
+  typing->SetParent(&f);
+  typing->SetBounds(10, 10, 100, 24);
+  auto* bar = new TPanel(&f);
+  bar->SetParent(&f);
+  bar->SetBounds(10, 50, 300, 40);
+  std::string clicks;
+  TSpeedButton* tools[3];
+  const char16_t* captions[] = {u"&Pen", u"&Brush", u"&Eraser"};
+  for (int i = 0; i < 3; ++i) {
+    tools[i] = new TSpeedButton(&f);
+    tools[i]->SetParent(bar);
+    tools[i]->SetBounds(4 + 70 * i, 4, 66, 26);
+    tools[i]->SetGroupIndex(1);
+    tools[i]->SetCaption(captions[i]);
+    tools[i]->OnClick = [&clicks, i](TObject*) { clicks += "PBE"[i]; };
+  }
+  tools[0]->SetDown(true);
+  f.Show();
+  typing->SetFocus();
+  auto down = [&] {
+    std::string s;
+    for (TSpeedButton* t : tools) s += t->Down() ? '1' : '0';
+    return s;
+  };
+  const struct {
+    const char* Name;
+    Word Key;
+    bool AllowAllUp;
+    const char* Down;  // Pen, Brush, Eraser
+    const char* Clicks;
+  } cases[] = {
+      {"Alt+B: the brush goes down, the pen up", 'B', false, "010", "B"},
+      {"Alt+E: the eraser", 'E', false, "001", "E"},
+      {"Alt+E again: stays down without AllowAllUp", 'E', false, "001", "E"},
+      {"Alt+E with AllowAllUp: comes up", 'E', true, "000", "E"},
+      {"Alt+P: the pen", 'P', true, "100", "P"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    tools[0]->SetAllowAllUp(c.AllowAllUp);
+    clicks.clear();
+    Desk().PressKey(c.Key, {ssAlt}, static_cast<Char>(c.Key - u'A' + u'a'));
+    EXPECT_EQ(down(), c.Down);
+    EXPECT_EQ(clicks, c.Clicks);
+    EXPECT_EQ(typing->Text(), u"");
+  }
+  f.Hide();
+}
+
 }  // namespace
 }  // namespace kyt

@@ -354,17 +354,29 @@ TEST_F(ComboBoxControl, SortedAndSimple) {
   testing_util::SavePicture(*s.F, "combo_simple");
 }
 
-class ListBoxControl : public testing_util::ControlsTest {};
+class ListBoxControl : public testing_util::ControlsTest {
+ protected:
+  // A multi-selecting list of eight items on a form of its own.
+  TListBox* MultiList() {
+    F = std::make_unique<TForm>();
+    F->SetBounds(0, 0, 200, 200);
+    auto* l = new TListBox(F.get());
+    l->SetParent(F.get());
+    l->SetBounds(10, 10, 120, 150);
+    for (int i = 0; i < 8; ++i) l->Items().Add(u"item " + IntToStr(i));
+    l->SetMultiSelect(true);
+    return l;
+  }
+  void TearDown() override {
+    F.reset();
+    ControlsTest::TearDown();
+  }
+  std::unique_ptr<TForm> F;
+};
 
 TEST_F(ListBoxControl, MultiSelectByMouseAndKeys) {
-  std::unique_ptr<TForm> f = std::make_unique<TForm>();
-  f->SetBounds(0, 0, 200, 200);
-  auto* l = new TListBox(f.get());
-  l->SetParent(f.get());
-  l->SetBounds(10, 10, 120, 150);
-  for (int i = 0; i < 8; ++i) l->Items().Add(u"item " + IntToStr(i));
-  l->SetMultiSelect(true);
-  f->Show();
+  TListBox* l = MultiList();
+  F->Show();
   auto row = [&](Integer I) { return l->ItemRect(I).Top + 2; };
   auto sel = [&] {
     std::string s;
@@ -398,6 +410,50 @@ TEST_F(ListBoxControl, MultiSelectByMouseAndKeys) {
   l->SetSelected(2, true);
   EXPECT_EQ(l->ItemIndex(), 2);
   KYT_EXPECT_RAISES(l->Selected(9), EListError, u"List index out of bounds (9)");
+}
+
+// What Ctrl-clicks select, the keyboard selects too: Ctrl with the arrow keys moves the focused
+// item and keeps the selection, Ctrl+Space selects or deselects the focused item (and is where
+// Shift extends from next, as after a Ctrl-click). Selections worked by hand, item 0 first.
+TEST_F(ListBoxControl, CtrlWithTheKeysSelectsItemsApartAsCtrlClicksDo) {
+  TListBox* l = MultiList();
+  l->SetExtendedSelect(true);
+  F->Show();
+  l->SetFocus();
+  int clicks = 0;
+  l->OnClick = [&](TObject*) { ++clicks; };
+  auto sel = [&] {
+    std::string s;
+    for (Integer i = 0; i < l->Count(); ++i) s += l->Selected(i) ? '1' : '0';
+    return s;
+  };
+  const struct {
+    const char* Name;
+    Word Key;
+    TShiftState Shift;
+    const char* Selection;
+    Integer Focused;
+  } steps[] = {
+      {"Down selects item 0 alone", VK_DOWN, {}, "10000000", 0},
+      {"Ctrl+Down twice keeps it", VK_DOWN, {ssCtrl}, "10000000", 1},
+      {"", VK_DOWN, {ssCtrl}, "10000000", 2},
+      {"Ctrl+Space adds item 2", VK_SPACE, {ssCtrl}, "10100000", 2},
+      {"Ctrl+End moves to the last", VK_END, {ssCtrl}, "10100000", 7},
+      {"Ctrl+Space adds it", VK_SPACE, {ssCtrl}, "10100001", 7},
+      {"Ctrl+Home, Ctrl+Space takes item 0 out", VK_HOME, {ssCtrl}, "10100001", 0},
+      {"", VK_SPACE, {ssCtrl}, "00100001", 0},
+      {"Shift+Down: the range from item 0", VK_DOWN, {ssShift}, "11000000", 1},
+      {"Space alone changes nothing", VK_SPACE, {}, "11000000", 1},
+      {"Down alone: item 2 alone", VK_DOWN, {}, "00100000", 2},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.Name);
+    Desk().PressKey(s.Key, s.Shift);
+    EXPECT_EQ(sel(), s.Selection);
+    EXPECT_EQ(l->ItemIndex(), s.Focused);
+  }
+  // Every change by the keys fired OnClick: the 10 steps besides the Space alone.
+  EXPECT_EQ(clicks, 10);
 }
 
 }  // namespace

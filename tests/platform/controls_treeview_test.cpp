@@ -1,6 +1,7 @@
 // The tree view: nodes in tree order, lazy expansion through OnExpanding, selection and
 // Change, keys, mouse, deletion, scroll bars and drawing.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -253,6 +254,154 @@ TEST_F(TreeViewControl, SelectionByMouseKeysAndDeletion) {
   Desk().AdvanceTime(1000);
   Desk().DoubleClick(*s.T, 60, h / 2);
   EXPECT_FALSE(root->Expanded());
+}
+
+// A collapse that would hide the selected node asks OnChanging once to move the selection onto
+// the collapsing node. Allowed: the node collapses and is selected. Refused: the node stays
+// expanded, as when OnCollapsing refuses, and the selected node stays selected and shown.
+TEST_F(TreeViewControl, CollapseHidingTheSelectionFollowsOnChanging) {
+  struct Case {
+    const char* Name;
+    std::function<void(LazyTree& S, TTreeNode* Root, TTreeNode* C)> Collapse;
+    Log Refused;           // the log when OnChanging refuses
+    Log Allowed;           // and when it allows
+    const char* Selected;  // the selection when allowed
+  };
+  const Case cases[] = {
+      {"Collapse of the parent",
+       [](LazyTree&, TTreeNode*, TTreeNode* C) { C->Collapse(false); },
+       {"changing C:/c"},
+       {"changing C:/c", "change C:/c", "collapsed C:/c"},
+       "c"},
+      {"SetExpanded(false) of the root",
+       [](LazyTree&, TTreeNode* Root, TTreeNode*) { Root->SetExpanded(false); },
+       {"changing C:"},
+       {"changing C:", "change C:", "collapsed C:"},
+       "C:"},
+      {"Collapse with Recurse of the root",
+       [](LazyTree&, TTreeNode* Root, TTreeNode*) { Root->Collapse(true); },
+       {"changing C:", "changing C:/c"},
+       {"changing C:", "change C:", "collapsed C:", "collapsed C:/c"},
+       "C:"},
+      {"FullCollapse",
+       [](LazyTree& S, TTreeNode*, TTreeNode*) { S.T->FullCollapse(); },
+       {"changing C:", "changing C:/c"},
+       {"changing C:", "change C:", "collapsed C:", "collapsed C:/c"},
+       "C:"},
+      {"a click on the parent's button",
+       [this](LazyTree& S, TTreeNode*, TTreeNode* C) {
+         const Integer h = S.T->ItemHeight();
+         Desk().Click(*S.T, S.T->Indent() + S.T->Indent() / 2, C->DisplayRect(false).Top + h / 2);
+       },
+       {"changing C:/c"},
+       {"changing C:/c", "change C:/c", "collapsed C:/c"},
+       "c"},
+  };
+  for (const Case& c : cases) {
+    for (const bool allow : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (allow ? ", allowed" : ", refused"));
+      LazyTree s;
+      TTreeNode* root = s.T->Items().GetFirstNode();
+      root->Expand(false);
+      TTreeNode* folder = root->Item(2);  // c, read with its folder z
+      folder->Expand(false);
+      TTreeNode* z = folder->Item(0);
+      s.T->SetSelected(z);
+      ASSERT_EQ(Names(s.T->VisibleNodes()), "C: a b c z");
+      s.Out.clear();
+      s.T->OnChanging = [&](TObject*, TTreeNode* N, bool& Allow) {
+        s.Out.push_back("changing " + s.PathOf(N));
+        Allow = allow;
+      };
+      s.T->OnCollapsed = [&](TObject*, TTreeNode* N) {
+        s.Out.push_back("collapsed " + s.PathOf(N));
+      };
+      c.Collapse(s, root, folder);
+      EXPECT_EQ(s.Out, allow ? c.Allowed : c.Refused);
+      ASSERT_NE(s.T->Selected(), nullptr);
+      EXPECT_TRUE(s.T->Selected()->IsVisible());
+      EXPECT_EQ(StringToUtf8(s.T->Selected()->Text()), allow ? c.Selected : "z");
+      if (!allow) {
+        EXPECT_TRUE(root->Expanded());
+        EXPECT_TRUE(folder->Expanded());
+        EXPECT_EQ(Names(s.T->VisibleNodes()), "C: a b c z");
+      }
+    }
+  }
+}
+
+// An OnChanging handler asked to move the selection onto a collapsing node may delete that node
+// (with the selected node below it): nothing is left to collapse or select.
+TEST_F(TreeViewControl, CollapsingNodeDeletedByOnChanging) {
+  LazyTree s;
+  TTreeNode* root = s.T->Items().GetFirstNode();
+  root->Expand(false);
+  TTreeNode* folder = root->Item(2);  // c, read with its folder z
+  folder->Expand(false);
+  s.T->SetSelected(folder->Item(0));
+  s.Out.clear();
+  s.T->OnChanging = [&](TObject*, TTreeNode* N, bool& Allow) {
+    s.Out.push_back("changing " + s.PathOf(N));
+    N->Delete();
+    Allow = true;
+  };
+  folder->Collapse(false);
+  EXPECT_EQ(s.Out, (Log{"changing C:/c", "change none"}));
+  EXPECT_EQ(s.T->Selected(), nullptr);
+  EXPECT_EQ(Names(s.T->VisibleNodes()), "C: a b");
+  EXPECT_EQ(s.T->Items().Count(), 4);  // C:, a with its placeholder, b
+}
+
+// A chain of nested nodes (each the only child of the one before) changed one node at a time
+// without BeginUpdate: the sums that number the nodes and rows are formed again a bounded number
+// of times per node, not once for every level above each change (which made a chain of n nodes
+// cost n^2 / 2 of them), and number the nodes right when next asked.
+TEST_F(TreeViewControl, ChainChangedNodeByNodeCostsWorkInProportionToItsDepth) {
+  constexpr Integer kDepth = 4000;
+  struct Case {
+    const char* Name;
+    void (*Change)(std::vector<TTreeNode*>& Chain);
+    Integer Count;  // the nodes left, all in one chain
+    Integer Rows;   // the rows shown
+  };
+  const Case cases[] = {
+      {"built", [](std::vector<TTreeNode*>&) {}, kDepth, 1},
+      {"expanded from the top",
+       [](std::vector<TTreeNode*>& Chain) {
+         for (TTreeNode* n : Chain) n->Expand(false);
+       },
+       kDepth, kDepth},
+      {"expanded, then collapsed from the deepest up",
+       [](std::vector<TTreeNode*>& Chain) {
+         for (TTreeNode* n : Chain) n->Expand(false);
+         for (auto n = Chain.rbegin(); n != Chain.rend(); ++n) (*n)->Collapse(false);
+       },
+       kDepth, 1},
+      {"half deleted from the deepest up",
+       [](std::vector<TTreeNode*>& Chain) {
+         while (Chain.size() > kDepth / 2) {
+           Chain.back()->Delete();
+           Chain.pop_back();
+         }
+       },
+       kDepth / 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTreeView t;
+    const std::uint64_t before = detail::TreeSumsWork.load();
+    std::vector<TTreeNode*> chain;
+    for (Integer i = 0; i < kDepth; ++i)
+      chain.push_back(t.Items().AddChild(chain.empty() ? nullptr : chain.back(), u"n"));
+    c.Change(chain);
+    TTreeNode* deepest = chain.back();
+    EXPECT_EQ(t.Items().Count(), c.Count);
+    EXPECT_EQ(deepest->AbsoluteIndex(), c.Count - 1);
+    EXPECT_EQ(t.Items().Item(c.Count - 1), deepest);
+    EXPECT_EQ(deepest->Level(), c.Count - 1);
+    EXPECT_EQ(static_cast<Integer>(t.VisibleNodes().size()), c.Rows);
+    EXPECT_LE(detail::TreeSumsWork.load() - before, 8u * kDepth);
+  }
 }
 
 TEST_F(TreeViewControl, ScrollBarsAndDrawing) {

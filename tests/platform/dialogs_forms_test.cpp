@@ -43,6 +43,12 @@ class DialogForms : public ControlsTest {
     });
     return ShowOpenDialogForm(Open);
   }
+  // Shows the save dialog's form for Save while Save is shown (its folder and name set as
+  // Execute sets them), Drive playing the user; whether it was accepted.
+  bool RunSave(const std::function<void(TOpenDialogForm&)>& Drive) {
+    TScopedModalResponder r([&](TForm& F) { Drive(dynamic_cast<TOpenDialogForm&>(F)); });
+    return ShowFileSaveDialogForm(Save);
+  }
   bool RunColor(const std::function<void(TColorDialogForm&)>& Drive) {
     TScopedModalResponder r([&](TForm& F) { Drive(dynamic_cast<TColorDialogForm&>(F)); });
     return ShowColorDialogForm(Color);
@@ -61,6 +67,7 @@ class DialogForms : public ControlsTest {
   test::TempDir Dir;
   String Root;
   TOpenDialog Open;
+  TFileSaveDialog Save;
   TColorDialog Color;
 };
 
@@ -416,6 +423,47 @@ TEST_F(DialogForms, TheFormsAreCentredOnTheActiveFormAndBelongToIt) {
     EXPECT_EQ(F.BoundsRect(), (TRect{374, 234, 726, 466}));
   });
   EXPECT_TRUE(owner.Active());
+}
+
+// The save dialog shows the open dialog's form: its title ("Save As" without one), its file
+// types as the filter, the folder and name it shows; a name that does not exist yet is taken,
+// one in a missing folder refused; the chosen type is selected through SelectFileType.
+TEST_F(DialogForms, SaveFormTakesANewNameAndTheTypeChosenByKeys) {
+  Save.FileTypes() = {{u"Text files", u"*.txt"}, {u"Bitmaps", u"*.bmp"}};
+  Save.SetFolder(Dir.U());
+  Save.SetEditText(u"report.txt");
+  int typeChanges = 0;
+  Save.OnTypeChange = [&](TObject*) { ++typeChanges; };
+  bool accepted = RunSave([&](TOpenDialogForm& F) {
+    EXPECT_EQ(F.Caption(), u"Save As");
+    EXPECT_EQ(F.Folder(), Root);
+    EXPECT_EQ(F.NameEdit().Text(), u"report.txt");
+    EXPECT_EQ(ItemsOf(F.FilterBox().Items()), (std::vector<String>{u"Text files", u"Bitmaps"}));
+    EXPECT_EQ(ItemsOf(F.FileList().Items()), (std::vector<String>{u"a.txt", u"B.TXT"}));
+    SelectAllAndType(F.NameEdit(), u"nowhere/x.bmp");
+    Desk().PressKey(VK_RETURN);
+    EXPECT_EQ(F.Message(), u"The folder \"" + Root + u"nowhere/\" does not exist.");
+    F.FilterBox().SetFocus();
+    Desk().PressKey(VK_DOWN);
+    SelectAllAndType(F.NameEdit(), u"picture.bmp");
+    Desk().PressKey(VK_RETURN);
+  });
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(Save.Folder(), Root);
+  EXPECT_EQ(Save.EditText(), u"picture.bmp");
+  EXPECT_EQ(Save.FileTypeIndex(), 2);
+  EXPECT_EQ(typeChanges, 1);
+  // A title of its own; Escape cancels and leaves the dialog as it was.
+  Save.SetTitle(u"Export");
+  accepted = RunSave([&](TOpenDialogForm& F) {
+    EXPECT_EQ(F.Caption(), u"Export");
+    EXPECT_EQ(F.FilterBox().ItemIndex(), 1);
+    SelectAllAndType(F.NameEdit(), u"other.bmp");
+    Desk().PressKey(VK_ESCAPE);
+  });
+  EXPECT_FALSE(accepted);
+  EXPECT_EQ(Save.EditText(), u"picture.bmp");
+  EXPECT_EQ(typeChanges, 1);
 }
 
 TEST(DialogNames, ResolveDialogName) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/classes/streams.h"
+#include "platform/classes/textfile.h"
 #include "platform/rtl/strings.h"
 #include "tests/support/code_page_writers.h"
 #include "tests/support/kyt_test.h"
@@ -261,9 +262,8 @@ TEST(StringList, StreamsUseTheCodePage) {
   EXPECT_EQ(r.Text(), u"\u00E4\r\n");
 }
 
-// The 8-bit writers of lists and string streams refuse a character Windows-1252 lacks, naming
-// it and its place, and leave the file (or the stream) as it was; the list's streams append.
-TEST(StringList, CodePageWritersRefuseWhatTheCodePageLacks) {
+// The 8-bit writers of the platform: lists, string streams and text files.
+std::vector<test::TCodePageTrial> CodePageTrials() {
   const auto ListOf = [](const String& Text) {
     auto l = std::make_unique<TStringList>();
     l->Add(u"first");
@@ -275,18 +275,36 @@ TEST(StringList, CodePageWritersRefuseWhatTheCodePageLacks) {
     f.Seek(0, soEnd);
     Write(f);
   };
-  test::ExpectCodePageReports({
-      {"", "TStringList.SaveToFile", "line 2",
-       [&](const String& Path, const String& Text) {
+  // A text file replaced (Rewrite: the text after a line that went well) or added to (Append).
+  const auto TextFileTrial = [](const char* Name, bool Replace, bool Line) {
+    return test::TCodePageTrial{"platform/classes/textfile.cpp", Name, "TextFile",
+                                [=](const String& Path, const String& Text) {
+                                  return test::Raised([&] {
+                                    TextFile F;
+                                    F.AssignFile(Path);
+                                    if (Replace) {
+                                      F.Rewrite();
+                                      F.WriteLn(u"first");
+                                    } else {
+                                      F.Append();
+                                    }
+                                    Line ? F.WriteLn(Text) : F.Write(Text);
+                                    F.CloseFile();
+                                  });
+                                }};
+  };
+  return {
+      {"platform/classes/stringlist.cpp", "TStringList.SaveToFile", "line 2",
+       [=](const String& Path, const String& Text) {
          return test::Raised([&] { ListOf(Text)->SaveToFile(Path); });
        }},
-      {"", "TStringList.SaveToStream", "line 2",
-       [&](const String& Path, const String& Text) {
+      {"platform/classes/stringlist.cpp", "TStringList.SaveToStream", "line 2",
+       [=](const String& Path, const String& Text) {
          return test::Raised(
              [&] { Appending(Path, [&](TStream& f) { ListOf(Text)->SaveToStream(&f); }); });
        }},
-      {"", "TStringStream constructor", "TStringStream",
-       [&](const String& Path, const String& Text) {
+      {"platform/classes/streams.cpp", "TStringStream constructor", "TStringStream",
+       [=](const String& Path, const String& Text) {
          return test::Raised([&] {
            Appending(Path, [&](TStream& f) {
              TStringStream s(Text);
@@ -294,8 +312,8 @@ TEST(StringList, CodePageWritersRefuseWhatTheCodePageLacks) {
            });
          });
        }},
-      {"", "TStringStream.WriteString", "TStringStream",
-       [&](const String& Path, const String& Text) {
+      {"platform/classes/streams.cpp", "TStringStream.WriteString", "TStringStream",
+       [=](const String& Path, const String& Text) {
          return test::Raised([&] {
            Appending(Path, [&](TStream& f) {
              TStringStream s(u"x");
@@ -305,13 +323,35 @@ TEST(StringList, CodePageWritersRefuseWhatTheCodePageLacks) {
            });
          });
        }},
-  });
+      TextFileTrial("TextFile.Rewrite, WriteLn", true, true),
+      TextFileTrial("TextFile.Rewrite, Write", true, false),
+      TextFileTrial("TextFile.Append, WriteLn", false, true),
+  };
+}
+
+// The 8-bit writers refuse a character Windows-1252 lacks, naming it and its place, and leave
+// the file (or the stream) as it was; the list's streams append.
+TEST(StringList, CodePageWritersRefuseWhatTheCodePageLacks) {
+  test::ExpectCodePageReports(CodePageTrials());
   // A string stream that refuses keeps its bytes and position.
   TStringStream s(u"ab");
   s.SetPosition(1);
   EXPECT_THROW(s.WriteString(u"\u4E2D"), EConvertError);
   EXPECT_EQ(s.Position(), 1);
   EXPECT_EQ(s.DataString(), u"ab");
+}
+
+// Every platform source that converts text to the code page is tried above or left out here.
+TEST(StringList, EveryCodePageWriterIsTriedOrLeftOutWithAReason) {
+  test::ExpectCodePageScope(
+      {"platform"}, CodePageTrials(),
+      {{"platform/classes/textfile.h", "declares TextFile, whose WriteLn writes through Write"},
+       {"platform/rtl/codepage.h", "declares the checks the writers use"},
+       {"platform/rtl/strings.cpp",
+        "the conversions and the checks themselves; the writers are their callers"},
+       {"platform/rtl/strings.h", "declares the conversions"},
+       {"platform/rtl/variant.cpp",
+        "a Variant's 8-bit string, a conversion in memory that writes no file"}});
 }
 
 // A stream whose Size promises more than its Reads give (a file cut while it is read): the

@@ -29,6 +29,24 @@ TEST(TextFile, WritesCodePageTextWithCrLf) {
   EXPECT_EQ(dir.Get("w.txt"), "a\xE4\x80\r\n  x  -42\r\nz\r\n");
 }
 
+// A text holding a character the code page lacks is refused whole (no '?', no part of it, no
+// padding); the file goes on with what is written after it.
+TEST(TextFile, WritesRefuseACharacterTheCodePageLacks) {
+  const test::TempDir dir;
+  TextFile f;
+  f.AssignFile(dir.U("w.txt"));
+  f.Rewrite();
+  f.WriteLn(u"ok");
+  KYT_EXPECT_RAISES(
+      f.Write(u"a\u4E2Db", 8), EConvertError,
+      u"TextFile \"" + dir.U("w.txt") +
+          u"\": the character U+4E2D cannot be written in the code page Windows-1252");
+  EXPECT_THROW(f.WriteLn(u"x\U0001F600"), EConvertError);
+  f.WriteLn(u"after");
+  f.CloseFile();
+  EXPECT_EQ(dir.Get("w.txt"), "ok\r\nafter\r\n");
+}
+
 TEST(TextFile, ReadsLfAndCrLfLines) {
   const test::TempDir dir;
   const std::string path = dir.Path("r.txt");

@@ -4,8 +4,7 @@
 // WritersReaders.EveryWriterIsTriedOrLeftOutWithAReason until it is one or the other.
 //
 // Texts (test::TrialTexts) come back as the format holds them (Windows-1252 files: a
-// character the code page cannot hold is '?', or refused where the writer refuses it; a list
-// of lines: a line break ends the line);
+// character the code page cannot hold is refused; a list of lines: a line break ends the line);
 // bytes, Integers and pixels exactly; numbers of TextFile to the precision written.
 #include <gtest/gtest.h>
 
@@ -106,10 +105,11 @@ std::vector<TTextForm> TextForms() {
                  return m.DataString();
                }),
                test::OrRefused([](const String& s) { return s; })});
-  // Lines of a text file: Windows-1252, ending with LF or CR LF (a CR alone is a character).
+  // Lines of a text file: Windows-1252, ending with LF or CR LF (a CR alone is a character); a
+  // character the code page lacks is refused.
   f.push_back({"TextFile lines",
                {Key(TextFileH, "WriteLn"), Key(TextFileH, "Write")},
-               [](const test::TempDir& Dir, const String& s) -> R {
+               test::CatchingRefusal([](const test::TempDir& Dir, const String& s) -> R {
                  TextFile F;
                  F.AssignFile(Dir.U("t.txt"));
                  F.Rewrite();
@@ -121,10 +121,10 @@ std::vector<TTextForm> TextForms() {
                  std::vector<String> Lines;
                  while (!F.Eof()) Lines.push_back(F.ReadLn());
                  return Joined(Lines);
-               },
-               [](const String& s) {
+               }),
+               test::OrRefused([](const String& c) {
                  std::vector<String> Lines;
-                 String Line, c = test::AsCodePage(s);
+                 String Line;
                  for (std::size_t i = 0; i < c.size(); ++i) {
                    if (c[i] == u'\r' && i + 1 < c.size() && c[i + 1] == u'\n') continue;
                    if (c[i] == u'\n')
@@ -135,7 +135,7 @@ std::vector<TTextForm> TextForms() {
                  Lines.push_back(Line);
                  Lines.push_back(u"end");
                  return Joined(Lines);
-               }});
+               })});
   // The registry keeps every text whole.
   f.push_back({"TRegistry strings",
                {Key(RegistryH, "WriteString"), Key(RegistryH, "WriteExpandString")},

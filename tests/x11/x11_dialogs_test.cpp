@@ -1,4 +1,4 @@
-// The open and colour dialogs and the report list's row editor on a real X server with no
+// The open, save and colour dialogs and the report list's row editor on a real X server with no
 // responder installed: a button of a form runs Execute (EditRowEntries), which shows the
 // dialog's form, and a person played through XTEST (from a timer, so that the steps go on
 // inside the dialog's modal loop) clicks the button (or presses Enter on it), then picks a
@@ -125,6 +125,43 @@ TEST_F(X11Dialogs, AFileIsPickedAfterGoingIntoAndOutOfAFolder) {
   EXPECT_TRUE(person.Done());
   EXPECT_EQ(dlg.FileName(), root + u"pick.txt");
   EXPECT_EQ(dlg.FilterIndex(), 1);
+  EXPECT_EQ(Shown<TOpenDialogForm>(), nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return Owner.Active(); }));
+}
+
+// The save dialog with the keyboard alone: Enter on the button shows its form, a new name is
+// typed, Tab goes to the file types, Down takes the second, Enter accepts (the dialog's
+// OnTypeChange hears the change once).
+TEST_F(X11Dialogs, AFileToSaveIsNamedAndItsTypeChosenWithTheKeyboardAlone) {
+  test::TempDir dir;
+  dir.Put("old.txt", "x");
+  const String root = dir.U() + u"/";
+  TFileSaveDialog dlg;
+  dlg.FileTypes() = {{u"Text files", u"*.txt"}, {u"CSV files", u"*.csv"}};
+  dlg.SetDefaultFolder(dir.U());
+  int typeChanges = 0;
+  dlg.OnTypeChange = [&](TObject*) { ++typeChanges; };
+  OnChoose = [&] { return dlg.Execute(Owner.Handle()); };
+  TOpenDialogForm* f = nullptr;
+  TPerson person({
+      PressChoose(false),
+      {"the dialog shows",
+       [&] { return (f = Shown<TOpenDialogForm>()) != nullptr && f->NameEdit().Focused(); },
+       [&] {
+         Type(u"table");
+         Look->Tap(kTab);
+       }},
+      {"the name typed, the types focused",
+       [&] { return f->NameEdit().Text() == u"table" && f->FilterBox().Focused(); },
+       [&] { Look->Tap(kDown); }},
+      {"the second type chosen", [&] { return f->FilterBox().ItemIndex() == 1; },
+       [&] { Look->Tap(kReturn); }},
+  });
+  EXPECT_TRUE(WaitChosen());
+  EXPECT_TRUE(person.Done());
+  EXPECT_EQ(dlg.FileName(), root + u"table");
+  EXPECT_EQ(dlg.FileTypeIndex(), 2);
+  EXPECT_EQ(typeChanges, 1);
   EXPECT_EQ(Shown<TOpenDialogForm>(), nullptr);
   EXPECT_TRUE(PumpUntil([&] { return Owner.Active(); }));
 }
