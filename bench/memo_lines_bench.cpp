@@ -8,8 +8,9 @@
 // - Lines().SetStrings: each of the n lines replaced one by one (from the first to the last).
 // - Lines().Insert in the middle: n lines inserted one by one, each in the middle of those
 //   there.
-// - On a memo of n lines (10^3 .. 10^6): 1000 lines inserted at the top, deleted from the top,
-//   inserted in the middle, or appended by SelText at the text's end, one by one.
+// - On a memo of n lines (10^3 .. 10^6): 1000 lines inserted at the top, in the middle or at
+//   the end (Add), deleted from the top, the middle or the end, or put in by SelText at the
+//   text's start or end, one by one.
 // - Typing 100 keys at the start, in the middle and at the end of one line of n letters and
 //   blanks (10^3 .. 10^6).
 // - CaretPos after each of 100 caret keys, at the end of n lines or of one line of n
@@ -124,9 +125,28 @@ void BM_DeleteFirstOf(benchmark::State& state) {
   ChangeLinesOf(state, [](TMemo& Memo, Integer) { Memo.Lines().Delete(0); });
 }
 
+void BM_DeleteMiddleOf(benchmark::State& state) {
+  ChangeLinesOf(state, [](TMemo& Memo, Integer) { Memo.Lines().Delete(Memo.Lines().Count() / 2); });
+}
+
+void BM_DeleteLastOf(benchmark::State& state) {
+  ChangeLinesOf(state, [](TMemo& Memo, Integer) { Memo.Lines().Delete(Memo.Lines().Count() - 1); });
+}
+
+void BM_AddOf(benchmark::State& state) {
+  ChangeLinesOf(state, [](TMemo& Memo, Integer i) { Memo.Lines().Add(LineText(i)); });
+}
+
 void BM_InsertMiddleOf(benchmark::State& state) {
   ChangeLinesOf(state, [](TMemo& Memo, Integer i) {
     Memo.Lines().Insert(Memo.Lines().Count() / 2, LineText(i));
+  });
+}
+
+void BM_SelTextAtStartOf(benchmark::State& state) {
+  ChangeLinesOf(state, [](TMemo& Memo, Integer i) {
+    Memo.SetSelStart(0);
+    Memo.SetSelText(LineText(i) + u"\r\n");
   });
 }
 
@@ -219,11 +239,24 @@ BENCHMARK(BM_DeleteFirstOf)->Name("Memo Lines().Delete(0) on n lines/ours")->App
 BENCHMARK(BM_InsertMiddleOf)
     ->Name("Memo Lines().Insert in the middle of n lines/ours")
     ->Apply(UpToMillion);
+BENCHMARK(BM_AddOf)->Name("Memo Lines().Add on n lines/ours")->Apply(UpToMillion);
+BENCHMARK(BM_DeleteMiddleOf)
+    ->Name("Memo Lines().Delete in the middle of n lines/ours")
+    ->Apply(UpToMillion);
+BENCHMARK(BM_DeleteLastOf)
+    ->Name("Memo Lines().Delete of the last of n lines/ours")
+    ->Apply(UpToMillion);
+BENCHMARK(BM_SelTextAtStartOf)
+    ->Name("Memo SelText put in at the start of n lines/ours")
+    ->Apply(UpToMillion);
 BENCHMARK(BM_AppendSelTextOf)
     ->Name("Memo SelText appended at the end of n lines/ours")
     ->Apply(UpToMillion);
 BENCHMARK_CAPTURE(TypeInLongLine, Start, 0.0)
     ->Name("Memo typing at the start of one long line/ours")
+    ->Apply(UpToMillion);
+BENCHMARK_CAPTURE(TypeInLongLine, Middle, 0.5)
+    ->Name("Memo typing in the middle of one long line/ours")
     ->Apply(UpToMillion);
 BENCHMARK_CAPTURE(TypeInLongLine, End, 1.0)
     ->Name("Memo typing at the end of one long line/ours")

@@ -225,11 +225,12 @@ Integer SimPLS(const TMatrix* X, const TMatrix* Y, Integer NrComp, Boolean Stand
 // the five-argument MultiLinReg (the constant term's column holds, instead of 1, a power of two
 // near the regressors' largest magnitude when that lies beyond 2^20 or below 2^-20, so that
 // regressors near 1E-15 or 1E20 do not look singular beside it; the constant and its standard
-// error are scaled back). With a constant term the regressors and y are first centred about
-// their means (the same model; regressors far from 0 beside their spread, such as 1E12 plus
-// small numbers, keep the digits of the slopes), the constant formed as mean y - sum b_j mean
-// x_j with the standard error of that combination; where that fit drops a direction the
-// minimum-norm fit in the data's own origin is taken as described. Coeffs and StdErrs
+// error are scaled back). With a constant term and a regressor whose values all lie within a
+// factor of two of its first (far from 0 beside their spread, such as 1E12 plus small numbers)
+// the regressors and y are first centred about their means (the same model, whose slopes keep
+// their digits), the constant formed as mean y - sum b_j mean x_j with the standard error of
+// that combination; where that fit drops a direction the minimum-norm fit in the data's own
+// origin is taken as described. Coeffs and StdErrs
 // (StdErrs may be null) are resized to the
 // number p of listed columns and receive the coefficients of those columns and their standard
 // errors; Const and ConstStdErr the constant term and its standard error (both 0 without a

@@ -60,7 +60,8 @@ Double nDistriIntegral(Double x);
 // (the last midpoint is returned; about 1E-8 / |z| absolute). Above 0.5 the result is
 // -nDistriQuantile(1 - p), so both tails are equally accurate.
 Double nDistriQuantile(Double p);
-// Error function IncompleteGamma(x^2, 0.5), negated for x < 0; relative accuracy about 1E-8.
+// Error function IncompleteGamma(x^2, 0.5), negated for x < 0; relative accuracy about 1E-8;
+// 2 x / sqrt(pi) for |x| < 1E-8 (there exact to the last digit, also where x^2 underflows).
 Double Erf(Double x);
 // Fast approximation of the error function (the complementary error function's rational
 // Chebyshev fit of Numerical Recipes, erfcc): absolute error below 1.2E-7; odd in x.
@@ -79,15 +80,21 @@ Double ConfidenceInterval(Double alpha, Double sd, Integer n);
 Double LnGamma(Double x);
 // Regularized lower incomplete gamma function P(a, x); note the order: x first, then the
 // shape a. Series for x < a + 1, continued fraction (at most 99 steps) otherwise, both
-// stopped at a relative change of 1E-8. 0 unless x > 0 and a > 0; 1 for x = +infinity. For a
-// above about 1E4 the continued fraction may stop before it converges; the distributions
-// below do not use it.
+// stopped at a relative change of 1E-8. 0 unless x > 0 and a > 0; 1 for x = +infinity and
+// where the continued fraction's upper tail underflows (x far above a). For a from 1E4 to
+// 2^31 - 1 (where that fraction may stop before it converges) the full-precision series and
+// fraction of the chi-square distribution below, the smaller tail directly; above, the
+// fraction may still stop early.
 Double IncompleteGamma(Double x, Double a);
 // Regularized incomplete beta function I_x(a, b): 0 for x <= 0, 1 for x >= 1; otherwise the
 // continued fraction of Numerical Recipes (at most 100 steps, relative change 1E-8) on the
-// side of (a + 1)/(a + b + 2) where it converges. NaN for a <= 0 or b <= 0.
+// side of (a + 1)/(a + b + 2) where it converges; where its 100 steps do not settle (large
+// shapes), the full-precision fraction of the F and t distributions below. NaN for a <= 0 or
+// b <= 0.
 Double IncompleteBeta(Double x, Double a, Double b);
-// ln B(a, b) = LnGamma(a) + LnGamma(b) - LnGamma(a + b) when a >= 0 and b >= 0, else 0.
+// ln B(a, b) = LnGamma(a) + LnGamma(b) - LnGamma(a + b) when a >= 0 and b >= 0, else 0; where
+// a shape exceeds 1E4 (and both are positive), Stirling's form with the large terms combined
+// (about 1E-15 relative), which the three terms would lose (1E-300 beside 1E300 gave 0).
 Double LnBeta(Double a, Double b);
 // The binomial coefficient C(n, k), exact (computed in integers); 0 unless n >= 0, k >= 0 and
 // n >= k; -1 when it exceeds 2147483647.
@@ -106,7 +113,8 @@ Double FisherTransformInv(Double z);
 // ---------------------------------------------------------------------------------------------
 
 // Weibull density beta x^(beta-1) / eta^beta exp(-(x/eta)^beta), evaluated as
-// (beta/eta) (x/eta)^(beta-1) exp(-(x/eta)^beta) so that eta^beta cannot overflow; beta is
+// (beta/eta) (x/eta)^(beta-1) exp(-(x/eta)^beta) so that eta^beta cannot overflow, and in
+// logarithms where x/eta or a factor leaves the Doubles while the density does not; beta is
 // the shape, eta the scale. 0 unless x > 0 and eta > 0.
 Double WeibullDensity(Double x, Double beta, Double eta);
 // Probability of exactly x successes in a sample of nsample drawn without replacement from

@@ -154,9 +154,10 @@ namespace {
 // The regression with a constant term on the regressors and y centred about their means: the
 // same model, whose slopes, residuals and standard errors keep their digits for regressors far
 // from 0 beside their spread (1E12 plus small numbers), where the raw columns beside a column
-// of ones lose them. The constant is mean y - sum b_j mean x_j, its standard error that of
-// this combination. The centred columns are taken in units of a power of two near their
-// largest magnitude where that lies beyond 2^20 or below 2^-20, the constant's column being
+// of ones lose them. Taken where a regressor lies within a factor of two of its first value. The
+// constant is mean y - sum b_j mean x_j, its standard error that of this combination. The centred
+// columns are taken in units of a power of two near their largest magnitude where that lies beyond
+// 2^20 or below 2^-20, the constant's column being
 // 1. False (nothing written) when the decomposition fails or drops a direction: the caller
 // then takes the minimum-norm fit in the data's own origin.
 bool CentredLinReg(const TMatrix& Data, const TIntArray& XCols, Integer YCol, Double& Const,
@@ -205,6 +206,24 @@ bool CentredLinReg(const TMatrix& Data, const TIntArray& XCols, Integer YCol, Do
   return true;
 }
 
+// True when the values of a listed column all lie within a factor of two of its first (data
+// far from 0 beside their spread, the case the centred fit is for); the scan of a column ends
+// at its first value outside, so ordinary data cost next to nothing.
+bool FarFromZero(const TMatrix& Data, const TIntArray& XCols) {
+  const Integer m = Data.NrOfRows();
+  for (const Integer c : XCols) {
+    const Double r = Data.GetVal(c, 1);
+    const Double a = std::fabs(r);
+    bool Near = a > 0;
+    for (Integer i = 2; i <= m && Near; ++i) {
+      const Double v = Data.GetVal(c, i);
+      Near = std::signbit(v) == std::signbit(r) && std::fabs(v) >= a / 2 && std::fabs(v) <= 2 * a;
+    }
+    if (Near) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Double MultiLinReg(const TMatrix* Data, const TIntArray& XCols, Integer YCol, Boolean Intercept,
@@ -220,8 +239,9 @@ Double MultiLinReg(const TMatrix* Data, const TIntArray& XCols, Integer YCol, Bo
   const Integer m = Data->NrOfRows();
   const auto p = static_cast<Integer>(XCols.size());
   const Integer nPar = p + (Intercept ? 1 : 0);
-  if (Intercept && CentredLinReg(*Data, XCols, YCol, Const, ConstStdErr, RSqr, Coeffs, StdErrs,
-                                 Failed, ResidualStdErr))
+  if (Intercept && FarFromZero(*Data, XCols) &&
+      CentredLinReg(*Data, XCols, YCol, Const, ConstStdErr, RSqr, Coeffs, StdErrs, Failed,
+                    ResidualStdErr))
     return ResidualStdErr;
   // The constant term's column holds 1, or, for regressors far from magnitude 1 (beyond about
   // 1E6 or below 1E-6), a power of two near their largest magnitude: beside regressors near

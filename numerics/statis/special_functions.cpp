@@ -28,6 +28,9 @@ TGammaTails IncompleteGammaTails(Double x, Double a) {
   // The limit; the prefactor below would form -x + a ln x = NaN here.
   if (x == std::numeric_limits<Double>::infinity()) return {1, 0};
   const Double f = std::exp(-x + a * std::log(x) - LnGamma(a));
+  // The upper tail f g (g below 1) is then 0; the fraction would form x^2 (infinite for x
+  // above 1E154) and NaN from it.
+  if (f == 0 && x >= a + 1) return {1, 0};
   if (x < a + 1) {
     Double ap = a;
     Double del = 1 / a;
@@ -70,12 +73,15 @@ TGammaTails IncompleteGammaTails(Double x, Double a) {
 }
 
 // Continued fraction of the incomplete beta function in the two-term recurrence form,
-// renormalized at every step by bpp; at most 100 steps, relative change 1E-8.
-Double BetaFraction(Double x, Double a, Double b) {
+// renormalized at every step by bpp; at most 100 steps, relative change 1E-8. Converged is
+// false when the 100 steps end without that change being reached (large shapes need about
+// sqrt(max(a, b)) steps).
+Double BetaFraction(Double x, Double a, Double b, bool& Converged) {
   Double am = 1;
   Double bm = 1;
   Double az = 1;
   Double bz = 1 - (a + b) * x / (a + 1);
+  Converged = false;
   for (int m = 1; m <= 100; ++m) {
     const Double e = a + 2.0 * m;
     Double d = m * (b - m) * x / ((e - 1) * e);
@@ -89,7 +95,10 @@ Double BetaFraction(Double x, Double a, Double b) {
     bm = bp / bpp;
     az = app / bpp;
     bz = 1;
-    if (std::fabs(az - aold) < 1e-8 * std::fabs(az)) break;
+    if (std::fabs(az - aold) < 1e-8 * std::fabs(az)) {
+      Converged = true;
+      break;
+    }
   }
   return az;
 }
@@ -142,6 +151,9 @@ Double nDistriQuantile(Double p) {
 
 Double Erf(Double x) {
   if (std::isnan(x)) return x;
+  // 2 x / sqrt(pi) (1 - x^2 / 3 + ...): the first term alone is exact to the last digit here,
+  // where x^2 would lose its digits to underflow (below 1E-154).
+  if (std::fabs(x) < 1e-8) return 1.1283791670955126 * x;
   const Double g = IncompleteGamma(x * x, 0.5);
   return x >= 0 ? g : -g;
 }
@@ -191,6 +203,13 @@ Double LnGamma(Double x) {
 }
 
 Double IncompleteGamma(Double x, Double a) {
+  // Large shapes (up to the chi-square distribution's 2^31 - 1 degrees of freedom): the
+  // full-precision series and fraction of the distributions, which run as many steps as such
+  // shapes need (the fixed form stops early).
+  if (a > 1e4 && a <= 2147483647.0 && x > 0) {
+    const detail::TLogTails t = detail::LogIncompleteGamma(a, x);
+    return t.Lower <= t.Upper ? std::exp(t.Lower) : -std::expm1(t.Upper);
+  }
   return IncompleteGammaTails(x, a).P;
 }
 
@@ -201,11 +220,22 @@ Double IncompleteBeta(Double x, Double a, Double b) {
   const Double bt = (x == 0 || x == 1) ? 0
                                        : std::exp(LnGamma(a + b) - LnGamma(a) - LnGamma(b) +
                                                   a * std::log(x) + b * std::log(1 - x));
-  if (x < (a + 1) / (a + b + 2)) return bt * BetaFraction(x, a, b) / a;
-  return 1 - bt * BetaFraction(1 - x, b, a) / b;
+  bool Converged = true;
+  const bool Lower = x < (a + 1) / (a + b + 2);
+  const Double r = Lower ? bt * BetaFraction(x, a, b, Converged) / a
+                         : 1 - bt * BetaFraction(1 - x, b, a, Converged) / b;
+  if (Converged || bt == 0) return r;
+  // Shapes so large that the 100 steps do not settle (I_0.5(1E6, 1E6) came out as 0.44): the
+  // continued fraction of the distributions, which runs as many steps as they need, to full
+  // precision; the smaller tail directly, the larger as its complement.
+  const detail::TLogTails t = detail::LogIncompleteBeta(x, 1 - x, a, b);
+  return t.Lower <= t.Upper ? std::exp(t.Lower) : -std::expm1(t.Upper);
 }
 
 Double LnBeta(Double a, Double b) {
+  // A large shape: Stirling's form with the large terms combined before they are formed (the
+  // three LnGamma terms cancel to nothing for 1E-300 beside 1E300, or lose their digits).
+  if (a > 0 && b > 0 && std::max(a, b) > 1e4) return detail::LogBetaPos(a, b);
   if (a >= 0 && b >= 0) return LnGamma(a) + LnGamma(b) - LnGamma(a + b);
   return 0;
 }
@@ -246,7 +276,13 @@ Double FisherTransformInv(Double z) {
 Double WeibullDensity(Double x, Double beta, Double eta) {
   if (!(x > 0 && eta > 0)) return 0;
   const Double lr = std::log(x / eta);
-  return beta / eta * std::exp((beta - 1) * lr - std::exp(beta * lr));
+  const Double f = beta / eta * std::exp((beta - 1) * lr - std::exp(beta * lr));
+  if ((std::isfinite(f) && f != 0 && std::isnormal(x / eta)) || !(beta > 0)) return f;
+  // x and eta so far apart that x / eta leaves the normal Doubles (x = 1E-300 and eta = 1E300
+  // have the density 1E239), or a factor that over- or underflows where the density does not:
+  // the whole density in logarithms, ln x - ln eta taken apart where x / eta is not normal.
+  const Double l = std::isnormal(x / eta) ? lr : std::log(x) - std::log(eta);
+  return std::exp(std::log(beta) - std::log(eta) + (beta - 1) * l - std::exp(beta * l));
 }
 
 Double HyperGeoDistriDensity(Double p, Integer npop, Integer nsample, Integer x) {

@@ -1,7 +1,6 @@
 #include "platform/classes/stringlist.h"
 
 #include <algorithm>
-#include <deque>
 #include <iterator>
 #include <numeric>
 
@@ -102,7 +101,7 @@ void TStringList::InsertObject(Integer Index, const String& S, TObject* AObject)
   if (Index != Count()) Check(Index);
   const auto at = static_cast<std::size_t>(Index);
   FDescents -= Descent(at);
-  FItems.insert(FItems.begin() + Index, {S, AObject});
+  FItems.insert(at, {S, AObject});
   FDescents += Descent(at) + Descent(at + 1);
   Changed({TChange::lcInserted, Index, {}});
 }
@@ -112,7 +111,7 @@ void TStringList::Delete(Integer Index) {
   const auto at = static_cast<std::size_t>(Index);
   FDescents -= Descent(at) + Descent(at + 1);
   String deleted = std::move(FItems[at].S);
-  FItems.erase(FItems.begin() + Index);
+  FItems.erase(at);
   FDescents += Descent(at);
   Changed({TChange::lcDeleted, Index, std::move(deleted)});
 }
@@ -146,9 +145,16 @@ Integer TStringList::IndexOf(StringView S) const {
   if (FDescents == 0) {
     // In CompareText order, items that compare equal lie together: the first of them is the
     // first item not before S.
-    const auto it = std::partition_point(items.begin(), items.end(),
-                                         [S](const TItem& I) { return CompareText(I.S, S) < 0; });
-    return it != items.end() && SameText(it->S, S) ? static_cast<Integer>(it - items.begin()) : -1;
+    std::size_t lo = 0, hi = items.size();
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (CompareText(items[mid].S, S) < 0) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    return lo < items.size() && SameText(items[lo].S, S) ? static_cast<Integer>(lo) : -1;
   }
   for (Integer i = 0; i < Count(); ++i)
     if (SameText(FItems[static_cast<std::size_t>(i)].S, S)) return i;
@@ -173,9 +179,10 @@ void TStringList::CustomSort(const TStringListSortCompare& Compare) {
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
                    [&](Integer a, Integer b) { return Compare(this, a, b) < 0; });
-  std::deque<TItem> sorted;
+  std::vector<TItem> sorted;
+  sorted.reserve(order.size());
   for (Integer i : order) sorted.push_back(std::move(FItems[static_cast<std::size_t>(i)]));
-  FItems = std::move(sorted);
+  FItems.assign(std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()));
   CountDescents();
   if (FItems.size() > 1) Changed();
 }
@@ -183,8 +190,8 @@ void TStringList::CustomSort(const TStringListSortCompare& Compare) {
 String TStringList::Text() const {
   Fetched();
   String t;
-  for (const TItem& it : FItems) {
-    t += it.S;
+  for (std::size_t i = 0; i < FItems.size(); ++i) {
+    t += FItems[i].S;
     t += u"\r\n";
   }
   return t;

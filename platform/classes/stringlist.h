@@ -18,11 +18,11 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <vector>
 
 #include "platform/classes/classes.h"
+#include "platform/classes/gaplist.h"
 #include "platform/rtl/types.h"
 
 namespace kyt {
@@ -119,7 +119,7 @@ class TStringList : public TPersistent {
     if (FFetch) RunFetch();
   }
   void RunFetch() const;
-  const std::deque<TItem>& Items() const {
+  const TGapList<TItem>& Items() const {
     Fetched();
     return FItems;
   }
@@ -128,8 +128,9 @@ class TStringList : public TPersistent {
   // Whether items I - 1 and I are out of CompareText order (false outside the list).
   bool Descent(std::size_t I) const;
   void CountDescents();
-  // A deque: an item added or deleted at either end moves no other item.
-  std::deque<TItem> FItems;
+  // An item added or deleted at either end moves no other item, nor one inserted or deleted
+  // where the last change inside was.
+  TGapList<TItem> FItems;
   // How many neighbouring items are out of CompareText order, kept by every change: 0 lets
   // IndexOf search by halves.
   Integer FDescents = 0;

@@ -17,26 +17,27 @@ bool IsWordChar(Char C) {
 }  // namespace
 
 Integer TEditLine::Boundary(Integer Pos, bool Forward) const {
-  Pos = std::clamp(Pos, 0, Length(FText));
-  if (SplitsSurrogatePair(FText, Pos)) Pos += Forward ? 1 : -1;
+  Pos = std::clamp(Pos, 0, Size());
+  if (FText.SplitsPair(static_cast<std::size_t>(Pos))) Pos += Forward ? 1 : -1;
   return Pos;
 }
 
 bool TEditLine::SetText(const String& Value) {
-  const std::size_t m = std::min(Value.size(), FText.size());
-  const std::size_t p = detail::CommonRun(FText.data(), Value.data(), m, 1);
-  const bool changed = p < m || Value.size() != FText.size();
+  const String& text = FText.Flat();
+  const std::size_t m = std::min(Value.size(), text.size());
+  const std::size_t p = detail::CommonRun(text.data(), Value.data(), m, 1);
+  const bool changed = p < m || Value.size() != text.size();
   if (changed) {
     // The common end, not overlapping the common start.
     const std::size_t q = m == p ? 0
-                                 : detail::CommonRun(FText.data() + FText.size() - 1,
+                                 : detail::CommonRun(text.data() + text.size() - 1,
                                                      Value.data() + Value.size() - 1, m - p, -1);
-    FLastEdit = {FVersion, static_cast<Integer>(p), static_cast<Integer>(FText.size() - p - q),
+    FLastEdit = {FVersion, static_cast<Integer>(p), static_cast<Integer>(text.size() - p - q),
                  static_cast<Integer>(Value.size() - p - q)};
     ++FVersion;
-    FText = Value;
+    FText.Assign(Value);
   }
-  FAnchor = FCaret = Length(FText);
+  FAnchor = FCaret = Size();
   FHighHalf = 0;
   return changed;
 }
@@ -49,7 +50,7 @@ void TEditLine::SetSelLength(Integer Value) {
   const Integer start = SelStart();
   FAnchor = start;
   // An end inside a pair takes the whole pair into the selection.
-  const Integer end = std::clamp(start + Value, 0, Length(FText));
+  const Integer end = std::clamp(start + Value, 0, Size());
   FCaret = Boundary(end, end > start);
 }
 
@@ -60,7 +61,7 @@ String TEditLine::SelText() const {
 void TEditLine::SetSelText(const String& Value) {
   String v = Value;
   if (FMaxLength > 0) {
-    Integer room = std::max(FMaxLength - (Length(FText) - SelLength()), 0);
+    Integer room = std::max(FMaxLength - (Size() - SelLength()), 0);
     if (Length(v) > room) {
       // A pair that does not fit whole stays out.
       if (SplitsSurrogatePair(v, room)) --room;
@@ -73,22 +74,22 @@ void TEditLine::SetSelText(const String& Value) {
 }
 
 void TEditLine::Edit(std::size_t Start, std::size_t Count, const String& Value) {
-  if (FText.compare(Start, Count, Value) == 0) return;
+  if (FText.Equals(Start, Count, Value)) return;
   FLastEdit = {FVersion, static_cast<Integer>(Start), static_cast<Integer>(Count),
                static_cast<Integer>(Value.size())};
   ++FVersion;
-  FText.replace(Start, Count, Value);
+  FText.Replace(Start, Count, Value);
 }
 
 void TEditLine::ReplaceRange(Integer Start, Integer Count, const String& Value) {
   Edit(static_cast<std::size_t>(Start), static_cast<std::size_t>(Count), Value);
-  FAnchor = FCaret = Length(FText);
+  FAnchor = FCaret = Size();
   FHighHalf = 0;
 }
 
 void TEditLine::SelectAll() {
   FAnchor = 0;
-  FCaret = Length(FText);
+  FCaret = Size();
 }
 
 void TEditLine::MoveCaret(Integer Pos, bool Extend) {
@@ -110,7 +111,7 @@ Integer TEditLine::WordLeft(Integer Pos) const {
 }
 
 Integer TEditLine::WordRight(Integer Pos) const {
-  const Integer n = Length(FText);
+  const Integer n = Size();
   while (Pos < n && IsWordChar(FText[static_cast<std::size_t>(Pos)])) ++Pos;
   while (Pos < n && !IsWordChar(FText[static_cast<std::size_t>(Pos)])) ++Pos;
   return Pos;
@@ -123,27 +124,27 @@ bool TEditLine::KeyDown(Word Key, TShiftState Shift) {
       if (!shift && SelLength() > 0 && !ctrl) {
         MoveCaret(SelStart(), false);
       } else {
-        MoveCaret(ctrl ? WordLeft(FCaret) : PrevCharBoundary(FText, FCaret), shift);
+        MoveCaret(ctrl ? WordLeft(FCaret) : FText.PrevBoundary(FCaret), shift);
       }
       return true;
     case VK_RIGHT:
       if (!shift && SelLength() > 0 && !ctrl) {
         MoveCaret(SelStart() + SelLength(), false);
       } else {
-        MoveCaret(ctrl ? WordRight(FCaret) : NextCharBoundary(FText, FCaret), shift);
+        MoveCaret(ctrl ? WordRight(FCaret) : FText.NextBoundary(FCaret), shift);
       }
       return true;
     case VK_HOME:
       MoveCaret(0, shift);
       return true;
     case VK_END:
-      MoveCaret(Length(FText), shift);
+      MoveCaret(Size(), shift);
       return true;
     case VK_DELETE:
       if (shift) {
         CutToClipboard();
       } else if (!FReadOnly) {
-        if (SelLength() == 0) MoveCaret(NextCharBoundary(FText, FCaret), true);
+        if (SelLength() == 0) MoveCaret(FText.NextBoundary(FCaret), true);
         Replace(u"");
       }
       return true;
@@ -186,7 +187,7 @@ bool TEditLine::KeyPress(Char Key) {
       return true;
     case 8:  // Backspace
       if (!FReadOnly) {
-        if (SelLength() == 0) MoveCaret(PrevCharBoundary(FText, FCaret), true);
+        if (SelLength() == 0) MoveCaret(FText.PrevBoundary(FCaret), true);
         Replace(u"");
       }
       return true;
@@ -231,7 +232,7 @@ void TEditLine::PasteFromClipboard(bool KeepBreaks) {
 }
 
 Integer TEditLine::PosAtX(Integer X, const std::function<Integer(StringView)>& Width) const {
-  const StringView text(FText);
+  const StringView text(FText.Flat());
   auto width = [&](Integer Pos) { return Width(text.substr(0, static_cast<std::size_t>(Pos))); };
   // The caret goes before the first character whose middle lies right of X (the middles grow
   // from left to right).

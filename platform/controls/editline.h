@@ -26,6 +26,7 @@
 #include <functional>
 
 #include "platform/controls/messages.h"
+#include "platform/controls/textbuffer.h"
 
 namespace kyt {
 
@@ -44,7 +45,11 @@ std::size_t CommonRun(const Char* A, const Char* B, std::size_t M, int Dir);
 
 class TEditLine {
  public:
-  const String& Text() const { return FText; }
+  // The text as one string (see TTextBuffer::Flat: after an edit far from the end this moves
+  // the text after it; Chars reads it in place).
+  const String& Text() const { return FText.Flat(); }
+  const TTextBuffer& Chars() const { return FText; }
+  Integer Size() const { return static_cast<Integer>(FText.size()); }
   // Sets the text; the caret goes to its end with nothing selected. True when it changed.
   bool SetText(const String& Value);
   // Replaces Count code units from Start by Value, as SetText would set the text changed
@@ -118,7 +123,7 @@ class TEditLine {
   Integer Boundary(Integer Pos, bool Forward = false) const;
   // Replaces Count code units from Start by Value, as one edit.
   void Edit(std::size_t Start, std::size_t Count, const String& Value);
-  String FText;
+  TTextBuffer FText;
   std::uint64_t FVersion = 0;
   TEdit FLastEdit;
   Char FHighHalf = 0;  // the high half of a pair typed, waiting for its low half

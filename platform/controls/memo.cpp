@@ -1,6 +1,7 @@
 // TCustomMemo: several lines of text, laid out in rows, with Lines kept in step.
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <unordered_map>
 
@@ -35,13 +36,13 @@ struct TFlagScope {
 };
 
 // Whether Pos ends a line of T (the text's end or a line break).
-bool IsLineEnd(const String& T, Integer Pos) {
-  return Pos >= Length(T) || T[static_cast<std::size_t>(Pos)] == u'\r' ||
+bool IsLineEnd(const TTextBuffer& T, Integer Pos) {
+  return Pos >= static_cast<Integer>(T.size()) || T[static_cast<std::size_t>(Pos)] == u'\r' ||
          T[static_cast<std::size_t>(Pos)] == u'\n';
 }
 
 // Whether Pos starts a line of T (the text's start or just after a break).
-bool IsLineStart(const String& T, Integer Pos) {
+bool IsLineStart(const TTextBuffer& T, Integer Pos) {
   return Pos == 0 || T[static_cast<std::size_t>(Pos - 1)] == u'\r' ||
          T[static_cast<std::size_t>(Pos - 1)] == u'\n';
 }
@@ -56,8 +57,95 @@ struct TCustomMemo::TAdvances {
   TAdvances() { Low.fill(-1); }
 };
 
+// The rows of the layout in one vector with a gap at the place of the last change: the rows
+// before the gap hold their positions, those after it their positions less the text's length
+// (from the text's end), so that an edit moves the later rows without touching them. A change
+// moves the gap to its place first (the rows between the old place and the new one), so that
+// changes at one place, or near each other, cost what they change however many rows there are.
+class TCustomMemo::TRows {
+ public:
+  std::size_t size() const { return FItems.size() - FGapLength; }
+  TRow operator[](std::size_t I) const {
+    if (I < FGap) return FItems[I];
+    TRow r = FItems[I + FGapLength];
+    r.Start += FLength;
+    r.End += FLength;
+    r.Next += FLength;
+    return r;
+  }
+  // No rows, for a text of no code units.
+  void clear() {
+    FItems.clear();
+    FGap = FGapLength = 0;
+    FLength = 0;
+  }
+  // The first row starting at or after Pos (size(): none).
+  std::size_t FirstFrom(Integer Pos) const {
+    return Search([Pos](const TRow& R) { return R.Start < Pos; });
+  }
+  // The number of rows starting at or before Pos.
+  std::size_t UpTo(Integer Pos) const {
+    return Search([Pos](const TRow& R) { return R.Start <= Pos; });
+  }
+  // Replaces the rows [From, To) by Fresh, the text's length changing by Shift (the rows from
+  // To on move by it).
+  void Splice(std::size_t From, std::size_t To, const std::vector<TRow>& Fresh, Integer Shift) {
+    MoveGap(To);
+    FGapLength += To - From;
+    FGap = From;
+    if (FGapLength < Fresh.size()) {
+      // The gap grows by an eighth of the rows too, so that it moves the rows after it once for
+      // many changes.
+      const std::size_t more = Fresh.size() - FGapLength + std::max<std::size_t>(16, size() / 8);
+      FItems.insert(FItems.begin() + static_cast<std::ptrdiff_t>(FGap), more, TRow{0, 0, 0});
+      FGapLength += more;
+    }
+    std::copy(Fresh.begin(), Fresh.end(), FItems.begin() + static_cast<std::ptrdiff_t>(FGap));
+    FGap += Fresh.size();
+    FGapLength -= Fresh.size();
+    FLength += Shift;
+  }
+
+ private:
+  // The first row for which Before is false (Before holding for a first part of the rows).
+  template <class F>
+  std::size_t Search(F Before) const {
+    std::size_t lo = 0, hi = size();
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (Before((*this)[mid])) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    return lo;
+  }
+  void MoveGap(std::size_t To) {
+    for (; FGap > To; --FGap) {
+      TRow& r = FItems[FGap - 1 + FGapLength];
+      r = FItems[FGap - 1];
+      r.Start -= FLength;
+      r.End -= FLength;
+      r.Next -= FLength;
+    }
+    for (; FGap < To; ++FGap) {
+      TRow& r = FItems[FGap];
+      r = FItems[FGap + FGapLength];
+      r.Start += FLength;
+      r.End += FLength;
+      r.Next += FLength;
+    }
+  }
+  std::vector<TRow> FItems;
+  std::size_t FGap = 0, FGapLength = 0;
+  Integer FLength = 0;  // the length of the text the rows belong to
+};
+
 TCustomMemo::TCustomMemo(TComponent* AOwner)
-    : TCustomEdit(AOwner), FLines(std::make_unique<TStringList>()) {
+    : TCustomEdit(AOwner),
+      FLines(std::make_unique<TStringList>()),
+      FRows(std::make_unique<TRows>()) {
   SetAutoSize(false);
   SetAutoSelect(false);  // several lines are not selected on entry
   SetBounds(0, 0, 185, 89);
@@ -93,7 +181,7 @@ void TCustomMemo::LinesChanged() {
   // costs; in the middle, a sum of the line lengths finds the place, from the line changed last
   // when that is nearer than either end).
   const TStringList::TChange& c = FLines->LastChange();
-  const Integer count = FLines->Count(), n = Length(Text());
+  const Integer count = FLines->Count(), n = Line().Size();
   static const String kBreak = u"\r\n";
   // The length of lines [From, To) of Lines, each with a break.
   auto span = [&](Integer From, Integer To) {
@@ -105,9 +193,14 @@ void TCustomMemo::LinesChanged() {
   // text's length less Rest (what the text held from line I up to the line now at After) and
   // the lines from After on (the last without a break).
   auto start = [&](Integer I, Integer Rest, Integer After) {
-    // The lines before I are those of the text.
-    if (FLineAtVersion == Line().Version() && FLineAt <= I && I - FLineAt <= std::min(I, count - I))
-      return FLineAtStart + span(FLineAt, I);
+    // From the line changed last, when it is nearer than either end, before or after I: the
+    // lines before I are those of the text, and so are those from After on, the text's from the
+    // line after the changed one (I + 1 when Rest holds a line, else I) on.
+    if (FLineAtVersion == Line().Version() && std::abs(I - FLineAt) <= std::min(I, count - I)) {
+      if (FLineAt <= I) return FLineAtStart + span(FLineAt, I);
+      const Integer oldAfter = I + (Rest > 0 ? 1 : 0);
+      return FLineAtStart - Rest - span(After, After + FLineAt - oldAfter);
+    }
     return I <= count / 2 ? span(0, I) : n - Rest - span(After, count) + 2;
   };
   if (FJoined && c.Kind == TStringList::TChange::lcInserted) {
@@ -172,8 +265,8 @@ void TCustomMemo::Change() {
 }
 
 Integer TCustomMemo::BreakAt(Integer Pos, bool Before) const {
-  const String& t = Text();
-  const Integer n = Length(t);
+  const TTextBuffer& t = Line().Chars();
+  const Integer n = Line().Size();
   auto at = [&](Integer i) { return i >= 0 && i < n ? t[static_cast<std::size_t>(i)] : Char(0); };
   if (!Before) {
     if (at(Pos) == u'\r') return at(Pos + 1) == u'\n' ? 2 : 1;
@@ -186,7 +279,7 @@ Integer TCustomMemo::BreakAt(Integer Pos, bool Before) const {
 Integer TCustomMemo::TextWidthOf(Integer Start, Integer End) const {
   // Start is a row's start, from which the tab stops count.
   const String s =
-      Text().substr(static_cast<std::size_t>(Start), static_cast<std::size_t>(End - Start));
+      Line().Chars().substr(static_cast<std::size_t>(Start), static_cast<std::size_t>(End - Start));
   const Integer tabs = s.find(u'\t') == String::npos ? 0 : detail::TabStopWidth(Font());
   return detail::TabbedTextWidth(detail::MeasureCanvas(Font()), s, tabs);
 }
@@ -194,7 +287,7 @@ Integer TCustomMemo::TextWidthOf(Integer Start, Integer End) const {
 Integer TCustomMemo::FitEnd(Integer Row, Integer Width) const {
   if (!FAdvances) FAdvances = std::make_unique<TAdvances>();
   TAdvances& a = *FAdvances;
-  const String& t = Text();
+  const TTextBuffer& t = Line().Chars();
   const std::size_t n = t.size();
   auto measure = [&](std::size_t P, std::size_t Count) {
     return detail::MeasureCanvas(Font()).TextWidth(t.substr(P, Count));
@@ -235,15 +328,7 @@ Integer TCustomMemo::FitEnd(Integer Row, Integer Width) const {
   return static_cast<Integer>(p);
 }
 
-namespace {
-// The first row of Rows starting at or after Pos.
-auto FirstRowFrom(auto& Rows, Integer Pos) {
-  return std::lower_bound(Rows.begin(), Rows.end(), Pos,
-                          [](const auto& r, Integer pos) { return r.Start < pos; });
-}
-}  // namespace
-
-const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
+const TCustomMemo::TRows& TCustomMemo::Rows() const {
   KeepLineMark();  // while the edit it follows is the last
   const Integer width = RowsWidth();
   const bool sameLayout = FRowsValid && FRowsWidth == width;
@@ -254,12 +339,12 @@ const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
       // differs in one place): the rows follow it.
       Reflow(edit.Start, edit.Removed, edit.Inserted);
     } else {
-      FRows.clear();
+      FRows->clear();
       FAdvances.reset();
       FRowWidths.clear();
       FRowWidthsKept = ScrollBarShown(SB_HORZ);
       FRoughStart = FRoughEnd = -1;
-      Reflow(0, 0, Length(Text()));
+      Reflow(0, 0, Line().Size());
     }
     FRowsWidth = width;
     FRowsValid = true;
@@ -268,16 +353,18 @@ const std::vector<TCustomMemo::TRow>& TCustomMemo::Rows() const {
   // A rough paragraph within reach of the rows shown or of the caret's row is laid out (each
   // pass either ends it or leaves it rough only beyond that reach).
   while (FRoughStart >= 0) {
-    const auto rough = FirstRowFrom(FRows, FRoughStart) - FRows.begin();
-    const auto caretRow = std::upper_bound(FRows.begin(), FRows.end(), Line().CaretPos(),
-                                           [](Integer p, const TRow& r) { return p < r.Start; }) -
-                          FRows.begin() - 1;
+    const auto rough = static_cast<std::ptrdiff_t>(FRows->FirstFrom(FRoughStart));
+    const auto caretRow = static_cast<std::ptrdiff_t>(FRows->UpTo(Line().CaretPos())) - 1;
     if (rough > std::max<std::ptrdiff_t>(FTopRow, caretRow) + VisibleRows() + 1) break;
     const Integer was = FRoughStart;
     Reflow(was, 0, 0);
     if (FRoughStart == was) Reflow(was, 0, 0, true);  // no progress: the whole paragraph
   }
-  return FRows;
+  return *FRows;
+}
+
+Integer TCustomMemo::RowsNow() const {
+  return static_cast<Integer>(Rows().size());
 }
 
 Integer TCustomMemo::RowsWidth() const {
@@ -286,7 +373,8 @@ Integer TCustomMemo::RowsWidth() const {
 
 void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted, bool Whole) const {
   const Integer width = RowsWidth();
-  const String& t = Text();
+  const TTextBuffer& t = Line().Chars();
+  TRows& rows = *FRows;
   // The text before the edit was the same up to P and from P + Removed on (in its positions).
   const Integer shift = Inserted - Removed;
   // After an edit only the lines it touched are laid out again: the rows of the lines before
@@ -300,12 +388,10 @@ void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted, bool Whol
     // the line it ends: its kind may change, a CR becoming CR LF.
     auto ls = static_cast<std::size_t>(P - 1);
     if (t[ls] == u'\n' && ls > 0 && t[ls - 1] == u'\r') --ls;
-    auto row = std::upper_bound(FRows.begin(), FRows.end(), static_cast<Integer>(ls),
-                                [](Integer pos, const TRow& r) { return pos < r.Start; });
-    if (row != FRows.begin()) --row;
-    for (int back = 0; back < 2 && row != FRows.begin() && !IsLineStart(t, row->Start); ++back)
-      --row;
-    start = row->Start;
+    std::size_t row = rows.UpTo(static_cast<Integer>(ls));
+    if (row > 0) --row;
+    for (int back = 0; back < 2 && row > 0 && !IsLineStart(t, rows[row].Start); ++back) --row;
+    start = rows[row].Start;
   }
   // A rough paragraph the edit reaches is laid out again from its first rough row (a row start
   // laid out exactly); its rows are never taken as known.
@@ -325,9 +411,9 @@ void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted, bool Whol
       FRoughEnd += Inserted - Removed;
     }
   };
-  const auto startRow = FirstRowFrom(FRows, start) - FRows.begin();
+  const std::size_t startRow = rows.FirstFrom(start);
   // The old rows of the unchanged end.
-  const auto tailRow = FirstRowFrom(FRows, P + Removed) - FRows.begin();
+  const std::size_t tailRow = rows.FirstFrom(P + Removed);
   std::vector<TRow> fresh;  // the rows laid out again
   const Integer caret = Line().CaretPos(), visible = VisibleRows();
   Integer afterCaret = 0;  // fresh rows starting after the caret
@@ -336,46 +422,30 @@ void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted, bool Whol
     afterCaret += R.Start > caret ? 1 : 0;
   };
   // Puts the fresh rows in place of the old rows from startRow up to (not including) Known.
-  auto splice = [&](std::ptrdiff_t Known) {
-    // The rows replaced in place, the rest of the vector moved only when their number changed.
-    const auto freshCount = static_cast<std::ptrdiff_t>(fresh.size());
+  auto splice = [&](std::size_t Known) {
     if (FRowWidthsKept) {
-      for (auto it = FRows.begin() + startRow, last = FRows.begin() + Known; it != last; ++it)
-        if (const auto w = FRowWidths.find(it->Width); w != FRowWidths.end() && --w->second == 0)
+      for (std::size_t i = startRow; i < Known; ++i)
+        if (const auto w = FRowWidths.find(rows[i].Width);
+            w != FRowWidths.end() && --w->second == 0)
           FRowWidths.erase(w);
       for (TRow& r : fresh) ++FRowWidths[r.Width = TextWidthOf(r.Start, r.End)];
     }
-    const std::ptrdiff_t common = std::min(Known - startRow, freshCount);
-    const auto from = FRows.begin() + startRow;
-    std::copy(fresh.begin(), fresh.begin() + common, from);
-    auto moved = from + common;
-    if (Known - startRow > common)
-      moved = FRows.erase(moved, FRows.begin() + Known);
-    else
-      moved = FRows.insert(moved, fresh.begin() + common, fresh.end()) + (freshCount - common);
-    if (shift != 0)
-      for (auto it = moved, last = FRows.end(); it != last; ++it) {
-        const Integer by = shift;
-        it->Start += by;
-        it->End += by;
-        it->Next += by;
-      }
+    rows.Splice(startRow, Known, fresh, shift);
   };
   // A row start that an old row start of the same kind (a line start or a wrap) in the
   // unchanged end moved to: the rows from there on are known.
   // The positions asked grow, and so does the old row looked at.
-  auto known = FRows.begin() + tailRow;
+  std::size_t known = tailRow;
   auto reuseTail = [&](Integer Pos) {
     const Integer was = Pos - shift;
-    while (known != FRows.end() && known->Start < was) ++known;
-    if (known == FRows.end() || known->Start != was) return false;
+    while (known < rows.size() && rows[known].Start < was) ++known;
+    if (known == rows.size() || rows[known].Start != was) return false;
     if (rough && was >= roughStart && was < roughEnd) return false;
     // Whether the old row started a line: the row before it ended at a line break.
-    const bool lineStart =
-        known == FRows.begin() || std::prev(known)->Next != std::prev(known)->End;
+    const bool lineStart = known == 0 || rows[known - 1].Next != rows[known - 1].End;
     if (lineStart != IsLineStart(t, Pos)) return false;
     roughMet(was);
-    splice(known - FRows.begin());
+    splice(known);
     return true;
   };
   // Stops laying out at the wrap at Pos, well past the edit, the caret and the rows shown, and
@@ -383,24 +453,24 @@ void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted, bool Whol
   // rest becomes the rough paragraph (when it is the one that was rough already, if any).
   auto stopAt = [&](Integer Pos) {
     if (Whole || Pos < P + Inserted || Pos <= caret || afterCaret <= visible + 2 ||
-        startRow + static_cast<std::ptrdiff_t>(fresh.size()) <= FTopRow + visible + 2)
+        static_cast<Integer>(startRow + fresh.size()) <= FTopRow + visible + 2)
       return false;
     // known: the first old row from Pos on (reuseTail looked for Pos), within the line.
-    if (known == FRows.end() || known == FRows.begin() ||
-        std::prev(known)->Next != std::prev(known)->End)
+    if (known == rows.size() || known == 0 || rows[known - 1].Next != rows[known - 1].End)
       return false;
     // The paragraph's end: that of the rough one when it lies ahead in the same paragraph.
     const bool roughAhead = rough && Pos - shift < roughEnd;
-    auto last = known;
-    while (last->Next == last->End && std::next(last) != FRows.end() &&
-           !(roughAhead && last->Start >= roughStart))
+    std::size_t last = known;
+    while (rows[last].Next == rows[last].End && last + 1 < rows.size() &&
+           !(roughAhead && rows[last].Start >= roughStart))
       ++last;
-    const Integer paragraphEnd = roughAhead && last->Start >= roughStart ? roughEnd : last->End;
+    const Integer paragraphEnd =
+        roughAhead && rows[last].Start >= roughStart ? roughEnd : rows[last].End;
     // One rough paragraph at a time: this one, or one this layout went through.
     if (rough && (roughAhead ? paragraphEnd != roughEnd : from > roughStart)) return false;
-    const Integer join = known->Start + shift;
+    const Integer join = rows[known].Start + shift;
     if (join > Pos) fresh.push_back({Pos, join, join});
-    splice(known - FRows.begin());
+    splice(known);
     FRoughStart = Pos;
     FRoughEnd = paragraphEnd + shift;
     return true;
@@ -438,21 +508,18 @@ void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted, bool Whol
     start = end + brk;
   }
   roughMet(-1);
-  splice(static_cast<std::ptrdiff_t>(FRows.size()));
+  splice(rows.size());
 }
 
 Integer TCustomMemo::RowCount() const {
   Rows();
   if (FRoughStart >= 0) Reflow(FRoughStart, 0, 0, true);
-  return static_cast<Integer>(FRows.size());
+  return static_cast<Integer>(FRows->size());
 }
 
 Integer TCustomMemo::RowOf(Integer Pos) const {
-  const std::vector<TRow>& rows = Rows();
   // The last row starting at or before Pos (a position at a wrap belongs to the next row).
-  auto it = std::upper_bound(rows.begin(), rows.end(), Pos,
-                             [](Integer p, const TRow& r) { return p < r.Start; });
-  return std::max(static_cast<Integer>(it - rows.begin()) - 1, 0);
+  return std::max(static_cast<Integer>(Rows().UpTo(Pos)) - 1, 0);
 }
 
 Integer TCustomMemo::VisibleRows() const {
@@ -466,17 +533,20 @@ Integer TCustomMemo::XOfPos(Integer Pos) const {
 
 Integer TCustomMemo::PosInRowAt(Integer Row, Integer X) const {
   const TRow& r = Rows()[static_cast<std::size_t>(Row)];
-  const String& t = Text();
   const Integer x = X - (kMarginX - FScrollX);
+  // The row's text (positions from its start).
+  const StringView s = Line().Chars().View(static_cast<std::size_t>(r.Start),
+                                           static_cast<std::size_t>(r.End - r.Start));
   // The caret goes before the first character whose middle lies right of x.
-  const Integer pos = detail::LastBoundaryWhere(t, r.Start, r.End, [&](Integer End) {
-    const Integer prev = TextWidthOf(r.Start, PrevCharBoundary(t, End)),
-                  w = TextWidthOf(r.Start, End);
-    return x >= (prev + w + 1) / 2;
-  });
+  const Integer pos = r.Start + detail::LastBoundaryWhere(s, 0, r.End - r.Start, [&](Integer End) {
+                        const Integer prev =
+                                          TextWidthOf(r.Start, r.Start + PrevCharBoundary(s, End)),
+                                      w = TextWidthOf(r.Start, r.Start + End);
+                        return x >= (prev + w + 1) / 2;
+                      });
   // The end of a wrapped row is the next row's start: stay before its last character there.
   if (pos == r.End && r.Next == r.End && r.End > r.Start && Row + 1 < RowsNow())
-    return PrevCharBoundary(t, r.End);
+    return Line().Chars().PrevBoundary(r.End);
   return pos;
 }
 
@@ -492,7 +562,7 @@ TPoint TCustomMemo::CaretPoint() const {
 }
 
 Integer TCustomMemo::LineStartOf(Integer Pos) const {
-  const std::vector<TRow>& rows = Rows();
+  const TRows& rows = Rows();
   // Back over the wrapped rows before Pos's row: a wrapped row's next row starts at its end.
   auto r = static_cast<std::size_t>(RowOf(Pos));
   while (r > 0 && rows[r - 1].Next == rows[r - 1].End) --r;
@@ -521,11 +591,11 @@ TPoint TCustomMemo::CaretPos() const {
   KeepLineMark();
   // The line breaks between the mark and the caret's line start (both line starts, so a CR
   // before an LF is the first half of one break).
-  const String& t = Text();
+  const TTextBuffer& t = Line().Chars();
   auto breaks = [&](Integer From, Integer To) {
     Integer count = 0;
     for (auto i = static_cast<std::size_t>(From); i < static_cast<std::size_t>(To); ++i)
-      count += t[i] == u'\n' || (t[i] == u'\r' && t[i + 1] != u'\n');
+      count += t[i] == u'\n' || (t[i] == u'\r' && (i + 1 == t.size() || t[i + 1] != u'\n'));
     return count;
   };
   const Integer line = FLineMark + (start >= FLineMarkStart ? breaks(FLineMarkStart, start)
@@ -595,8 +665,8 @@ void TCustomMemo::MoveTo(Integer Pos, bool Extend, bool KeepColumn) {
 void TCustomMemo::EditKeyDown(Word Key, TShiftState Shift) {
   const bool shift = Shift.Contains(ssShift), ctrl = Shift.Contains(ssCtrl);
   const Integer caret = Line().CaretPos();
-  const Integer n = Length(Text());
-  const String& t = Text();
+  const Integer n = Line().Size();
+  const TTextBuffer& t = Line().Chars();
   auto vertical = [&](Integer Rows) {
     if (FColumnX < 0) FColumnX = XOfPos(caret);
     const Integer row = std::clamp(RowOf(caret) + Rows, 0, RowsNow() - 1);
@@ -611,9 +681,8 @@ void TCustomMemo::EditKeyDown(Word Key, TShiftState Shift) {
         while (p > 0 && !IsBlank(t[static_cast<std::size_t>(p - 1)])) --p;
         return MoveTo(p, shift);
       }
-      return MoveTo(
-          BreakAt(caret, true) > 0 ? caret - BreakAt(caret, true) : PrevCharBoundary(t, caret),
-          shift);
+      return MoveTo(BreakAt(caret, true) > 0 ? caret - BreakAt(caret, true) : t.PrevBoundary(caret),
+                    shift);
     case VK_RIGHT:
       if (!shift && !ctrl && SelLength() > 0) return MoveTo(SelStart() + SelLength(), false);
       if (ctrl) {
@@ -623,8 +692,7 @@ void TCustomMemo::EditKeyDown(Word Key, TShiftState Shift) {
         return MoveTo(p, shift);
       }
       return MoveTo(
-          BreakAt(caret, false) > 0 ? caret + BreakAt(caret, false) : NextCharBoundary(t, caret),
-          shift);
+          BreakAt(caret, false) > 0 ? caret + BreakAt(caret, false) : t.NextBoundary(caret), shift);
     case VK_HOME:
       return MoveTo(ctrl ? 0 : Rows()[static_cast<std::size_t>(RowOf(caret))].Start, shift);
     case VK_END: {
@@ -633,7 +701,7 @@ void TCustomMemo::EditKeyDown(Word Key, TShiftState Shift) {
       const TRow& r = Rows()[static_cast<std::size_t>(row)];
       // At a wrap the row's end is the next row's start: stay before its last blank.
       const bool wrapped = r.Next == r.End && row + 1 < RowsNow() && r.End > r.Start;
-      return MoveTo(wrapped ? PrevCharBoundary(t, r.End) : r.End, shift);
+      return MoveTo(wrapped ? t.PrevBoundary(r.End) : r.End, shift);
     }
     case VK_UP:
       return vertical(-1);
@@ -648,7 +716,7 @@ void TCustomMemo::EditKeyDown(Word Key, TShiftState Shift) {
       if (SelLength() == 0) {
         if (caret >= n) return;
         const Integer brk = BreakAt(caret, false);
-        Line().MoveCaret(brk > 0 ? caret + brk : NextCharBoundary(t, caret), true);
+        Line().MoveCaret(brk > 0 ? caret + brk : t.NextBoundary(caret), true);
       }
       FColumnX = -1;
       Line().SetSelText(String());
@@ -663,7 +731,7 @@ void TCustomMemo::EditKeyPress(Char Key) {
   FColumnX = -1;
   auto insert = [&](const String& S) {
     if (ReadOnly()) return;
-    if (MaxLength() > 0 && Length(Text()) - SelLength() + Length(S) > MaxLength()) return;
+    if (MaxLength() > 0 && Line().Size() - SelLength() + Length(S) > MaxLength()) return;
     Line().SetSelText(S);
     Edited(true);
   };
@@ -780,8 +848,8 @@ void TCustomMemo::PaintWindow() {
   const Integer lh = LineHeight();
   const Integer selS = SelStart(), selE = SelStart() + SelLength();
   const bool selection = ShowsSelection();
-  const String& t = Text();
-  const std::vector<TRow>& rows = Rows();
+  const TTextBuffer& t = Line().Chars();
+  const TRows& rows = Rows();
   const Integer x0 = kMarginX - FScrollX;
   const TRect area{kMarginX, 0, ClientWidth() - kMarginX, ClientHeight()};
   const TColor color = Enabled() ? Font().Color() : clGrayText;

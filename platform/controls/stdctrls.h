@@ -250,7 +250,9 @@ class TCustomMemo : public TCustomEdit {
     Integer Start, End, Next;
     Integer Width = -1;
   };
-  const std::vector<TRow>& Rows() const;
+  // The rows in order, with a gap at the place of the last edit (see memo.cpp).
+  class TRows;
+  const TRows& Rows() const;
   // The width rows are laid out in.
   Integer RowsWidth() const;
   // Lays out again the rows of the text after an edit that replaced Removed code units from P
@@ -259,7 +261,7 @@ class TCustomMemo : public TCustomEdit {
   // rough (see FRoughStart).
   void Reflow(Integer P, Integer Removed, Integer Inserted, bool Whole = false) const;
   // The number of rows as laid out now (a rough paragraph counted as it stands).
-  Integer RowsNow() const { return static_cast<Integer>(Rows().size()); }
+  Integer RowsNow() const;
   void Relayout() { FRowsValid = false; }
   // Replaces Count code units from Start by Value as a change of Lines does (a program's
   // SetText that changes only there); Index: the line of Lines that starts at Start after it
@@ -295,7 +297,7 @@ class TCustomMemo : public TCustomEdit {
   Integer FColumnX = -1;    // the x that Up and Down keep (-1: the caret's)
   bool FToLines = false;    // the text is being copied into Lines
   bool FFromLines = false;  // Lines are being copied into the text
-  mutable std::vector<TRow> FRows;
+  mutable std::unique_ptr<TRows> FRows;
   mutable bool FRowsValid = false;
   mutable Integer FRowsWidth = -1;         // the width the rows were laid out for
   mutable std::uint64_t FRowsVersion = 0;  // the version of the text the rows belong to

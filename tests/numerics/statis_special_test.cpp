@@ -128,6 +128,15 @@ TEST(ErrorFunction, AgainstReference) {
     EXPECT_NEAR(ErfApprox(c.x), c.expected, 1.2e-7);
     EXPECT_NEAR(ErfApprox(-c.x), -ErfApprox(c.x), 1e-16);
   }
+  // Where x^2 underflows the function is 2 x / sqrt(pi) to the last digit (mpmath).
+  const Point tiny[] = {{1e-300, 1.1283791670955126e-300},
+                        {-3e-200, -3.3851375012865377e-200},
+                        {2e-155, 2.2567583341910252e-155},
+                        {1e-9, 1.1283791670955126e-9}};
+  for (const Point& c : tiny) {
+    SCOPED_TRACE(c.x);
+    ExpectRelative(Erf(c.x), c.expected, 1e-15);
+  }
   EXPECT_NEAR(ErfApprox(0), 0, 1.2e-7);
   EXPECT_EQ(ErfApprox(30), 1);
   EXPECT_EQ(ErfApprox(-30), -1);
@@ -190,6 +199,16 @@ TEST(GammaFamily, IncompleteGamma) {
   for (const Point2& c : std::vector<Point2>{{0, 2, 0}, {-1, 2, 0}, {1, 0, 0}, {1, -1, 0}}) {
     EXPECT_EQ(IncompleteGamma(c.x, c.a), 0);
   }
+  // Large shapes, where a fixed number of steps does not settle: mpmath.gammainc (50 digits).
+  const Point2 large[] = {{1e5, 1e5 + 300, 0.17177944996081052}, {2e4, 2e4, 0.50094031623374932}};
+  for (const Point2& c : large) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.a);
+    ExpectRelative(IncompleteGamma(c.x, c.a), c.expected, 1e-12);
+  }
+  // Far in the upper tail of the continued fraction the tail underflows: P = 1 (the fraction
+  // itself would overflow), as mpmath gives.
+  EXPECT_EQ(IncompleteGamma(1e300, 5), 1);
+  EXPECT_EQ(IncompleteGamma(1e200, 0.5), 1);
   // An infinite shape used to spin forever in the series (every term 0, the relative test
   // never met); it now ends.
   EXPECT_TRUE(std::isnan(IncompleteGamma(1, kInf)));
@@ -210,6 +229,13 @@ TEST(GammaFamily, IncompleteBeta) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.a << ", " << c.b);
     ExpectRelative(IncompleteBeta(c.x, c.a, c.b), c.expected, 1e-9);
   }
+  // Large shapes need many steps of the continued fraction: 1/2 by symmetry, and mpmath's
+  // quadrature of the density (30 digits) near the peak.
+  const Case large[] = {{0.5, 1e6, 1e6, 0.5}, {0.4999, 1e6, 1e6, 0.38864871786232204}};
+  for (const Case& c : large) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.a << ", " << c.b);
+    ExpectRelative(IncompleteBeta(c.x, c.a, c.b), c.expected, 1e-12);
+  }
   EXPECT_EQ(IncompleteBeta(0, 2, 3), 0);
   EXPECT_EQ(IncompleteBeta(1, 2, 3), 1);
   EXPECT_EQ(IncompleteBeta(-0.5, 2, 3), 0);
@@ -227,6 +253,16 @@ TEST(GammaFamily, LnBeta) {
   for (const Point2& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.a);
     EXPECT_NEAR(LnBeta(c.x, c.a), c.expected, 1e-9);
+  }
+  // Shapes far apart or large, where LnGamma(a) + LnGamma(b) - LnGamma(a + b) cancels:
+  // mpmath.log(mpmath.beta(a, b)) with 40 digits.
+  const Point2 apart[] = {{1e-300, 1e300, 690.77552789821371},
+                          {0.5, 1e20, -22.453485987015757},
+                          {3e5, 2e5, -336510.76218907812},
+                          {1e308, 1e308, -1.3862943611198906e+308}};
+  for (const Point2& c : apart) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.a);
+    ExpectRelative(LnBeta(c.x, c.a), c.expected, 1e-13);
   }
   EXPECT_EQ(LnBeta(-1, 2), 0);
   EXPECT_EQ(LnBeta(2, -0.5), 0);
@@ -322,6 +358,17 @@ TEST(WeibullDensity, AgainstReference) {
   }
   // Far out x^(beta-1) overflows while the exponential underflows: the density is 0, not NaN.
   EXPECT_EQ(WeibullDensity(1e200, 3, 1), 0);
+  // x and eta so far apart that x / eta under- or overflows, or beta / eta overflows beside a
+  // vanishing exponential, while the density lies in the Doubles: mpmath with 40 digits
+  // (beta = 1E5 multiplies the rounding of x / eta a hundred thousand times).
+  const Case apart[] = {{1e-300, 0.1, 1e300, 9.9999999999999236e+238},
+                        {5e-324, 0.5, 1e10, 2.2494568972715982e+156},
+                        {1e300, 0.001, 1e-300, 7.4309189808001579e-305},
+                        {0.99e-305, 1e5, 1e-305, 3.3406006431868917e-127}};
+  for (const Case& c : apart) {
+    SCOPED_TRACE(c.x);
+    ExpectRelative(WeibullDensity(c.x, c.beta, c.eta), c.expected, 1e-10);
+  }
 }
 
 TEST(HyperGeometricDensity, Values) {
