@@ -34,7 +34,8 @@
 //       <comment>text</comment>                           0 included, rows in shown order)
 //     </replist>
 //   The root start line is found as CheckIfValidReplist finds it (then the reading goes on
-//   after the root's start tag; a declaration of UTF-8 makes the document read as UTF-8). A reader
+//   after the root's start tag; a declaration of UTF-8 makes the document read as UTF-8, and so
+//   does none when its bytes are valid UTF-8, as KYT_xmlfile reads every document). A reader
 //   collects the document and takes it over only at its end tag: counts beyond the store's limits
 //   (TStringArray::MaxXMLColumns columns, TStringArray::MaxXMLCells cells of (columns + 1) times
 //   rows), negative counts, indexes outside the declared size and check modes outside 0..2 give
@@ -271,9 +272,10 @@ class TRLData : public TComponent {
 
   // ---- files ----
   // Replaces the cells by the CSV records of FName (names from the first record with
-  // IncludeColHeaders). Columns: the widest record; existing columns keep name, format and
-  // check mode (cells go in through SetElem, so check cells get the unchecked mark), new ones
-  // are named "C-" + number. The list is unsorted afterwards, attributes 0.
+  // IncludeColHeaders; after a UTF-8 byte order mark the text is UTF-8). Columns: the widest
+  // record; existing columns keep name, format and check mode (cells go in through SetElem, so
+  // check cells get the unchecked mark), new ones are named "C-" + number. The list is unsorted
+  // afterwards, attributes 0.
   Integer ImportCSV(const String& FName, TCSVDelimiters Delimiter, Boolean IncludeColHeaders);
   // Writes the visible texts of columns FirstCol..LastCol and rows FirstRow..LastRow (clamped
   // to the table) as CSV; first, when asked, the common header as one field and the column
@@ -284,7 +286,8 @@ class TRLData : public TComponent {
   Integer ExportCSV(const String& FName, TCSVDelimiters Delimiter, Boolean IncludeColHeaders,
                     Boolean IncludeCommonHeader, Integer FirstCol, Integer FirstRow,
                     Integer LastCol, Integer LastRow) const;
-  // Each line of the text file FName (LF or CR LF; a last line without line end counts) into
+  // Each line of the text file FName (LF, CR LF or a CR alone; a last line without line end
+  // counts; after a UTF-8 byte order mark the lines are UTF-8) into
   // the cell of Column (0..NrOfColumns) of rows FirstRow, FirstRow + 1, ... (a FirstRow below 1
   // counts as 1), adding rows as needed. Result: the lines read; -1 the file cannot be opened;
   // -2 Column outside the table or the rows beyond the store's limits (nothing changed).
@@ -926,11 +929,11 @@ class TReportListView : public TCustomDrawGrid {
 };
 
 // True when a line of the text file FName (or of InStream from its position, lines ending in
-// LF, bytes read as Windows-1252 as in the file) holds, lower-cased, "<replist" and "kytlibset",
-// and, for a DataID that is not empty, an id equal to DataID (both lower-cased and without
-// surrounding blanks; the line's id is the text between id=" and the next double quote, unescaped).
-// The file is always closed; its errors raise EInOutError. The stream is left after the last line
-// read.
+// LF, bytes read in the coding the document names or, naming none, as the readers read it) holds,
+// lower-cased, "<replist" and "kytlibset", and, for a DataID that is not empty, an id equal to
+// DataID (both lower-cased and without surrounding blanks; the line's id is the text between id="
+// and the next double quote, unescaped). The file is always closed; its errors raise EInOutError.
+// The stream is left after the last line read.
 Boolean CheckIfValidReplist(const String& FName, const String& DataID);
 Boolean CheckIfValidReplist(TStream& InStream, const String& DataID);
 

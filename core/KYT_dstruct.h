@@ -521,9 +521,10 @@ class TStringArray : public TComponent {
   // cell elements; when a dimension is given, cells the element does not mention (and cells
   // before the last dimension) are empty. True when the element was read up to its end tag and
   // the table took it; false otherwise, with the table as it was. Dimensions below 1, beyond
-  // MaxXMLColumns columns or beyond MaxXMLCells cells ((columns + 1) times rows), and a cell
-  // text longer than a cell holds (TStrArrayText) give false. A cell text holding a character
-  // the code page cannot hold raises EConvertError naming it and the cell, the table as it was.
+  // MaxXMLColumns columns or beyond MaxXMLCells cells ((columns + 1) times rows), a cell
+  // text longer than a cell holds (TStrArrayText) and a NUL byte in a tag give false. A cell text
+  // holding a character the code page cannot hold raises EConvertError naming it and the cell, the
+  // table as it was.
   //
   // What an announced size costs: while the element is read, memory grows only with the cells
   // that arrive (about 40 bytes each, plus their texts beyond 15 characters), so an element
@@ -1043,7 +1044,8 @@ class TAssocArray : public TComponent {
   // to its end tag. False, with the array unchanged, when no such element is found, when the
   // stream ends inside the element, or when an entry's value does not fit its type (an integer
   // beyond its kind, a number beyond the Doubles, a Boolean other than True or False, a type
-  // code the writer does not write, a hexadecimal text that is no whole number of groups). A
+  // code the writer does not write, a hexadecimal text that is no whole number of groups), or
+  // when a tag holds a NUL byte (XML has none; the writer writes that character as &#0;). A
   // code-page string value (varString) holding a character the code page cannot hold raises
   // EConvertError naming it and the key, the array unchanged. The count in numentries costs
   // nothing: it is passed over, and the storage grows with the entries read (in steps of

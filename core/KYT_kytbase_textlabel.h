@@ -75,7 +75,8 @@ class TCustomTextLabel : public TPersistent {
   // reached: the fields read are set and OnChange is called once. False without any change when
   // no such element is found, when the file ends inside the element, or when a value is not of
   // its field's form (a number beyond the Doubles, an integer beyond the Integers, a colour of
-  // more than eight hexadecimal digits). A layer outside 1..16 in the file leaves the layer as
+  // more than eight hexadecimal digits), or when a tag holds a NUL byte (XML has none; the
+  // writer writes that character as &#0;). A layer outside 1..16 in the file leaves the layer as
   // it was.
   bool ReadFromOpenXMLFile(TextFile& F, const String& DataID);
 

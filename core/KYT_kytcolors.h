@@ -177,11 +177,12 @@ class TColorArray : public TComponent {
   // Same size and same current colours (backups not compared).
   bool IsEqual(const TColorArray& OtherColorArray) const;
 
-  // Palette text file (lines end in LF, CR LF or a CR alone; a UTF-8 byte order mark at the
-  // start is passed over). The readers refuse (false, nothing changed) a header that is not two
-  // integers, or whose last position exceeds 16,777,216 or the lines the file can still
-  // hold, and a colour line of more than 255 characters between the blanks at its ends; a
-  // last position above Size (after the optional resize) gives false and one notice.
+  // Palette text file (lines end in LF, CR LF or a CR alone, the last one also with the file
+  // when its colour has all eight digits; a UTF-8 byte order mark at the start is passed over). The
+  // readers refuse (false, nothing changed) a header that is not two integers, or whose last
+  // position exceeds 16,777,216 or the lines the file can still hold, and a colour line of more
+  // than 255 characters between the blanks at its ends; a last position above Size (after the
+  // optional resize) gives false and one notice.
   bool LoadFromFile(const String& FileName, Boolean AdjustSize);
   bool ReadFromOpenTextFile(TextFile& F, Boolean AdjustSize);
   // Writes positions FirstElem..LastElem (exchanged when reversed, clamped to 1..Size);

@@ -340,17 +340,20 @@ bool TColorArray::ReadFromOpenTextFile(TextFile& F, Boolean AdjustSize) {
     const Int64 bytes = FileSizeOf(F);
     if (bytes >= 0 && count > bytes) return false;
   }
-  // The colour lines are read before anything changes: a file that ends before its last line
-  // or inside it (a line without its line end), or a line that is not a colour (one to eight
-  // hexadecimal digits, '$' before them allowed), leaves the palette as it was.
+  // The colour lines are read before anything changes: a file that ends before its last line,
+  // or a line that is not a colour (one to eight hexadecimal digits, '$' before them allowed),
+  // leaves the palette as it was. The last line may end with the file (as '\n'.join writes it)
+  // when it holds all eight digits: a shorter one cannot be told from a line cut short.
   std::vector<TColor> colors;
   for (Int64 i = first; i <= last; ++i) {
     std::optional<Cardinal> c;
     try {
-      if (F.Eof() || !LineEndAhead(F)) return false;
+      if (F.Eof()) return false;
+      const bool Ended = LineEndAhead(F);
       std::optional<String> line = ColorLineText(F);
       if (!line) return false;
       if (!line->empty() && (*line)[0] == u'$') line->erase(0, 1);
+      if (!Ended && (i != last || WithoutXMLSpace(StringView(*line)).size() != 8)) return false;
       c = XMLHexText(*line);
     } catch (const Exception&) {
     }

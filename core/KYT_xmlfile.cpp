@@ -80,10 +80,12 @@ String XMLEscape(StringView Text) {
   return out;
 }
 
-String XMLCharRefsOutside(StringView Line, TStreamText Coding) {
-  if (Coding == TStreamText::Utf8) return String(Line);  // UTF-8 holds every character
-  const bool CodePage = Coding == TStreamText::CodePage;
-  auto Held = [CodePage](Char c) { return CodePage ? InCodePage1252(c) : c <= 0xFF; };
+namespace {
+
+// Line with every character that Held refuses written as a character reference, a surrogate
+// pair as one.
+template <class THeld>
+String CharRefsWhere(StringView Line, THeld Held) {
   std::size_t i = 0;
   while (i < Line.size() && Held(Line[i])) ++i;
   if (i == Line.size()) return String(Line);
@@ -101,6 +103,20 @@ String XMLCharRefsOutside(StringView Line, TStreamText Coding) {
     }
   }
   return out;
+}
+
+// The line as the writer puts it out: ASCII only, or what Coding holds.
+String WrittenLine(StringView Line, TStreamText Coding, bool Ascii) {
+  return Ascii ? CharRefsWhere(Line, [](Char c) { return c < 0x80; })
+               : XMLCharRefsOutside(Line, Coding);
+}
+
+}  // namespace
+
+String XMLCharRefsOutside(StringView Line, TStreamText Coding) {
+  if (Coding == TStreamText::Utf8) return String(Line);  // UTF-8 holds every character
+  if (Coding == TStreamText::CodePage) return CharRefsWhere(Line, InCodePage1252);
+  return CharRefsWhere(Line, [](Char c) { return c <= 0xFF; });
 }
 
 namespace {
@@ -132,8 +148,9 @@ std::size_t CharRefAt(StringView Text, char32_t& Code) {
   const bool Hex = Text[2] == u'x';
   std::size_t i = Hex ? 3 : 2;
   const std::size_t First = i;
+  // Any number of digits (leading zeros as well); a value beyond U+10FFFF stays beyond it.
   char32_t v = 0;
-  for (; i < Text.size() && i < First + 8; ++i) {
+  for (; i < Text.size(); ++i) {
     const Char c = Text[i];
     int d = -1;
     if (c >= u'0' && c <= u'9')
@@ -143,7 +160,7 @@ std::size_t CharRefAt(StringView Text, char32_t& Code) {
     else if (Hex && c >= u'A' && c <= u'F')
       d = c - u'A' + 10;
     if (d < 0) break;
-    v = v * (Hex ? 16 : 10) + static_cast<char32_t>(d);
+    v = std::min<char32_t>(v * (Hex ? 16 : 10) + static_cast<char32_t>(d), 0x110000);
   }
   if (i == First || i >= Text.size() || Text[i] != u';' || v > 0x10FFFF) return 0;
   Code = v;
@@ -230,14 +247,16 @@ String XMLBareAttr(StringView Name, StringView Value) {
 // The characters that the file's or stream's coding cannot hold are written as character
 // references, after the escaping: a character cut to its low byte could stand for markup.
 TXMLWriter::TXMLWriter(TextFile& F, String Prefix)
-    : FPutLine([&F](const String& s) { F.WriteLn(XMLCharRefsOutside(s, TStreamText::CodePage)); }),
+    : FPutLine([&F](const String& s, bool Ascii) {
+        F.WriteLn(WrittenLine(s, TStreamText::CodePage, Ascii));
+      }),
       FPutBytes([&F](std::string_view b) { F.WriteBytes(b); }),
       FPrefix(std::move(Prefix)),
       FCoding(TStreamText::CodePage) {}
 
 TXMLWriter::TXMLWriter(TStream& S, String Prefix, TStreamText Coding)
-    : FPutLine([&S, Coding](const String& s) {
-        WriteLnStream(S, XMLCharRefsOutside(s, Coding), Coding);
+    : FPutLine([&S, Coding](const String& s, bool Ascii) {
+        WriteLnStream(S, WrittenLine(s, Coding, Ascii), Coding);
       }),
       FPutBytes(
           [&S](std::string_view b) { S.WriteBuffer(b.data(), static_cast<Int64>(b.size())); }),
@@ -249,11 +268,11 @@ void TXMLWriter::WriteBytes(std::string_view Bytes) {
 }
 
 void TXMLWriter::WriteLine(StringView Line) {
-  FPutLine(FPrefix + String(Line));
+  FPutLine(FPrefix + String(Line), FAscii);
 }
 
 void TXMLWriter::WriteEmptyLine() {
-  FPutLine(String());
+  FPutLine(String(), FAscii);
 }
 
 void TXMLWriter::WriteComment(StringView Text) {
@@ -264,11 +283,15 @@ void TXMLWriter::WriteDeclaration() {
   // Without the prefix: XML takes a declaration only at the very start of the document.
   FPutLine(FCoding == TStreamText::CodePage ? u"<?xml version=\"1.0\" encoding=\"windows-1252\"?>"
            : FCoding == TStreamText::Utf8   ? u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                                            : u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+                                            : u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>",
+           false);
 }
 
 void TXMLWriter::WriteHeader(Boolean CreateHeader, StringView Comment) {
   if (CreateHeader) WriteDeclaration();
+  // Without a declaration the document names no coding (UTF-8 to XML): ASCII reads alike in
+  // either, the other characters go as references.
+  FAscii = !CreateHeader;
   WriteEmptyLine();
   WriteComment(String(Comment) + u" / KYT Library Set");
 }
@@ -458,7 +481,110 @@ bool DecodeXMLLine(std::string_view Bytes, bool& Utf8, String& Line) {
   return true;
 }
 
+namespace {
+
+// Whether bytes at the start of a document name its coding: a UTF-8 byte order mark or an XML
+// declaration (Head holds at least five bytes unless the document is shorter).
+bool NamesCoding(std::string_view Head) {
+  return Head.starts_with("\xEF\xBB\xBF") || Head.starts_with("<?xml");
+}
+
+// The bytes of one document, from where a scan starts to the end tag of its root (the end of the
+// file when no root is named), taken piece by piece as a file or stream hands them out. Only the
+// document is looked at, so that a file of many documents costs each one its own bytes.
+//  - Its coding, where it names none: UTF-8 as XML has it, but older files of the suite hold
+//    Windows-1252 text without saying so: read as UTF-8 when it is valid UTF-8 (and not plain
+//    ASCII, which reads the same either way), else in the code page.
+//  - A NUL byte, which is no XML character (the suite's writers write it as &#0;): such a
+//    document is refused.
+class TDocumentScan {
+ public:
+  enum TWhat { Coding, Nul };
+  TDocumentScan(StringView Tag, TWhat What) : FEnd("</"), FWhat(What) {
+    for (const Char c : Tag) FEnd += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  // Takes the next bytes; false once the answer is known (a byte that is no UTF-8, a NUL, or
+  // the end tag).
+  bool Take(std::string_view Bytes) {
+    std::string Joined = FTail;
+    Joined += Bytes;
+    const std::size_t End = FindEndTag(Joined);
+    const std::string_view Part = End == std::string::npos ? Bytes
+                                                           : std::string_view(Joined).substr(
+                                                                 FTail.size(), End - FTail.size());
+    if (FWhat == Coding ? !FCheck.Add(Part) : (FNul = Part.find('\0') != std::string_view::npos))
+      return false;
+    if (End != std::string::npos) return false;
+    FTail = Joined.substr(Joined.size() - std::min(Joined.size(), FEnd.size() - 1));
+    return true;
+  }
+  bool Utf8() const { return FCheck.Valid() && FCheck.BeyondAscii(); }
+  bool HoldsNul() const { return FNul; }
+
+ private:
+  // Where the end tag's name ends in Text (ASCII case ignored), npos when it is not there (or
+  // no tag was named: the rest of the file is the document).
+  std::size_t FindEndTag(std::string_view Text) const {
+    if (FEnd.size() == 2) return std::string_view::npos;
+    for (std::size_t p = Text.find("</"); p != std::string_view::npos; p = Text.find("</", p + 1)) {
+      if (Text.size() - p < FEnd.size()) return std::string_view::npos;
+      bool Same = true;
+      for (std::size_t k = 2; k < FEnd.size() && Same; ++k) {
+        const char c = Text[p + k];
+        Same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == FEnd[k];
+      }
+      if (Same) return p + FEnd.size();
+    }
+    return std::string_view::npos;
+  }
+
+  std::string FEnd;   // "</tag", lower case
+  std::string FTail;  // the last bytes taken, where an end tag may begin
+  TWhat FWhat;
+  TUtf8Check FCheck;
+  bool FNul = false;
+};
+
+// The document at S's position scanned; the position stays.
+TDocumentScan ScanStreamDocument(TStream& S, StringView Tag, TDocumentScan::TWhat What) {
+  const Int64 Start = S.Position();
+  TDocumentScan Doc(Tag, What);
+  std::string Block(65536, '\0');
+  for (;;) {
+    const Int64 n = S.Read(Block.data(), static_cast<Int64>(Block.size()));
+    if (n <= 0 || !Doc.Take(std::string_view(Block.data(), static_cast<std::size_t>(n)))) break;
+  }
+  S.Seek(Start, soBeginning);
+  return Doc;
+}
+
+// The document at F's position scanned; the position stays.
+TDocumentScan ScanFileDocument(TextFile& F, StringView Tag, TDocumentScan::TWhat What) {
+  TDocumentScan Doc(Tag, What);
+  F.LookAhead([&Doc](std::string_view Bytes) { return Doc.Take(Bytes); });
+  return Doc;
+}
+
+}  // namespace
+
+bool UnnamedUtf8Document(TStream& S, StringView Tag) {
+  const Int64 Start = S.Position();
+  char Head[5] = {};
+  const Int64 n = S.Read(Head, sizeof Head);
+  S.Seek(Start, soBeginning);
+  return !NamesCoding(std::string_view(Head, static_cast<std::size_t>(std::max<Int64>(n, 0)))) &&
+         ScanStreamDocument(S, Tag, TDocumentScan::Coding).Utf8();
+}
+
+bool UnnamedUtf8Document(TextFile& F, StringView Tag) {
+  while (F.Buffered().size() < 5 && F.ReadAhead()) {
+  }
+  return !NamesCoding(F.Buffered()) && ScanFileDocument(F, Tag, TDocumentScan::Coding).Utf8();
+}
+
 bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& RootLine) {
+  // A coding named by an earlier document of the file holds for this one.
+  if (!F.Utf8Input() && !F.CodingNamed() && UnnamedUtf8Document(F, Tag)) F.SetUtf8Input(true);
   while (!F.Eof()) {
     // The next line as ReadLn gives it, looked at in the buffer: of the root's start line only
     // the start tag is taken, so that the elements after it on the same line (a document that
@@ -491,7 +617,10 @@ bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& Roo
     bool Utf8 = F.Utf8Input();
     if (!DecodeXMLLine(Bytes, Utf8, Line)) return false;
     F.SetUtf8Input(Utf8);
+    if (NamesCoding(Bytes)) F.SetCodingNamed();
     if (IsXMLRootLine(Line, Tag, DataID)) {
+      // The element from its start line to its end tag holds no NUL byte.
+      if (ScanFileDocument(F, Tag, TDocumentScan::Nul).HoldsNul()) return false;
       RootLine = Line;
       // The start tag only; the whole line when its end cannot be told.
       const std::size_t End = RootStartTagEnd(Bytes, Tag);
@@ -511,10 +640,15 @@ bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& Roo
 }
 
 bool TakeXMLDeclaration(TextFile& F) {
-  (void)TakeUtf8ByteOrderMark(F);
+  if (TakeUtf8ByteOrderMark(F)) F.SetCodingNamed();  // sets UTF-8
   while (F.Buffered().size() < 5 && F.ReadAhead()) {
   }
-  if (!F.Buffered().starts_with("<?xml")) return true;
+  // The document, the rest of the file, holds no NUL byte.
+  if (ScanFileDocument(F, {}, TDocumentScan::Nul).HoldsNul()) return false;
+  if (!F.Buffered().starts_with("<?xml")) {
+    if (!F.Utf8Input() && !F.CodingNamed() && UnnamedUtf8Document(F, {})) F.SetUtf8Input(true);
+    return true;
+  }
   // The declaration up to its "?>" (the buffer grows until it holds it or the file ends).
   std::size_t End;
   while ((End = F.Buffered().find("?>")) == std::string_view::npos)
@@ -523,6 +657,7 @@ bool TakeXMLDeclaration(TextFile& F) {
   if (!Utf8) return false;
   F.Consume(End + 2);
   F.SetUtf8Input(*Utf8);
+  F.SetCodingNamed();
   return true;
 }
 
@@ -537,6 +672,7 @@ bool FindXMLRootAndCoding(TStream& S, StringView Tag, StringView DataID, TStream
 
 bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText& Coding,
                      String& RootLine) {
+  if (Coding != TStreamText::Utf8 && UnnamedUtf8Document(S, Tag)) Coding = TStreamText::Utf8;
   bool atEnd = false;
   while (!atEnd) {
     const Int64 LineStart = S.Position();
@@ -588,6 +724,12 @@ bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText&
       (void)TakeXMLCoding(line, Utf8);
     }
     if (IsXMLRootLine(line, Tag, DataID)) {
+      // The element from its start line to its end tag holds no NUL byte.
+      const Int64 After = S.Position();
+      S.Seek(LineStart, soBeginning);
+      const bool Nul = ScanStreamDocument(S, Tag, TDocumentScan::Nul).HoldsNul();
+      S.Seek(After, soBeginning);
+      if (Nul) return false;
       RootLine = line;
       // Of the root's line only the start tag is taken, so that elements after it on the same
       // line (a document that XML tools write on one line) are read next.

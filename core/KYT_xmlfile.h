@@ -18,13 +18,15 @@
 // halves of a surrogate pair that is not whole, U+FFFE and U+FFFF. The file is Windows-1252 text
 // and says so in its declaration (a stream of TStreamText::LowByte holds ISO-8859-1 and says
 // that); a character the coding cannot hold is written as a character reference (&#9788;, one
-// for a whole surrogate pair). XML 1.0 has no reference for the control characters other than
-// TAB, LF and CR: the suite's readers take them back, other XML readers refuse such a text. The
-// reading helpers resolve the four, &apos; and every character reference again. A text written
-// without escaping (by an older writer) still reads back: an ampersand that starts none of these
-// stays as it is, and an older file without a declared encoding reads as Windows-1252 as before.
-// Element and attribute names are compared without regard to case, data identifiers without
-// regard to case and surrounding blanks. Reading takes the text tag by tag with the tag
+// for a whole surrogate pair). A file written without the declaration names no coding, which
+// XML reads as UTF-8: it holds ASCII only, every other character as its reference. XML 1.0 has no
+// reference for the control characters other than TAB, LF and CR: the suite's readers take them
+// back, other XML readers refuse such a text. The reading helpers resolve the four, &apos; and
+// every character reference again. A text written without escaping (by an older writer) still reads
+// back: an ampersand that starts none of these stays as it is. A file without a byte order mark or
+// declaration is read as UTF-8 when its bytes are valid UTF-8, else (an older file of the suite) as
+// Windows-1252. Element and attribute names are compared without regard to case, data identifiers
+// without regard to case and surrounding blanks. Reading takes the text tag by tag with the tag
 // scanners of KYT_streams; the helpers here add the root search and the unescaping.
 #pragma once
 
@@ -81,7 +83,8 @@ class TXMLWriter {
   // without the prefix (XML takes a declaration only at the very start).
   void WriteDeclaration();
   // The declaration, when CreateHeader is true; then the empty line and the comment
-  // "<!-- Comment / KYT Library Set -->".
+  // "<!-- Comment / KYT Library Set -->". Without the declaration the lines after it hold ASCII
+  // only, every other character as its reference, so that every XML reader reads them alike.
   void WriteHeader(Boolean CreateHeader, StringView Comment);
   // <Tag sig="KYTLibSet" vers="1.0" id="DataID">
   void WriteRootStart(StringView Tag, StringView DataID);
@@ -96,10 +99,12 @@ class TXMLWriter {
   void WriteBytes(std::string_view Bytes);
 
  private:
-  std::function<void(const String&)> FPutLine;      // writes one line and its line end
+  // writes one line and its line end, characters beyond ASCII as references when Ascii is set
+  std::function<void(const String&, bool Ascii)> FPutLine;
   std::function<void(std::string_view)> FPutBytes;  // writes bytes as they are
   String FPrefix;
   TStreamText FCoding;  // how characters become bytes (a text file: CodePage)
+  bool FAscii = false;  // no declaration was written: ASCII only
 };
 
 // True when Line is the start line of the root element Tag with the suite's signature and,
@@ -111,12 +116,17 @@ String XMLRootID(StringView Line);
 
 // Read whole lines until one is the root start line described above; true when found (the
 // next read starts after the root's start tag, so that elements on the same line are read),
-// false at the end of the file or stream, and false
-// for a declaration of a coding the readers do not know. A UTF-8 byte order mark or a
-// declaration of UTF-8 (or of no coding, the XML default) makes the lines after it read as
-// UTF-8 (TextFile::SetUtf8Input, TStreamText::Utf8); a declaration of the code pages the suite
-// writes keeps the file's or the caller's coding. A stream's bytes are taken as Coding says;
-// FindXMLRootAndCoding hands back the coding the stream's document is read in from then on.
+// false at the end of the file or stream, false
+// for a declaration of a coding the readers do not know, and false when the element holds a NUL
+// byte before its end tag (XML has no such character; the writers write it as &#0;). A UTF-8 byte
+// order mark or a declaration of UTF-8 (or of no coding, the XML default) makes the lines after it
+// read as UTF-8 (TextFile::SetUtf8Input, TStreamText::Utf8); a declaration of the code pages the
+// suite writes keeps the file's or the caller's coding. A document that starts with neither (in a
+// file not yet read as UTF-8 whose earlier documents named no coding either,
+// TextFile::CodingNamed) is read as UTF-8 when its bytes up to the root's end tag are valid
+// UTF-8 beyond ASCII, else in the file's or the caller's coding (older files of the suite). A
+// stream's bytes are taken as Coding says; FindXMLRootAndCoding hands back the coding the stream's
+// document is read in from then on.
 bool FindXMLRoot(TextFile& F, StringView Tag, StringView DataID);
 bool FindXMLRoot(TStream& S, StringView Tag, StringView DataID,
                  TStreamText Coding = TStreamText::LowByte);
@@ -129,7 +139,8 @@ bool TakeXMLCoding(String& Line, bool& Utf8);
 // For readers that scan a text file from its start without FindXMLRoot: takes a UTF-8 byte
 // order mark and an XML declaration standing at the file's position and reads the rest of the
 // file as they say (UTF-8 when the declaration names it or no coding, the code page for the
-// codings the suite writes), as FindXMLRoot does. False for a coding the readers do not know.
+// codings the suite writes; without either, as FindXMLRoot tells it), as FindXMLRoot does. False
+// for a coding the readers do not know and for a rest of the file that holds a NUL byte.
 bool TakeXMLDeclaration(TextFile& F);
 
 // A document of a format whose files are Windows-1252 text, written to or read from a text file

@@ -17,6 +17,13 @@ bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& Roo
 bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText& Coding,
                      String& RootLine);
 
+// Whether the document at the position of S or F names no coding (no byte order mark, no
+// declaration) and its bytes, up to the end tag of its root Tag (Tag empty: to the end), are
+// valid UTF-8 beyond ASCII, so that the readers read it as UTF-8. The position stays; S needs
+// one.
+bool UnnamedUtf8Document(TStream& S, StringView Tag);
+bool UnnamedUtf8Document(TextFile& F, StringView Tag);
+
 // The bytes of one line of a document (without its line end) as text, in UTF-8 when Utf8 says
 // so, else in the code page, after a byte order mark and a declaration on the line have set
 // Utf8 as TakeXMLCoding does (the line is then read in the coding it declares). False for a

@@ -779,7 +779,9 @@ class TDataTable : public TComponent {
   // record gives the column names, with IncludeRowHeaders each record's first field the row
   // name. Columns: the widest record. A field that is empty gives value 0 and state 2, a number
   // state 0 ("inf" and "infinity" in any case, with a sign, as well as INF and -INF), any other
-  // text value 0 and state 1. A UTF-8 byte-order mark at the start of the file is skipped.
+  // text value 0 and state 1. A UTF-8 byte-order mark at the start of the file is skipped, and
+  // the names after it are read as UTF-8 (a character beyond the code page as '?', as the XML
+  // reader takes it).
   // csvUnknown: the delimiter of the first lines read (at most 64) by SniffCSVDelimiter, the
   // comma when none occurs there. The
   // number of rows read; -1 the file cannot be read; -2 no data; -3 too large (as ImportASC, or

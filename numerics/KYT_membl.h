@@ -220,7 +220,8 @@ class TMemBasedLearner : public TComponent {
   //   </modeldata>
   //   </membasedlearner>
   // StoreModelXML replaces FName; file errors raise EInOutError. LoadModelXML reads the first
-  // membasedlearner element (the declaration line may be missing): DataId receives its id, then
+  // membasedlearner element (the declaration line may be missing: the file is then UTF-8 when its
+  // bytes are valid UTF-8, else Windows-1252): DataId receives its id, then
   // its elements are taken in order until modeldata (the table, read with ReadFromXMLString and
   // an empty DataID). Result 0 when modeldata was read whole, -1 otherwise: an element cut
   // short, one outside the vocabulary, numnnb that is not an integer, a table the table's

@@ -4,6 +4,7 @@
 #include "controls/KYT_replist.h"
 #include "controls/replist/replist_detail.h"
 #include "core/KYT_htmlsupport.h"
+#include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
 #include "core/KYT_xmlfile.h"
 #include "platform/classes/streams.h"
@@ -89,13 +90,15 @@ namespace {
 
 constexpr StringView CRLF = u"\r\n";
 
-// The whole file as text (one byte per character, code page); false when it cannot be read.
+// The whole file as text (one byte per character, code page; after a UTF-8 byte order mark, as
+// spreadsheets and pandas write one, UTF-8); false when it cannot be read.
 bool ReadFileText(const String& FName, String& Text) {
   try {
     TFileStream f(FName, fmOpenRead);
     AnsiString bytes(static_cast<std::size_t>(f.Size()), '\0');
     f.ReadBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
-    Text = AnsiToString(bytes);
+    Text = bytes.starts_with("\xEF\xBB\xBF") ? Utf8OrAnsiToString(std::string_view(bytes).substr(3))
+                                             : AnsiToString(bytes);
   } catch (const Exception&) {
     return false;
   }
@@ -223,7 +226,10 @@ Integer TRLData::LoadLinesFromFile(Integer Column, Integer FirstRow, const Strin
     TextFile f;
     f.AssignFile(FName);
     f.Reset();
-    while (!f.Eof()) lines.push_back(f.ReadLn());
+    // Lines end with LF, CR LF or a CR alone; after a UTF-8 byte order mark they are UTF-8.
+    (void)TakeUtf8ByteOrderMark(f);
+    for (std::string bytes; ReadLnBytes(f, bytes);)
+      lines.push_back(f.Utf8Input() ? Utf8OrAnsiToString(bytes) : AnsiToString(bytes));
     f.CloseFile();
   } catch (const Exception&) {
     return -1;

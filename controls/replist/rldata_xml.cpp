@@ -93,6 +93,12 @@ Boolean CheckIfValidReplist(TStream& InStream, const String& DataID) {
   const String want = LowerCase(StripLTBlanks(DataID));
   String id, line;
   bool atEnd = false, utf8 = false;
+  // A document that names no coding is read as the readers read it, where the stream has a
+  // position to look ahead from (a pipe is taken line by line in the code page).
+  try {
+    utf8 = UnnamedUtf8Document(InStream, kRoot);
+  } catch (const EStreamError&) {
+  }
   while (!atEnd) {
     const String lowBytes = ReadLnStream(InStream, atEnd, 0, TStreamText::LowByte);
     const std::string bytes(lowBytes.begin(), lowBytes.end());  // one byte a character

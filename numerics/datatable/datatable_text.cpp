@@ -635,8 +635,13 @@ Integer TDataTable::ImportFromCSV(const String& FName, TCSVDelimiters Delimiter,
   detail::TFileBytes Bytes;
   if (!detail::ReadWholeBytes(FName, Bytes)) return -1;
   std::string_view Text = Bytes.View();
-  // A UTF-8 byte-order mark (as many tools write one) is no part of the first field.
-  if (Text.starts_with("\xEF\xBB\xBF")) Text.remove_prefix(3);
+  // A UTF-8 byte-order mark (as many tools write one) is no part of the first field; the names
+  // after it are UTF-8 and are taken into the code page, as the XML reader takes them.
+  const bool Utf8 = Text.starts_with("\xEF\xBB\xBF");
+  if (Utf8) Text.remove_prefix(3);
+  const auto NameBytes = [Utf8](std::string_view Field) {
+    return Utf8 ? std::string(StringToAnsi(Utf8OrAnsiToString(Field))) : std::string(Field);
+  };
   const Integer First = std::max(NLinesSkip, 0) + 1;
   if (Delimiter == csvUnknown || Delimiter > csvTab) {
     // The delimiter is judged from the first lines read (at most 64, up to LastImportLine);
@@ -669,7 +674,7 @@ Integer TDataTable::ImportFromCSV(const String& FName, TCSVDelimiters Delimiter,
     const auto& F = Reader.Fields();
     if (!HeadsTaken) {
       HeadsTaken = true;
-      for (const TCSVField& h : F) Heads.emplace_back(h.Text);
+      for (const TCSVField& h : F) Heads.push_back(NameBytes(h.Text));
       continue;
     }
     Width = std::max(Width, F.size());
@@ -690,7 +695,7 @@ Integer TDataTable::ImportFromCSV(const String& FName, TCSVDelimiters Delimiter,
       } catch (const std::bad_alloc&) {
       }
     }
-    if (IncludeRowHeaders) RowNames.emplace_back(F[0].Text);
+    if (IncludeRowHeaders) RowNames.push_back(NameBytes(F[0].Text));
     RowStart.push_back(Values.size());
     for (std::size_t f = Skip; f < F.size(); ++f) {
       const auto [v, st] =

@@ -132,6 +132,7 @@ void TextFile::Open(int flags, TMode m) {
 
 void TextFile::Reset() {
   FUtf8 = false;
+  FCodingNamed = false;
   Open(O_RDONLY, TMode::Input);
   // A folder opens as well; reading it fails, so refuse it now.
   Ensure(1);
@@ -227,6 +228,30 @@ bool TextFile::ReadAhead() {
   }
   FEnd += static_cast<std::size_t>(n);
   return true;
+}
+
+void TextFile::LookAhead(const std::function<bool(std::string_view)>& Take) {
+  NeedInput();
+  off_t At = FAtEnd ? -1 : ::lseek(FHandle, 0, SEEK_CUR);
+  if (At < 0) {
+    // No position to read from again (a pipe): what is read goes into the buffer.
+    for (std::size_t Given = 0;;) {
+      const std::string_view b = Buffered();
+      if (!Take(b.substr(Given))) return;
+      Given = b.size();
+      if (!ReadAhead()) return;
+    }
+  }
+  if (!Take(Buffered())) return;
+  std::string Block(kBufferSize, '\0');
+  for (;;) {
+    ssize_t n;
+    do {
+      n = ::pread(FHandle, Block.data(), Block.size(), At);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0 || !Take(std::string_view(Block.data(), static_cast<std::size_t>(n)))) return;
+    At += n;
+  }
 }
 
 bool TextFile::Ensure(std::size_t Count) {

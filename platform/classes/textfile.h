@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -99,6 +100,14 @@ class TextFile {
   // UTF-8 as UTF-8 and other bytes as Windows-1252 (Utf8OrAnsiToString). Off after Reset.
   void SetUtf8Input(bool On) { FUtf8 = On; }
   bool Utf8Input() const { return FUtf8; }
+  // Whether a document read from the file named its coding (a declaration or a byte order mark),
+  // which then holds for later documents of the file that name none. Off after Reset.
+  void SetCodingNamed() { FCodingNamed = true; }
+  bool CodingNamed() const { return FCodingNamed; }
+  // Hands the bytes from the read position on to Take, piece by piece, until Take returns false
+  // or the file ends, for a look ahead (such as a document's coding): the position stays. A
+  // file that has positions is read a second time for it, a pipe into the buffer.
+  void LookAhead(const std::function<bool(std::string_view)>& Take);
 
   // ---- the buffer, for the suite's scanners and writers ----
   // The bytes read ahead from the current position, as they stand in the file (code page,
@@ -144,12 +153,13 @@ class TextFile {
   // Input: the bytes read ahead, in a block grown with realloc (a large block grows without its
   // bytes being copied or cleared).
   std::unique_ptr<char, TFreeBytes> FIn;
-  std::size_t FInSize = 0;  // input: size of the block FIn
-  std::size_t FPos = 0;     // input: first unread byte of FIn
-  std::size_t FEnd = 0;     // input: end of the bytes read into FIn
-  bool FAtEnd = false;      // input: the operating system reported the end of the file
-  int FReadError = 0;       // input: errno of a failed read (reads then see the end of the file)
-  bool FUtf8 = false;       // input: lines are UTF-8 (see SetUtf8Input)
+  std::size_t FInSize = 0;    // input: size of the block FIn
+  std::size_t FPos = 0;       // input: first unread byte of FIn
+  std::size_t FEnd = 0;       // input: end of the bytes read into FIn
+  bool FAtEnd = false;        // input: the operating system reported the end of the file
+  int FReadError = 0;         // input: errno of a failed read (reads then see the end of the file)
+  bool FUtf8 = false;         // input: lines are UTF-8 (see SetUtf8Input)
+  bool FCodingNamed = false;  // input: a document named its coding (see SetCodingNamed)
 };
 
 }  // namespace kyt

@@ -149,6 +149,54 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
+namespace {
+
+// Whether s (shorter than a whole sequence) is the start of a valid UTF-8 sequence: some
+// continuation bytes make it one.
+bool StartsUtf8Sequence(std::string_view s) {
+  for (const char Second : {'\x80', '\x90', '\xA0'}) {
+    std::string t(s);
+    if (t.size() == 1) t += Second;
+    while (t.size() < 4) t += '\x80';
+    char32_t cp = 0;
+    const std::size_t n = Utf8Sequence(t, 0, cp);
+    if (n > s.size()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TUtf8Check::Add(std::string_view Bytes) {
+  if (!FOk) return false;
+  std::string Joined;
+  if (!FCut.empty()) {
+    Joined = FCut + std::string(Bytes);
+    Bytes = Joined;
+    FCut.clear();
+  }
+  char32_t cp = 0;
+  for (std::size_t i = 0; i < Bytes.size();) {
+    if (static_cast<unsigned char>(Bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    FHigh = true;
+    const std::size_t n = Utf8Sequence(Bytes, i, cp);
+    if (n == 0) {
+      const std::string_view Rest = Bytes.substr(i);
+      if (Rest.size() < 4 && StartsUtf8Sequence(Rest)) {
+        FCut.assign(Rest);
+        return true;
+      }
+      FOk = false;
+      return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
 String TextOfBytes(std::string_view s) {
   if (s.starts_with("\xEF\xBB\xBF")) return Utf8ToString(s.substr(3));
   return IsValidUtf8(s) ? Utf8ToString(s) : AnsiToString(s);

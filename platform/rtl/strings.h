@@ -3,6 +3,7 @@
 // the framework clamps it (Copy with a start below 1 starts at 1, past the end gives "").
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/rtl/types.h"
@@ -15,6 +16,21 @@ std::string StringToUtf8(StringView s);
 String Utf8ToString(std::string_view s);
 // Whether s is UTF-8 throughout (no invalid or cut sequence, overlong form or surrogate).
 bool IsValidUtf8(std::string_view s);
+// The same test over bytes that come in pieces (a file read block by block): a sequence may be
+// cut between two pieces. Add is false from the first invalid sequence on.
+class TUtf8Check {
+ public:
+  bool Add(std::string_view Bytes);
+  // The pieces so far are UTF-8 throughout, with no sequence left cut at their end.
+  bool Valid() const { return FOk && FCut.empty(); }
+  // A byte above 0x7F was among them (the text is not plain ASCII).
+  bool BeyondAscii() const { return FHigh; }
+
+ private:
+  std::string FCut;  // the start of a sequence that the last piece cut
+  bool FOk = true;
+  bool FHigh = false;
+};
 // Text from another program's bytes: UTF-8 when they begin with its byte-order mark (which is
 // dropped) or are valid UTF-8, else Windows-1252 (AnsiToString). ASCII reads the same either way.
 String TextOfBytes(std::string_view s);

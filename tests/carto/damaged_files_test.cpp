@@ -20,6 +20,7 @@
 #include "tests/support/header_scan.h"
 #include "tests/support/kyt_test.h"
 #include "tests/support/round_trip_trials.h"
+#include "tests/support/xml_codings.h"
 
 namespace kyt {
 namespace {
@@ -247,6 +248,65 @@ TEST_F(CartoReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole) 
 TEST_F(CartoReaders, EveryReaderIsTriedOrLeftOutWithAReason) {
   test::ExpectReadersTriedOrLeftOut(Trials(), "carto/", "(Load|Read|Import|Open|Parse)\\w*",
                                     LeftOut());
+}
+
+// Each XML reader of the maps in the codings a document comes in (xml_codings.h): found by an
+// id beyond ASCII.
+TEST_F(CartoReaders, EveryReaderReadsEveryCoding) {
+  const auto InFile = [](const String& Path, auto&& Write) {
+    TextFile F;
+    F.AssignFile(Path);
+    F.Rewrite();
+    Write(F);
+    F.CloseFile();
+  };
+  const auto CalWrite = [=](const String& Path, const String& Id, bool Header) {
+    InFile(Path, [&](TextFile& F) { SampleMap()->WriteCalDataToOpenXMLFile(F, Header, Id); });
+  };
+  test::ExpectEveryCodingRead({
+      {"TGeoMap calibration file", CalWrite,
+       [](const String& Path, const String& Id) {
+         return Raises([&] { return StartMap()->LoadCalDataFromXML(Path, Id); });
+       }},
+      {"TGeoMap calibration stream", CalWrite,
+       [](const String& Path, const String& Id) {
+         auto m = StartMap();
+         return ReadStream(Path, [&](TMemoryStream& s) { return m->LoadCalDataFromXML(s, Id); });
+       }},
+      {"calibration record",
+       [=](const String& Path, const String& Id, bool Header) {
+         InFile(Path, [&](TextFile& F) {
+           WriteRawCalDataToOpenXMLFile(F, Header, Id, Record(0), cmEquiRect);
+         });
+       },
+       [](const String& Path, const String& Id) {
+         TCalibData d = Record(1);
+         TCalibModel Model = cmParabolicIp;
+         return Raises([&] { return ParseCalibData(Path, Id, d, Model); }) &&
+                ReadStream(Path, [&](TMemoryStream& s) { return ParseCalibData(s, Id, d, Model); });
+       }},
+      {"TGeoMap landmarks",
+       [=](const String& Path, const String& Id, bool Header) {
+         InFile(Path,
+                [&](TextFile& F) { SampleMap()->WriteLandMarksToOpenXMLFile(F, Header, Id); });
+       },
+       [](const String& Path, const String& Id) {
+         auto m = StartMap();
+         return test::ReadOpenFile(
+             Path, [&](TextFile& F) { return m->ReadLandMarksFromOpenXMLFile(F, Id); });
+       }},
+      {"TSymbolRepository",
+       [](const String& Path, const String& Id, bool) {
+         TSymbolRepository r;
+         r.SetNumEntries(1);
+         r.StoreOnFile(Path, Id);
+       },
+       [](const String& Path, const String& Id) {
+         TSymbolRepository r;
+         return Raises([&] { return r.LoadFromFile(Path, Id); });
+       },
+       false},
+  });
 }
 
 }  // namespace

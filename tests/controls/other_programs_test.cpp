@@ -15,11 +15,13 @@
 
 #include "controls/KYT_replist.h"
 #include "platform/classes/streams.h"
+#include "platform/classes/textfile.h"
 #include "platform/rtl/strings.h"
 #include "tests/controls/replist_view_util.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/filled_pipe.h"
 #include "tests/support/public_headers.h"
+#include "tests/support/xml_codings.h"
 
 namespace kyt {
 namespace {
@@ -119,6 +121,35 @@ TEST(OtherPrograms, ElementTreeEmptyElementsReadAsEmptyTexts) {
   EXPECT_EQ(d.CommonHeader(), u"");
   EXPECT_EQ(d.Comment(), u"");
   EXPECT_EQ(d.Elem(1, 1), u"a < b");
+}
+
+// The report list's XML readers, and the check that qualifies a file for them, in the codings
+// a document comes in (xml_codings.h): found by an id beyond ASCII.
+TEST(OtherPrograms, EveryReportListReaderReadsEveryCoding) {
+  const auto Write = [](const String& Path, const String& Id, bool Header) {
+    TRLData d(nullptr);
+    TextFile F;
+    F.AssignFile(Path);
+    F.Rewrite();
+    d.WriteToOpenXMLFile(F, Header, Id);
+    F.CloseFile();
+  };
+  test::ExpectEveryCodingRead({
+      {"TRLData file", Write,
+       [](const String& Path, const String& Id) {
+         TRLData d(nullptr);
+         return d.LoadFromXMLFile(Path, Id) && CheckIfValidReplist(Path, Id);
+       }},
+      {"TRLData stream", Write,
+       [](const String& Path, const String& Id) {
+         TRLData d(nullptr);
+         TMemoryStream m;
+         m.LoadFromFile(Path);
+         const bool Valid = CheckIfValidReplist(m, Id);
+         m.SetPosition(0);
+         return Valid && d.ReadFromXMLStream(m, Id);
+       }},
+  });
 }
 
 }  // namespace

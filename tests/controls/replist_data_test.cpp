@@ -1063,6 +1063,37 @@ TEST(RLData, LoadLinesFromFile) {
   EXPECT_EQ(d->NrOfRows(), 7);
 }
 
+// Other programs' text files: lines that end with a CR alone, and a UTF-8 byte order mark
+// followed by UTF-8 (Python: 'a\rb\r\nc\nd'.splitlines() == ['a', 'b', 'c', 'd'];
+// pandas.read_csv(f, encoding='utf-8-sig') of the CSV below gives the header ['name', 'city']
+// and the record ['José', 'Köln']).
+TEST(RLData, OtherProgramsLineEndsAndByteOrderMark) {
+  test::TempDir dir;
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    std::vector<std::string> Lines;  // UTF-8
+  } Files[] = {
+      {"CR, CR LF and LF", "a\rb\r\nc\nd", {"a", "b", "c", "d"}},
+      {"byte order mark, UTF-8", "\xEF\xBB\xBFx\r\xC3\xA9", {"x", "\xC3\xA9"}},
+  };
+  for (const auto& f : Files) {
+    SCOPED_TRACE(f.Name);
+    dir.Put("l.txt", f.Bytes);
+    TRLData d(nullptr);
+    d.SetNrCols(1);
+    ASSERT_EQ(d.LoadLinesFromFile(1, 1, dir.U("l.txt")), static_cast<Integer>(f.Lines.size()));
+    for (std::size_t k = 0; k < f.Lines.size(); ++k)
+      EXPECT_EQ(U8(d.Elem(1, static_cast<Integer>(k + 1))), f.Lines[k]);
+  }
+  dir.Put("u.csv", "\xEF\xBB\xBFname,city\r\nJos\xC3\xA9,K\xC3\xB6ln\r\n");
+  TRLData d(nullptr);
+  ASSERT_EQ(d.ImportCSV(dir.U("u.csv"), csvComma, true), 1);
+  EXPECT_EQ(d.Header(1).Str(), "name");
+  EXPECT_EQ(U8(d.Elem(1, 1)), "Jos\xC3\xA9");
+  EXPECT_EQ(U8(d.Elem(2, 1)), "K\xC3\xB6ln");
+}
+
 TEST(RLData, HTMLTable) {
   auto d = MakeList({u"N<1>", u"B", u"C"}, {{u"a&b", u"\u00e9", u"c"}, {u"d", u"", u"f"}});
   d->OnBeforeHTMLExport = [&d](TObject* Sender, String& Text, Integer Col, Integer Row) {

@@ -7,11 +7,13 @@
 #include <sstream>
 
 #include "core/KYT_dstruct.h"
+#include "core/KYT_kytbase_textlabel.h"
 #include "core/KYT_streams.h"
 #include "core/KYT_xmlfile.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/xml_codings.h"
 
 namespace kyt {
 namespace {
@@ -66,6 +68,16 @@ TEST(XmlEscaping, UnescapeKeepsTextWrittenWithoutEscaping) {
       {u"&#X41;", u"&#X41;"},          // the x of a hexadecimal reference is lower case
       {u"&#1114112;", u"&#1114112;"},  // beyond U+10FFFF: no character
       {u"&#123456789012;", u"&#123456789012;"},
+      {u"&#x110000;", u"&#x110000;"},
+      {u"&#99999999999;", u"&#99999999999;"},
+      // Leading zeros, any number of them, as ElementTree reads them (Python:
+      // ET.fromstring('<a>&#0000000065;</a>').text == 'A', and so on).
+      {u"&#0000000065;", u"A"},
+      {u"&#x000000041;", u"A"},
+      {u"&#00000000000000000000128512;", u"\U0001F600"},
+      {u"&#x0001F600;", u"\U0001F600"},
+      {u"&#0001114111;", u"\U0010FFFF"},
+      {u"&#x00000000000000000110000;", u"&#x00000000000000000110000;"},
       {u"&amp;lt;", u"&lt;"},  // one pass: the result is not resolved again
       {u"&&quot;", u"&\""},
       {u"&LT;", u"&LT;"},  // entity names are exact
@@ -453,6 +465,181 @@ TEST(XmlReader, FindsARootStartTagSpreadOverLines) {
     m.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
     m.SetPosition(0);
     ExpectItem(m);
+  }
+}
+
+}  // namespace
+}  // namespace kyt
+
+namespace kyt {
+namespace {
+
+// Each XML reader of the foundation, as a user calls it, in the codings a document comes in.
+TEST(XmlReader, EveryCoreReaderReadsEveryCoding) {
+  const auto InFile = [](const String& Path, auto&& Use) {
+    TextFile F;
+    F.AssignFile(Path);
+    Use(F);
+    F.CloseFile();
+  };
+  test::ExpectEveryCodingRead({
+      {"TStringArray",
+       [&](const String& Path, const String& Id, bool Header) {
+         TStringArray a(nullptr);
+         a.Resize(1, 1);
+         a.SetString(1, 1, "x");
+         InFile(Path, [&](TextFile& F) {
+           F.Rewrite();
+           a.WriteToOpenXMLFile(F, Header, Id);
+         });
+       },
+       [&](const String& Path, const String& Id) {
+         TStringArray a(nullptr);
+         return a.LoadFromXMLFile(Path, Id) && a.GetString(1, 1).Str() == "x";
+       }},
+      {"TCustomTextLabel",
+       [&](const String& Path, const String& Id, bool Header) {
+         TCustomTextLabel l;
+         l.SetTxtLblCaption(Id);
+         InFile(Path, [&](TextFile& F) {
+           F.Rewrite();
+           l.WriteToOpenXMLFile(F, Header, Id, 2);
+         });
+       },
+       [&](const String& Path, const String& Id) {
+         TCustomTextLabel l;
+         bool Ok = false;
+         InFile(Path, [&](TextFile& F) {
+           F.Reset();
+           Ok = l.ReadFromOpenXMLFile(F, Id);
+         });
+         return Ok && l.Caption() == Id;
+       }},
+      {"TAssocArray",
+       [&](const String& Path, const String& Id, bool Header) {
+         TAssocArray a;
+         a.Add(u"k", Variant(Id));
+         TFileStream S(Path, fmCreate);
+         a.WriteToXMLStream(S, Header, Id);
+       },
+       [&](const String& Path, const String& Id) {
+         TAssocArray a;
+         TFileStream S(Path, fmOpenRead);
+         return a.ReadFromXMLStream(S, Id) && a.ResolveAsString(u"k") == Id;
+       }},
+  });
+}
+
+}  // namespace
+}  // namespace kyt
+
+namespace kyt {
+namespace {
+
+// A NUL byte is no XML character (ElementTree: "not well-formed (invalid token)" for
+// b'<a>x\x00y</a>' and for one in an attribute value): the readers refuse the element and keep
+// what they held; the same character written as the reference &#0; reads back.
+TEST(XmlReader, ANulByteIsRefused) {
+  const test::TempDir Dir;
+  const auto Put = [&](const std::string& Body) {
+    Dir.Put("n.xml", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n" + Body);
+    return Dir.U("n.xml");
+  };
+  using namespace std::string_literals;
+  const struct {
+    const char* Where;
+    std::string Text;  // where the NUL stands (or its reference)
+    bool Read;
+  } Places[] = {
+      {"in a text", "a\0b"s, false},
+      {"in an attribute", "a\0b"s, false},
+      {"as the reference &#0;", "a&#0;b", true},
+  };
+  for (const auto& P : Places) {
+    SCOPED_TRACE(P.Where);
+    const bool InAttr = std::string_view(P.Where) == "in an attribute";
+    const String Held = u"a" + String(1, u'\0') + u"b";
+    {
+      TCustomTextLabel l;
+      l.SetTxtLblCaption(u"old");
+      const String Path =
+          Put("<custtextlbl sig=\"KYTLibSet\" id=\"i\">\r\n" +
+              (InAttr ? "<font name=\"" + P.Text + "\" />\r\n<caption>c</caption>\r\n"
+                      : "<caption>" + P.Text + "</caption>\r\n") +
+              "</custtextlbl>\r\n");
+      TextFile F;
+      F.AssignFile(Path);
+      F.Reset();
+      EXPECT_EQ(l.ReadFromOpenXMLFile(F, u"i"), P.Read);
+      F.CloseFile();
+      EXPECT_EQ(l.Caption(), P.Read ? (InAttr ? u"c" : Held) : u"old");
+    }
+    {
+      TAssocArray a;
+      a.Add(u"old", Variant(1));
+      const String Path =
+          Put("<assocarray sig=\"KYTLibSet\" id=\"i\">\r\n" +
+              (InAttr ? "<assoc key=\"" + P.Text + "\" type=\"258\">v</assoc>\r\n"
+                      : "<assoc key=\"k\" type=\"258\">" + P.Text + "</assoc>\r\n") +
+              "</assocarray>\r\n");
+      TFileStream S(Path, fmOpenRead);
+      EXPECT_EQ(a.ReadFromXMLStream(S, u"i"), P.Read);
+      EXPECT_EQ(a.NumEntries(), 1);
+      EXPECT_EQ(a.ResolveAsString(P.Read ? (InAttr ? Held : u"k") : u"old"),
+                P.Read ? (InAttr ? u"v" : Held) : u"1");
+    }
+    {
+      TStringArray t(nullptr);
+      t.Resize(1, 1);
+      t.SetString(1, 1, "old");
+      const String Path =
+          Put("<strarray sig=\"KYTLibSet\" id=\"i\">\r\n<numcols>1</numcols>\r\n"
+              "<numrows>1</numrows>\r\n" +
+              (InAttr ? "<cell c=\"1\" r=\"1\" x=\"" + P.Text + "\">v</cell>\r\n"
+                      : "<cell c=\"1\" r=\"1\">" + P.Text + "</cell>\r\n") +
+              "</strarray>\r\n");
+      EXPECT_EQ(t.LoadFromXMLFile(Path, u"i"), P.Read);
+      EXPECT_EQ(t.GetString(1, 1).Str(), P.Read ? (InAttr ? "v" : "a\0b"s) : "old");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kyt
+
+namespace kyt {
+namespace {
+
+// Documents one after another in a text file, the first declaring its coding: a later one that
+// declares none is read in that coding, as the writers write it (Python: b'\xc3\xa9' is 'Ã©' in
+// cp1252, 'é' in UTF-8).
+TEST(XmlReader, ALaterDocumentKeepsTheCodingTheFileNamed) {
+  const test::TempDir Dir;
+  const auto Label = [](const std::string& Caption) {
+    return "<custtextlbl sig=\"KYTLibSet\" id=\"a\">\r\n<caption>" + Caption +
+           "</caption>\r\n</custtextlbl>\r\n";
+  };
+  const struct {
+    const char* Coding;
+    std::string First;  // the first caption's bytes in that coding: é
+    String Second;      // the second document's bytes C3 A9 as read
+  } Cases[] = {
+      {"windows-1252", "\xE9", u"\u00C3\u00A9"},
+      {"UTF-8", "\xC3\xA9", u"\u00E9"},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Coding);
+    Dir.Put("two.xml", "<?xml version=\"1.0\" encoding=\"" + std::string(c.Coding) + "\"?>\r\n" +
+                           Label(c.First) + Label("\xC3\xA9"));
+    TextFile F;
+    F.AssignFile(Dir.U("two.xml"));
+    F.Reset();
+    TCustomTextLabel l;
+    ASSERT_TRUE(l.ReadFromOpenXMLFile(F, u"a"));
+    EXPECT_EQ(l.Caption(), u"\u00E9");
+    ASSERT_TRUE(l.ReadFromOpenXMLFile(F, u"a"));
+    EXPECT_EQ(l.Caption(), c.Second);
+    F.CloseFile();
   }
 }
 

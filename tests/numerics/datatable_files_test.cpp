@@ -236,6 +236,24 @@ TEST(DataTableCSV, InfinityWordsOfOtherToolsAndByteOrderMark) {
   EXPECT_EQ(StateColumn(t, 3), (std::vector<Byte>{1, 0, 1, 1}));  // NaN is no number here
 }
 
+// After a byte-order mark the names are UTF-8 and go into the code page (pandas.read_csv(f,
+// encoding='utf-8-sig', index_col=0) of this file: index name 'Größe', columns ['x'], index
+// ['Köln']; 'Größe'.encode('cp1252') == b'Gr\xf6\xdfe', 'Köln'.encode('cp1252') == b'K\xf6ln').
+TEST(DataTableCSV, NamesAfterAByteOrderMarkAreUtf8) {
+  test::TempDir dir;
+  dir.Put("u.csv",
+          "\xEF\xBB\xBFGr\xC3\xB6\xC3\x9F"
+          "e,x\r\nK\xC3\xB6ln,1\r\n");
+  TDataTable t(nullptr);
+  ASSERT_EQ(t.ImportFromCSV(dir.U("u.csv"), csvComma, true, true), 1);
+  EXPECT_EQ(t.ColName(1).Str(), "x");
+  EXPECT_EQ(t.RowName(1).Str(), "K\xF6ln");
+  ASSERT_EQ(t.ImportFromCSV(dir.U("u.csv"), csvComma, true, false), 1);
+  EXPECT_EQ(t.ColName(1).Str(),
+            "Gr\xF6\xDF"
+            "e");
+}
+
 // ---- sizes declared ahead of the data -------------------------------------------------------
 
 TEST(DataTableFiles, DeclaredSizesMustBeBackedByTheInput) {

@@ -177,8 +177,8 @@ TEST(DataTableXml, StringReaderSkipsElementsOfOtherIDs) {
 }
 
 // A stream whose document declares UTF-8 (as Python's ElementTree writes it: "\xc3\xa9" is
-// U+00E9, "\xe2\x82\xac" U+20AC) is read as UTF-8; without the declaration the same bytes are
-// the code page's characters.
+// U+00E9, "\xe2\x82\xac" U+20AC) is read as UTF-8; without the declaration as well, the bytes
+// being valid UTF-8 (ElementTree.fromstring reads them so).
 TEST(DataTableXml, StreamDeclaringUtf8IsReadAsUtf8) {
   auto a = MakeTable({{1}});
   a->SetComment(u"C");
@@ -195,7 +195,7 @@ TEST(DataTableXml, StreamDeclaringUtf8IsReadAsUtf8) {
     s.SetPosition(0);
     TDataTable u(nullptr);
     ASSERT_TRUE(u.ReadFromXMLStream(s, u"A"));
-    EXPECT_EQ(u.Comment(), Declared ? u"\u00E9\u20AC" : u"\u00C3\u00A9\u00E2\u201A\u00AC");
+    EXPECT_EQ(u.Comment(), u"\u00E9\u20AC");
   }
 }
 

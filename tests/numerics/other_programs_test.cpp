@@ -118,8 +118,8 @@ void ExpectTwoByTwo(const M& m, const std::array<V, 4>& Values) {
 // ElementTree's writing of the suite's matrix element: with the declaration of UTF-8 or of
 // US-ASCII (the id's e-acute then a character reference), without one, all on one line or
 // pretty-printed by ET.indent; the values as xml.etree reads them. A file without a declaration
-// is read in the code page, as the suite's older files are: there the id's UTF-8 bytes are two
-// characters.
+// is UTF-8 to XML, and so to the suite where its bytes are valid UTF-8 (ElementTree reads the
+// id of et_matrix_bare.xml as 'Mé').
 TEST(OtherPrograms, ElementTreeMatrixFilesRead) {
   const struct {
     const char* File;
@@ -128,7 +128,7 @@ TEST(OtherPrograms, ElementTreeMatrixFilesRead) {
       {"et_matrix_utf8_pretty.xml", u"M\u00E9"},
       {"et_matrix_ascii.xml", u"M\u00E9"},
       {"et_matrix_utf8.xml", u"M\u00E9"},
-      {"et_matrix_bare.xml", u"M\u00C3\u00A9"},
+      {"et_matrix_bare.xml", u"M\u00E9"},
   };
   for (const auto& c : Cases) {
     SCOPED_TRACE(c.File);

@@ -21,6 +21,7 @@
 #include "tests/support/header_scan.h"
 #include "tests/support/kyt_test.h"
 #include "tests/support/round_trip_trials.h"
+#include "tests/support/xml_codings.h"
 
 namespace kyt {
 namespace {
@@ -226,6 +227,80 @@ TEST(XmlReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole) {
 TEST(XmlReaders, EveryReaderIsTriedOrLeftOutWithAReason) {
   test::ExpectReadersTriedOrLeftOut(Trials(), "numerics/", "(Load|Read)\\w*(XML|Xml)\\w*",
                                     LeftOut());
+}
+
+// Each XML reader of the numerics in the codings a document comes in (xml_codings.h): found by
+// an id beyond ASCII, from a text file and, where the class reads one, from a stream.
+template <class M>
+test::TXmlCodingTrial MatrixCodingTrial(const char* Name, bool Stream) {
+  return {Name,
+          [](const String& Path, const String& Id, bool Header) {
+            M m(nullptr);
+            TextFile F;
+            F.AssignFile(Path);
+            F.Rewrite();
+            m.WriteToOpenXMLFile(F, Header, Id);
+            F.CloseFile();
+          },
+          [Stream](const String& Path, const String& Id) {
+            M m(nullptr);
+            if (!Stream) return static_cast<bool>(m.LoadFromXMLFile(Path, Id));
+            TFileStream S(Path, fmOpenRead);
+            if constexpr (requires { m.ReadFromXMLStream(S, Id); })
+              return static_cast<bool>(m.ReadFromXMLStream(S, Id));
+            return false;
+          }};
+}
+
+TEST(XmlReaders, EveryReaderReadsEveryCoding) {
+  std::vector<test::TXmlCodingTrial> Trials = {
+      MatrixCodingTrial<TMatrix>("TMatrix file", false),
+      MatrixCodingTrial<TMatrix>("TMatrix stream", true),
+      MatrixCodingTrial<TIntMatrix>("TIntMatrix file", false),
+      MatrixCodingTrial<TIntMatrix>("TIntMatrix stream", true),
+      MatrixCodingTrial<TMat3D>("TMat3D file", false),
+      MatrixCodingTrial<TMat3D>("TMat3D stream", true),
+      MatrixCodingTrial<TMat4D>("TMat4D file", false),
+      MatrixCodingTrial<TKohonen>("TKohonen file", false),
+      MatrixCodingTrial<TKohonen>("TKohonen stream", true),
+  };
+  for (const bool Stream : {false, true})
+    Trials.push_back({Stream ? "TDataTable stream" : "TDataTable file",
+                      [](const String& Path, const String& Id, bool Header) {
+                        TDataTable d(nullptr);
+                        d.Resize(1, 1);
+                        d.SetColName(1, TDTNameStr(StringToAnsi(Id)));
+                        TextFile F;
+                        F.AssignFile(Path);
+                        F.Rewrite();
+                        d.WriteToOpenXMLFile(F, Header, 10, Id);
+                        F.CloseFile();
+                      },
+                      [Stream](const String& Path, const String& Id) {
+                        TDataTable d(nullptr);
+                        bool Ok;
+                        if (Stream) {
+                          TFileStream S(Path, fmOpenRead);
+                          Ok = d.ReadFromXMLStream(S, Id);
+                        } else {
+                          Ok = d.LoadFromXMLFile(Path, Id);
+                        }
+                        return Ok && AnsiToString(d.ColName(1).View()) == Id;
+                      }});
+  Trials.push_back({"TMemBasedLearner",
+                    [](const String& Path, const String& Id, bool) {
+                      TMemBasedLearner L(nullptr);
+                      L.ModelData->Resize(1, 1);
+                      L.SetComment(Id);
+                      L.StoreModelXML(Path, Id);
+                    },
+                    [](const String& Path, const String& Id) {
+                      TMemBasedLearner L(nullptr);
+                      String Read;
+                      return L.LoadModelXML(Path, Read) == 0 && Read == Id && L.Comment() == Id;
+                    },
+                    false});
+  test::ExpectEveryCodingRead(Trials);
 }
 
 }  // namespace

@@ -255,5 +255,35 @@ TEST(IntegerText, Parses64BitDecimalAndHex) {
   }
 }
 
+// Bytes given in pieces, a sequence cut between them: valid as a whole as Python's
+// b''.join(Pieces).decode('utf-8') tells it, and whether a byte lies beyond ASCII.
+TEST(Utf8Check, PiecesAreTestedAsTheirWhole) {
+  const struct {
+    std::vector<std::string_view> Pieces;
+    bool Valid, Beyond;
+  } Cases[] = {
+      {{"\xC3", "\xA9"}, true, true},              // é cut after its lead byte
+      {{"\xE2\x82", "\xAC"}, true, true},          // € cut after two bytes
+      {{"\xF0\x9F", "\x98", "\x80"}, true, true},  // U+1F600 in three pieces
+      {{"\xC3"}, false, true},                     // cut by the end
+      {{"\xE0", "\x80\x80"}, false, true},         // overlong form
+      {{"\xED\xA0", "\x80"}, false, true},         // a surrogate half
+      {{"\xF4\x90\x80\x80"}, false, true},         // beyond U+10FFFF
+      {{"\xE9t"}, false, true},                    // Windows-1252 é
+      {{"abc"}, true, false},
+      {{"a", ""}, true, false},
+  };
+  for (const auto& c : Cases) {
+    TUtf8Check Check;
+    for (const std::string_view p : c.Pieces) (void)Check.Add(p);
+    std::string Whole;
+    for (const std::string_view p : c.Pieces) Whole += p;
+    SCOPED_TRACE(testing::PrintToString(Whole));
+    EXPECT_EQ(Check.Valid(), c.Valid);
+    EXPECT_EQ(Check.Valid(), IsValidUtf8(Whole));
+    EXPECT_EQ(Check.BeyondAscii(), c.Beyond);
+  }
+}
+
 }  // namespace
 }  // namespace kyt
