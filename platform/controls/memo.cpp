@@ -176,22 +176,26 @@ void TCustomMemo::SetScrollBars(TScrollStyle Value) {
 
 void TCustomMemo::LinesChanged() {
   if (FToLines) return;
-  // One line added, deleted or replaced in lines the text joins: the text changes there only
-  // (adding lines one by one, or deleting them from the top, costs per line what that line
-  // costs; in the middle, a sum of the line lengths finds the place, from the line changed last
-  // when that is nearer than either end).
+  // The text is the lines joined by CR LF, with one more CR LF after an empty last line: a text
+  // ending in a break has no empty last line, so that break stands for the empty one. Split
+  // again, it gives the lines back (see Change). One line added, deleted or replaced in lines
+  // the text joins: the text changes there only (adding lines one by one, or deleting them from
+  // the top, costs per line what that line costs; in the middle, a sum of the line lengths finds
+  // the place, from the line changed last when that is nearer than either end).
   const TStringList::TChange& c = FLines->LastChange();
   const Integer count = FLines->Count(), n = Line().Size();
   static const String kBreak = u"\r\n";
+  // The break that follows a last line S in the text.
+  auto tail = [](const String& S) { return S.empty() ? kBreak : String(); };
   // The length of lines [From, To) of Lines, each with a break.
   auto span = [&](Integer From, Integer To) {
     Integer length = 0;
     for (Integer i = From; i < To; ++i) length += Length(FLines->Strings(i)) + 2;
     return length;
   };
-  // Where the text's line I starts: the lines before it summed or, when they are more, the
-  // text's length less Rest (what the text held from line I up to the line now at After) and
-  // the lines from After on (the last without a break).
+  // Where the text's line I (not the last) starts: the lines before it summed or, when they are
+  // more, the text's length less Rest (what the text held from line I up to the line now at
+  // After) and the lines from After on (the last with its tail, without a break).
   auto start = [&](Integer I, Integer Rest, Integer After) {
     // From the line changed last, when it is nearer than either end, before or after I: the
     // lines before I are those of the text, and so are those from After on, the text's from the
@@ -201,37 +205,60 @@ void TCustomMemo::LinesChanged() {
       const Integer oldAfter = I + (Rest > 0 ? 1 : 0);
       return FLineAtStart - Rest - span(After, After + FLineAt - oldAfter);
     }
-    return I <= count / 2 ? span(0, I) : n - Rest - span(After, count) + 2;
+    if (I <= count / 2) return span(0, I);
+    return n - Rest - span(After, count) + 2 - Length(tail(FLines->Strings(count - 1)));
   };
-  if (FJoined && c.Kind == TStringList::TChange::lcInserted) {
+  // A line holding a break splits into several: the text is made whole below.
+  const bool plain =
+      (c.Kind != TStringList::TChange::lcInserted && c.Kind != TStringList::TChange::lcReplaced) ||
+      FLines->Strings(c.Index).find_first_of(u"\r\n") == String::npos;
+  if (FJoined && plain && c.Kind == TStringList::TChange::lcInserted) {
     const String& s = FLines->Strings(c.Index);
-    if (count == 1) return LinesEdited(0, 0, s);
-    if (c.Index == count - 1) return LinesEdited(n, 0, kBreak + s);
+    if (count == 1) return LinesEdited(0, n, s + tail(s));
+    if (c.Index == count - 1) {
+      const bool afterEmpty = FLines->Strings(count - 2).empty();  // its break is there
+      return LinesEdited(n, 0, (afterEmpty ? String() : kBreak) + s + tail(s));
+    }
     return LinesEdited(start(c.Index, 0, c.Index + 1), 0, s + kBreak, c.Index);
   }
-  if (FJoined && c.Kind == TStringList::TChange::lcDeleted) {
-    const Integer gone = Length(c.Deleted) + 2;
+  if (FJoined && plain && c.Kind == TStringList::TChange::lcDeleted) {
     if (count == 0) return LinesEdited(0, n, String());
-    if (c.Index == count) return LinesEdited(n - gone, gone, String());
+    if (c.Index == count) {
+      // The line, its tail, and the break before it unless the new last line's tail is that.
+      const Integer gone = Length(c.Deleted) + Length(tail(c.Deleted)) +
+                           (FLines->Strings(count - 1).empty() ? 0 : 2);
+      return LinesEdited(n - gone, gone, String());
+    }
+    const Integer gone = Length(c.Deleted) + 2;
     return LinesEdited(start(c.Index, gone, c.Index), gone, String(), c.Index);
   }
-  if (FJoined && c.Kind == TStringList::TChange::lcReplaced) {
+  if (FJoined && plain && c.Kind == TStringList::TChange::lcReplaced) {
     const String& s = FLines->Strings(c.Index);
     if (s == c.Deleted) return;
     const Integer old = Length(c.Deleted);
+    if (c.Index == count - 1) {
+      const Integer gone = old + Length(tail(c.Deleted));
+      return LinesEdited(n - gone, gone, s + tail(s), c.Index);
+    }
     return LinesEdited(start(c.Index, old + 2, c.Index + 1), old, s, c.Index);
   }
   // Lines changed otherwise (in an update, say): their places in the text are not known.
   FLineAtVersion = TEditLine::TEdit::kNone;
   String t;
+  bool breaks = false;
   for (Integer i = 0; i < count; ++i) {
+    const String& s = FLines->Strings(i);
     if (i > 0) t += kBreak;
-    t += FLines->Strings(i);
+    t += s;
+    breaks = breaks || s.find_first_of(u"\r\n") != String::npos;
   }
+  if (count > 0) t += tail(FLines->Strings(count - 1));
   FJoined = true;
-  if (Equal(t, Text())) return;
-  const TFlagScope scope(FFromLines);
-  SetText(t);
+  if (!Equal(t, Text())) {
+    const TFlagScope scope(FFromLines);
+    SetText(t);
+  }
+  if (breaks) SplitLater();
 }
 
 void TCustomMemo::LinesEdited(Integer Start, Integer Count, const String& Value, Integer Index) {
@@ -255,13 +282,17 @@ void TCustomMemo::LinesEdited(Integer Start, Integer Count, const String& Value,
 void TCustomMemo::Change() {
   if (!FFromLines) {
     // Lines are split from the text when they are next used, not at every key.
-    FJoined = false;  // the text's breaks may be CR or LF alone, or end it
-    FLines->SetFetch([this] {
-      const TFlagScope scope(FToLines);
-      FLines->SetText(Text());
-    });
+    SplitLater();
   }
   TCustomEdit::Change();
+}
+
+void TCustomMemo::SplitLater() {
+  FJoined = false;  // the text's breaks may be CR or LF alone
+  FLines->SetFetch([this] {
+    const TFlagScope scope(FToLines);
+    FLines->SetText(Text());
+  });
 }
 
 Integer TCustomMemo::BreakAt(Integer Pos, bool Before) const {

@@ -278,6 +278,8 @@ class TCustomMemo : public TCustomEdit {
   void UpdateScrollBars();
   void ScrollRowsTo(Integer Row);
   void LinesChanged();
+  // Lines are split from the text when they are next used.
+  void SplitLater();
   // The length of the line break that starts (Before false) or ends (true) at Pos; 0 if none.
   Integer BreakAt(Integer Pos, bool Before) const;
   // The start of the line that holds Pos, from the rows.
