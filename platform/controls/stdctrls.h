@@ -194,10 +194,12 @@ class TEdit : public TCustomEdit {
 // TCustomMemo: an edit field of several lines. Its text holds the lines separated by CR LF
 // (CR or LF alone also break a line); Lines is the same text as a list of lines, kept in step
 // both ways (a change of Lines changes the text and fires Change; a text ending in a line
-// break has no empty last entry in Lines). With WordWrap (the default) a line longer than the
-// client area breaks after its last blank that fits (a word longer than the area breaks where
-// it must) and the text does not scroll sideways; without it the view scrolls sideways to the
-// caret. The shown ScrollBars scroll the rows (vertical) and the pixels (horizontal).
+// break has no empty last entry in Lines, so an empty last entry stands in the text as one
+// more CR LF, and an entry holding a line break becomes the lines it holds). With WordWrap (the
+// default) a line longer than the client area breaks after its last blank that fits (a word longer
+// than the area breaks where it must) and the text does not scroll sideways; without it the view
+// scrolls sideways to the caret. The shown ScrollBars scroll the rows (vertical) and the pixels
+// (horizontal).
 //
 // Keys besides the edit field's: Up and Down move by a row keeping the caret's column, Page Up
 // and Page Down by a client area of rows, Home and End go to the row's ends (the text's with
