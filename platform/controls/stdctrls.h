@@ -292,6 +292,9 @@ class TCustomMemo : public TCustomEdit {
   void MoveTo(Integer Pos, bool Extend, bool KeepColumn = false);
 
   std::unique_ptr<TStringList> FLines;
+  // The lengths of Lines' lines while FJoined (see memo.cpp).
+  struct TLineLengths;
+  std::unique_ptr<TLineLengths> FLineLengths;
   bool FWordWrap = true;
   TScrollStyle FScrollBars = ssNone;
   bool FWantReturns = true;

@@ -254,6 +254,49 @@ TEST_F(MemoEdits, LinesChangesKeepLinesTheSplitOfText) {
   EXPECT_EQ(m->Text(), u"a\r\n\r\n");
 }
 
+// Thousands of lines changed one at a time: first many inserted near one place, then many
+// deleted from the top, then inserted, deleted and replaced anywhere (empty lines among them):
+// the text is after each change the plain model's lines joined.
+TEST_F(MemoEdits, ManyLinesChangedAnywhereKeepTheText) {
+  auto form = std::make_unique<TForm>();
+  auto* m = new TMemo(form.get());
+  m->SetParent(form.get());
+  std::mt19937 random(7);
+  std::vector<String> lines;
+  m->Lines().BeginUpdate();
+  for (int i = 0; i < 2000; ++i) {
+    lines.push_back(u"line " + IntToStr(i));
+    m->Lines().Add(lines.back());
+  }
+  m->Lines().EndUpdate();
+  TModel model;
+  for (int step = 0; step < 3000; ++step) {
+    const auto count = static_cast<Integer>(lines.size());
+    auto place = [&](Integer Low, Integer High) {
+      return std::uniform_int_distribution<Integer>(Low, std::max(Low, High))(random);
+    };
+    const int phase = step / 1000;  // 1000 inserts split a block of 512
+    const unsigned kind = phase == 0 ? 0 : phase == 1 ? 1 : random() % 3;
+    const String s = random() % 5 == 0 ? String() : u"n" + IntToStr(step);
+    if (kind == 0 || count == 0) {  // inserted
+      const Integer i = phase == 0 ? place(1000, 1010) : place(0, count);
+      lines.insert(lines.begin() + i, s);
+      m->Lines().Insert(i, s);
+    } else if (kind == 1) {  // deleted
+      const Integer i = phase == 1 ? place(0, 3) : place(0, count - 1);
+      lines.erase(lines.begin() + i);
+      m->Lines().Delete(i);
+    } else {  // replaced
+      const Integer i = place(0, count - 1);
+      lines[static_cast<std::size_t>(i)] = s;
+      m->Lines().SetStrings(i, s);
+    }
+    model.SetLines(lines);
+    ASSERT_TRUE(m->Text() == model.Text) << "step " << step;
+  }
+  ASSERT_EQ(m->Lines().Count(), static_cast<Integer>(SplitLines(m->Text()).size()));
+}
+
 TEST_F(MemoEdits, RandomEditsKeepTextLinesAndCaretAsAPlainModel) {
   struct TCase {
     bool WordWrap;
