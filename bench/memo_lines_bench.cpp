@@ -10,12 +10,14 @@
 //   there.
 // - On a memo of n lines (10^3 .. 10^6): 1000 lines inserted at the top, in the middle or at
 //   the end (Add), deleted from the top, the middle or the end, or put in by SelText at the
-//   text's start or end, one by one.
+//   text's start or end, one by one; or inserted and deleted in turn at random places.
 // - Typing 100 keys at the start, in the middle and at the end of one line of n letters and
 //   blanks (10^3 .. 10^6).
 // - CaretPos after each of 100 caret keys, at the end of n lines or of one line of n
 //   characters.
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
 
 #include "platform/controls/backend.h"
 #include "platform/controls/forms.h"
@@ -143,6 +145,23 @@ void BM_InsertMiddleOf(benchmark::State& state) {
   });
 }
 
+// Lines inserted and deleted in turn at random places (the same places at every size, as
+// fractions of the count), so that each change lies far from the one before.
+void BM_RandomPlacesOf(benchmark::State& state) {
+  std::uint32_t seed = 12345;
+  ChangeLinesOf(state, [seed](TMemo& Memo, Integer i) mutable {
+    seed = seed * 134775813u + 1u;  // a fixed sequence of places
+    const auto at = static_cast<Integer>(
+        (static_cast<std::uint64_t>(seed) * static_cast<std::uint64_t>(Memo.Lines().Count())) >>
+        32);
+    if (i % 2 == 0) {
+      Memo.Lines().Insert(at, LineText(i));
+    } else {
+      Memo.Lines().Delete(at);
+    }
+  });
+}
+
 void BM_SelTextAtStartOf(benchmark::State& state) {
   ChangeLinesOf(state, [](TMemo& Memo, Integer i) {
     Memo.SetSelStart(0);
@@ -245,6 +264,9 @@ BENCHMARK(BM_DeleteMiddleOf)
     ->Apply(UpToMillion);
 BENCHMARK(BM_DeleteLastOf)
     ->Name("Memo Lines().Delete of the last of n lines/ours")
+    ->Apply(UpToMillion);
+BENCHMARK(BM_RandomPlacesOf)
+    ->Name("Memo Lines().Insert and Delete at random places of n lines/ours")
     ->Apply(UpToMillion);
 BENCHMARK(BM_SelTextAtStartOf)
     ->Name("Memo SelText put in at the start of n lines/ours")

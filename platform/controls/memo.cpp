@@ -142,9 +142,113 @@ class TCustomMemo::TRows {
   Integer FLength = 0;  // the length of the text the rows belong to
 };
 
+// The lengths of the lines of Lines, each with the break after it, while the text is the lines
+// joined: in blocks of at most kMax lines, each with its sum, so that the length of the text
+// before a line (the blocks before its block, then the lines before it in its block), and a
+// line added, deleted or replaced, cost blocks plus a block's lines at any place: a change far
+// from the one before costs about a thousandth of a million lines, not half of them.
+struct TCustomMemo::TLineLengths {
+  static constexpr std::size_t kMax = 1024;
+  struct TBlock {
+    std::vector<Integer> Items;
+    Integer Sum = 0;
+  };
+  std::vector<TBlock> Blocks;
+  std::size_t Count = 0;  // the lines
+  Integer Total = 0;      // their lengths summed
+
+  void Clear() {
+    Blocks.clear();
+    Count = 0;
+    Total = 0;
+  }
+  // A line of Length given at the end (blocks half full, so that inserts find room).
+  void Add(Integer Length) {
+    if (Blocks.empty() || Blocks.back().Items.size() >= kMax / 2) Blocks.emplace_back();
+    Blocks.back().Items.push_back(Length);
+    Blocks.back().Sum += Length;
+    ++Count;
+    Total += Length;
+  }
+  // The lengths of lines [0, I) summed.
+  Integer Before(Integer I) const {
+    const TPlace p = Find(I);
+    if (p.Block >= Blocks.size()) return Total;
+    const std::vector<Integer>& items = Blocks[p.Block].Items;
+    Integer sum = p.Before;
+    for (std::size_t j = 0; j < p.Index; ++j) sum += items[j];
+    return sum;
+  }
+  // A line of Length inserted before line I (I == Count: at the end).
+  void Insert(Integer I, Integer Length) {
+    if (Blocks.empty()) Blocks.emplace_back();
+    const TPlace p = Find(I);
+    TBlock& block = Blocks[p.Block];
+    block.Items.insert(block.Items.begin() + static_cast<std::ptrdiff_t>(p.Index), Length);
+    block.Sum += Length;
+    ++Count;
+    Total += Length;
+    if (block.Items.size() <= kMax) return;
+    // A full block splits in halves.
+    TBlock second;
+    second.Items.assign(block.Items.begin() + kMax / 2, block.Items.end());
+    block.Items.resize(kMax / 2);
+    for (const Integer l : second.Items) second.Sum += l;
+    block.Sum -= second.Sum;
+    Blocks.insert(Blocks.begin() + static_cast<std::ptrdiff_t>(p.Block) + 1, std::move(second));
+  }
+  void Erase(Integer I) {
+    const TPlace p = Find(I);
+    TBlock& block = Blocks[p.Block];
+    const Integer length = block.Items[p.Index];
+    block.Sum -= length;
+    block.Items.erase(block.Items.begin() + static_cast<std::ptrdiff_t>(p.Index));
+    if (block.Items.empty()) Blocks.erase(Blocks.begin() + static_cast<std::ptrdiff_t>(p.Block));
+    --Count;
+    Total -= length;
+  }
+  void Set(Integer I, Integer Length) {
+    const TPlace p = Find(I);
+    Integer& item = Blocks[p.Block].Items[p.Index];
+    Blocks[p.Block].Sum += Length - item;
+    Total += Length - item;
+    item = Length;
+  }
+
+ private:
+  // Line I's block, its place there (Count: the last block's end) and the lengths of the blocks
+  // before, found from the nearer end.
+  struct TPlace {
+    std::size_t Block, Index;
+    Integer Before;
+  };
+  TPlace Find(Integer I) const {
+    const auto k = static_cast<std::size_t>(I);
+    if (Blocks.empty()) return {0, 0, 0};
+    if (k <= Count / 2) {
+      TPlace p{0, k, 0};
+      while (p.Block + 1 < Blocks.size() && p.Index >= Blocks[p.Block].Items.size()) {
+        p.Index -= Blocks[p.Block].Items.size();
+        p.Before += Blocks[p.Block++].Sum;
+      }
+      return p;
+    }
+    // From the end: the blocks from b on hold After lines, at least the Count - I from I on.
+    std::size_t b = Blocks.size() - 1, after = Blocks[b].Items.size();
+    Integer before = Total - Blocks[b].Sum;
+    while (b > 0 && after < Count - k) {
+      --b;
+      after += Blocks[b].Items.size();
+      before -= Blocks[b].Sum;
+    }
+    return {b, k - (Count - after), before};
+  }
+};
+
 TCustomMemo::TCustomMemo(TComponent* AOwner)
     : TCustomEdit(AOwner),
       FLines(std::make_unique<TStringList>()),
+      FLineLengths(std::make_unique<TLineLengths>()),
       FRows(std::make_unique<TRows>()) {
   SetAutoSize(false);
   SetAutoSelect(false);  // several lines are not selected on entry
@@ -176,62 +280,76 @@ void TCustomMemo::SetScrollBars(TScrollStyle Value) {
 
 void TCustomMemo::LinesChanged() {
   if (FToLines) return;
-  // One line added, deleted or replaced in lines the text joins: the text changes there only
-  // (adding lines one by one, or deleting them from the top, costs per line what that line
-  // costs; in the middle, a sum of the line lengths finds the place, from the line changed last
-  // when that is nearer than either end).
+  // The text is the lines joined by CR LF, with one more CR LF after an empty last line: a text
+  // ending in a break has no empty last line, so that break stands for the empty one. Split
+  // again, it gives the lines back (see Change). One line added, deleted or replaced in lines
+  // the text joins: the text changes there only, and the lines' lengths kept beside them find
+  // the place (see TLineLengths).
   const TStringList::TChange& c = FLines->LastChange();
   const Integer count = FLines->Count(), n = Line().Size();
   static const String kBreak = u"\r\n";
-  // The length of lines [From, To) of Lines, each with a break.
-  auto span = [&](Integer From, Integer To) {
-    Integer length = 0;
-    for (Integer i = From; i < To; ++i) length += Length(FLines->Strings(i)) + 2;
-    return length;
-  };
-  // Where the text's line I starts: the lines before it summed or, when they are more, the
-  // text's length less Rest (what the text held from line I up to the line now at After) and
-  // the lines from After on (the last without a break).
-  auto start = [&](Integer I, Integer Rest, Integer After) {
-    // From the line changed last, when it is nearer than either end, before or after I: the
-    // lines before I are those of the text, and so are those from After on, the text's from the
-    // line after the changed one (I + 1 when Rest holds a line, else I) on.
-    if (FLineAtVersion == Line().Version() && std::abs(I - FLineAt) <= std::min(I, count - I)) {
-      if (FLineAt <= I) return FLineAtStart + span(FLineAt, I);
-      const Integer oldAfter = I + (Rest > 0 ? 1 : 0);
-      return FLineAtStart - Rest - span(After, After + FLineAt - oldAfter);
+  // The break that follows a last line S in the text.
+  auto tail = [](const String& S) { return S.empty() ? kBreak : String(); };
+  // A line holding a break splits into several: the text is made whole below.
+  const bool plain =
+      (c.Kind != TStringList::TChange::lcInserted && c.Kind != TStringList::TChange::lcReplaced) ||
+      FLines->Strings(c.Index).find_first_of(u"\r\n") == String::npos;
+  if (FJoined && plain && c.Kind != TStringList::TChange::lcOther) {
+    TLineLengths& lengths = *FLineLengths;
+    const Integer i = c.Index;
+    // Where line i starts (the lines before it are the text's; not needed at the end). The
+    // lengths follow the change before the text does, in case a handler of the text's change
+    // changes Lines again.
+    const bool atEnd = c.Kind == TStringList::TChange::lcInserted ? i == count - 1 : i == count;
+    const Integer start = atEnd ? 0 : lengths.Before(i);
+    if (c.Kind == TStringList::TChange::lcInserted) {
+      const String& s = FLines->Strings(i);
+      lengths.Insert(i, Length(s) + 2);
+      if (count == 1) return LinesEdited(0, n, s + tail(s));
+      if (i == count - 1) {
+        const bool afterEmpty = FLines->Strings(count - 2).empty();  // its break is there
+        return LinesEdited(n, 0, (afterEmpty ? String() : kBreak) + s + tail(s));
+      }
+      return LinesEdited(start, 0, s + kBreak, i);
     }
-    return I <= count / 2 ? span(0, I) : n - Rest - span(After, count) + 2;
-  };
-  if (FJoined && c.Kind == TStringList::TChange::lcInserted) {
-    const String& s = FLines->Strings(c.Index);
-    if (count == 1) return LinesEdited(0, 0, s);
-    if (c.Index == count - 1) return LinesEdited(n, 0, kBreak + s);
-    return LinesEdited(start(c.Index, 0, c.Index + 1), 0, s + kBreak, c.Index);
-  }
-  if (FJoined && c.Kind == TStringList::TChange::lcDeleted) {
-    const Integer gone = Length(c.Deleted) + 2;
-    if (count == 0) return LinesEdited(0, n, String());
-    if (c.Index == count) return LinesEdited(n - gone, gone, String());
-    return LinesEdited(start(c.Index, gone, c.Index), gone, String(), c.Index);
-  }
-  if (FJoined && c.Kind == TStringList::TChange::lcReplaced) {
-    const String& s = FLines->Strings(c.Index);
+    if (c.Kind == TStringList::TChange::lcDeleted) {
+      lengths.Erase(i);
+      if (count == 0) return LinesEdited(0, n, String());
+      if (i == count) {
+        // The line, its tail, and the break before it unless the new last line's tail is that.
+        const Integer gone = Length(c.Deleted) + Length(tail(c.Deleted)) +
+                             (FLines->Strings(count - 1).empty() ? 0 : 2);
+        return LinesEdited(n - gone, gone, String());
+      }
+      return LinesEdited(start, Length(c.Deleted) + 2, String(), i);
+    }
+    const String& s = FLines->Strings(i);
     if (s == c.Deleted) return;
-    const Integer old = Length(c.Deleted);
-    return LinesEdited(start(c.Index, old + 2, c.Index + 1), old, s, c.Index);
+    lengths.Set(i, Length(s) + 2);
+    // The last line takes its tail along.
+    const bool last = i == count - 1;
+    return LinesEdited(start, Length(c.Deleted) + (last ? Length(tail(c.Deleted)) : 0),
+                       last ? s + tail(s) : s, i);
   }
   // Lines changed otherwise (in an update, say): their places in the text are not known.
   FLineAtVersion = TEditLine::TEdit::kNone;
   String t;
+  bool breaks = false;
+  FLineLengths->Clear();
   for (Integer i = 0; i < count; ++i) {
+    const String& s = FLines->Strings(i);
     if (i > 0) t += kBreak;
-    t += FLines->Strings(i);
+    t += s;
+    FLineLengths->Add(Length(s) + 2);
+    breaks = breaks || s.find_first_of(u"\r\n") != String::npos;
   }
+  if (count > 0) t += tail(FLines->Strings(count - 1));
   FJoined = true;
-  if (Equal(t, Text())) return;
-  const TFlagScope scope(FFromLines);
-  SetText(t);
+  if (!Equal(t, Text())) {
+    const TFlagScope scope(FFromLines);
+    SetText(t);
+  }
+  if (breaks) SplitLater();
 }
 
 void TCustomMemo::LinesEdited(Integer Start, Integer Count, const String& Value, Integer Index) {
@@ -255,13 +373,18 @@ void TCustomMemo::LinesEdited(Integer Start, Integer Count, const String& Value,
 void TCustomMemo::Change() {
   if (!FFromLines) {
     // Lines are split from the text when they are next used, not at every key.
-    FJoined = false;  // the text's breaks may be CR or LF alone, or end it
-    FLines->SetFetch([this] {
-      const TFlagScope scope(FToLines);
-      FLines->SetText(Text());
-    });
+    SplitLater();
   }
   TCustomEdit::Change();
+}
+
+void TCustomMemo::SplitLater() {
+  FJoined = false;  // the text's breaks may be CR or LF alone
+  FLineLengths->Clear();
+  FLines->SetFetch([this] {
+    const TFlagScope scope(FToLines);
+    FLines->SetText(Text());
+  });
 }
 
 Integer TCustomMemo::BreakAt(Integer Pos, bool Before) const {

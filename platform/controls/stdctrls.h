@@ -194,10 +194,12 @@ class TEdit : public TCustomEdit {
 // TCustomMemo: an edit field of several lines. Its text holds the lines separated by CR LF
 // (CR or LF alone also break a line); Lines is the same text as a list of lines, kept in step
 // both ways (a change of Lines changes the text and fires Change; a text ending in a line
-// break has no empty last entry in Lines). With WordWrap (the default) a line longer than the
-// client area breaks after its last blank that fits (a word longer than the area breaks where
-// it must) and the text does not scroll sideways; without it the view scrolls sideways to the
-// caret. The shown ScrollBars scroll the rows (vertical) and the pixels (horizontal).
+// break has no empty last entry in Lines, so an empty last entry stands in the text as one
+// more CR LF, and an entry holding a line break becomes the lines it holds). With WordWrap (the
+// default) a line longer than the client area breaks after its last blank that fits (a word longer
+// than the area breaks where it must) and the text does not scroll sideways; without it the view
+// scrolls sideways to the caret. The shown ScrollBars scroll the rows (vertical) and the pixels
+// (horizontal).
 //
 // Keys besides the edit field's: Up and Down move by a row keeping the caret's column, Page Up
 // and Page Down by a client area of rows, Home and End go to the row's ends (the text's with
@@ -278,6 +280,8 @@ class TCustomMemo : public TCustomEdit {
   void UpdateScrollBars();
   void ScrollRowsTo(Integer Row);
   void LinesChanged();
+  // Lines are split from the text when they are next used.
+  void SplitLater();
   // The length of the line break that starts (Before false) or ends (true) at Pos; 0 if none.
   Integer BreakAt(Integer Pos, bool Before) const;
   // The start of the line that holds Pos, from the rows.
@@ -288,6 +292,9 @@ class TCustomMemo : public TCustomEdit {
   void MoveTo(Integer Pos, bool Extend, bool KeepColumn = false);
 
   std::unique_ptr<TStringList> FLines;
+  // The lengths of Lines' lines while FJoined (see memo.cpp).
+  struct TLineLengths;
+  std::unique_ptr<TLineLengths> FLineLengths;
   bool FWordWrap = true;
   TScrollStyle FScrollBars = ssNone;
   bool FWantReturns = true;

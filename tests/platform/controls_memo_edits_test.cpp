@@ -5,6 +5,7 @@
 // bursts of edits (each burst leaves the text as the edits left it, unread, so that the next
 // edit finds it as the previous one left it); the caret is checked after every edit.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -19,6 +20,25 @@ namespace {
 
 class MemoEdits : public testing_util::ControlsTest {};
 
+// The lines of T as str.splitlines gives them for CR, LF and CR LF (no empty last line after a
+// final break).
+std::vector<String> SplitLines(const String& T) {
+  std::vector<String> lines;
+  String line;
+  for (std::size_t i = 0; i < T.size(); ++i) {
+    const Char c = T[i];
+    if (c != u'\r' && c != u'\n') {
+      line += c;
+      continue;
+    }
+    if (c == u'\r' && i + 1 < T.size() && T[i + 1] == u'\n') ++i;
+    lines.push_back(line);
+    line.clear();
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 // The plain model: the text, the selection's anchor and caret.
 struct TModel {
   String Text;
@@ -29,27 +49,13 @@ struct TModel {
   Integer SelStart() const { return std::min(Anchor, Caret); }
   Integer SelLength() const { return std::abs(Caret - Anchor); }
 
-  // The lines as str.splitlines gives them for CR, LF and CR LF (no empty last line after a
-  // final break).
-  std::vector<String> Lines() const {
-    std::vector<String> lines;
-    String line;
-    for (std::size_t i = 0; i < Text.size(); ++i) {
-      const Char c = Text[i];
-      if (c != u'\r' && c != u'\n') {
-        line += c;
-        continue;
-      }
-      if (c == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n') ++i;
-      lines.push_back(line);
-      line.clear();
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-  }
+  std::vector<String> Lines() const { return SplitLines(Text); }
+  // The text made of Lines: joined by CR LF, one more after an empty last line (which a split
+  // would lose otherwise).
   void SetLines(const std::vector<String>& Lines) {
     String t;
     for (std::size_t i = 0; i < Lines.size(); ++i) t += (i > 0 ? u"\r\n" : u"") + Lines[i];
+    if (!Lines.empty() && Lines.back().empty()) t += u"\r\n";
     Text = t;
     Anchor = Caret = std::min(SelStart(), Size());
   }
@@ -125,6 +131,172 @@ void CheckAll(TMemo& M, const TModel& Model, int Step) {
   CheckCaret(M, Model, Step);
 }
 
+// A change of Lines from several texts, reached by a text set (Lines split from it) or by
+// Lines (the text joined from them): Lines are afterwards what the change made of the text's
+// lines, and they are the split of the new text, whichever line the change leaves last. A line
+// given with a break inside becomes the lines it holds.
+TEST_F(MemoEdits, LinesChangesKeepLinesTheSplitOfText) {
+  using TOp = std::function<void(TStringList&)>;
+  struct TCase {
+    const char* Name;
+    TOp Op;
+    // The same change on a plain list of lines (false: not possible on these lines).
+    std::function<bool(std::vector<String>&)> Model;
+  };
+  auto at = [](std::vector<String>& L, std::size_t I) { return L.begin() + static_cast<long>(I); };
+  const TCase cases[] = {
+      {"Add empty", [](TStringList& L) { L.Add(u""); },
+       [](std::vector<String>& L) {
+         L.push_back(u"");
+         return true;
+       }},
+      {"Add b", [](TStringList& L) { L.Add(u"b"); },
+       [](std::vector<String>& L) {
+         L.push_back(u"b");
+         return true;
+       }},
+      {"Insert empty at 0", [](TStringList& L) { L.Insert(0, u""); },
+       [&](std::vector<String>& L) {
+         L.insert(L.begin(), u"");
+         return true;
+       }},
+      {"Insert empty before the last", [](TStringList& L) { L.Insert(L.Count() - 1, u""); },
+       [&](std::vector<String>& L) {
+         if (L.empty()) return false;
+         L.insert(at(L, L.size() - 1), u"");
+         return true;
+       }},
+      {"Delete the last", [](TStringList& L) { L.Delete(L.Count() - 1); },
+       [](std::vector<String>& L) {
+         if (L.empty()) return false;
+         L.pop_back();
+         return true;
+       }},
+      {"Delete the first", [](TStringList& L) { L.Delete(0); },
+       [](std::vector<String>& L) {
+         if (L.empty()) return false;
+         L.erase(L.begin());
+         return true;
+       }},
+      {"Last set empty", [](TStringList& L) { L.SetStrings(L.Count() - 1, u""); },
+       [](std::vector<String>& L) {
+         if (L.empty()) return false;
+         L.back() = u"";
+         return true;
+       }},
+      {"Last set x", [](TStringList& L) { L.SetStrings(L.Count() - 1, u"x"); },
+       [](std::vector<String>& L) {
+         if (L.empty()) return false;
+         L.back() = u"x";
+         return true;
+       }},
+      {"First set empty", [](TStringList& L) { L.SetStrings(0, u""); },
+       [](std::vector<String>& L) {
+         if (L.empty()) return false;
+         L.front() = u"";
+         return true;
+       }},
+      {"Add with LF", [](TStringList& L) { L.Add(u"x\ny"); },
+       [](std::vector<String>& L) {
+         L.insert(L.end(), {u"x", u"y"});
+         return true;
+       }},
+      {"Insert with CR at 0", [](TStringList& L) { L.Insert(0, u"p\rq"); },
+       [](std::vector<String>& L) {
+         L.insert(L.begin(), {u"p", u"q"});
+         return true;
+       }},
+      {"Last set with CR LF", [](TStringList& L) { L.SetStrings(L.Count() - 1, u"u\r\nv"); },
+       [&](std::vector<String>& L) {
+         if (L.empty()) return false;
+         L.back() = u"v";
+         L.insert(at(L, L.size() - 1), u"u");
+         return true;
+       }},
+  };
+  const String texts[] = {u"",     u"a",        u"a\r\n",          u"a\r\nb",  u"a\r\n\r\n",
+                          u"\r\n", u"\r\n\r\n", u"a\r\n\r\nb\r\n", u"a\nb\rc", u"a\r\nb\r\nc\r\nd"};
+  auto form = std::make_unique<TForm>();
+  auto* m = new TMemo(form.get());
+  m->SetParent(form.get());
+  for (const bool joined : {false, true}) {
+    for (const String& text : texts) {
+      for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + " from \"" + StringToUtf8(text) + "\"" +
+                     (joined ? " joined by Lines" : " set"));
+        std::vector<String> want = SplitLines(text);
+        if (!c.Model(want)) continue;
+        m->SetText(text);
+        if (joined) m->Lines().SetText(m->Lines().Text());  // the text made from Lines
+        ASSERT_EQ(m->Lines().Count(), static_cast<Integer>(SplitLines(text).size()));
+        c.Op(m->Lines());
+        // Twice: a second change finds the text as the first left it.
+        for (int pass = 0; pass < 2; ++pass) {
+          const std::vector<String> split = SplitLines(m->Text());
+          ASSERT_EQ(split.size(), want.size()) << StringToUtf8(m->Text());
+          ASSERT_EQ(m->Lines().Count(), static_cast<Integer>(want.size()));
+          for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(StringToUtf8(split[i]), StringToUtf8(want[i])) << "line " << i;
+            EXPECT_EQ(StringToUtf8(m->Lines()[static_cast<Integer>(i)]), StringToUtf8(want[i]))
+                << "line " << i;
+          }
+          if (pass == 0) {
+            m->Lines().Add(u"z");
+            want.push_back(u"z");
+          }
+        }
+      }
+    }
+  }
+  // By hand: "a" with an empty line added is "a", CR LF, then the empty line's CR LF.
+  m->SetText(u"a");
+  m->Lines().Add(u"");
+  EXPECT_EQ(m->Text(), u"a\r\n\r\n");
+}
+
+// Thousands of lines changed one at a time: first many inserted near one place, then many
+// deleted from the top, then inserted, deleted and replaced anywhere (empty lines among them):
+// the text is after each change the plain model's lines joined.
+TEST_F(MemoEdits, ManyLinesChangedAnywhereKeepTheText) {
+  auto form = std::make_unique<TForm>();
+  auto* m = new TMemo(form.get());
+  m->SetParent(form.get());
+  std::mt19937 random(7);
+  std::vector<String> lines;
+  m->Lines().BeginUpdate();
+  for (int i = 0; i < 2000; ++i) {
+    lines.push_back(u"line " + IntToStr(i));
+    m->Lines().Add(lines.back());
+  }
+  m->Lines().EndUpdate();
+  TModel model;
+  for (int step = 0; step < 3000; ++step) {
+    const auto count = static_cast<Integer>(lines.size());
+    auto place = [&](Integer Low, Integer High) {
+      return std::uniform_int_distribution<Integer>(Low, std::max(Low, High))(random);
+    };
+    const int phase = step / 1000;  // 1000 inserts split a block of 512
+    const unsigned kind = phase == 0 ? 0 : phase == 1 ? 1 : random() % 3;
+    const String s = random() % 5 == 0 ? String() : u"n" + IntToStr(step);
+    if (kind == 0 || count == 0) {  // inserted
+      const Integer i = phase == 0 ? place(1000, 1010) : place(0, count);
+      lines.insert(lines.begin() + i, s);
+      m->Lines().Insert(i, s);
+    } else if (kind == 1) {  // deleted
+      const Integer i = phase == 1 ? place(0, 3) : place(0, count - 1);
+      lines.erase(lines.begin() + i);
+      m->Lines().Delete(i);
+    } else {  // replaced
+      const Integer i = place(0, count - 1);
+      lines[static_cast<std::size_t>(i)] = s;
+      m->Lines().SetStrings(i, s);
+    }
+    model.SetLines(lines);
+    ASSERT_TRUE(m->Text() == model.Text) << "step " << step;
+  }
+  ASSERT_EQ(m->Lines().Count(), static_cast<Integer>(SplitLines(m->Text()).size()));
+}
+
 TEST_F(MemoEdits, RandomEditsKeepTextLinesAndCaretAsAPlainModel) {
   struct TCase {
     bool WordWrap;
@@ -164,7 +336,8 @@ TEST_F(MemoEdits, RandomEditsKeepTextLinesAndCaretAsAPlainModel) {
           case 1:
           case 2: {  // a line inserted (at the top half of the time), deleted, replaced or added
             const Integer i = random() % 2 == 0 ? 0 : below(count + (kind == 0 ? 1 : 0));
-            const String s = RandomText(random, 30, false);
+            // Empty a quarter of the time: a last line left empty is the case to watch.
+            const String s = random() % 4 == 0 ? String() : RandomText(random, 30, false);
             const bool add = kind == 2 && (count == 0 || random() % 2 == 0);
             if (kind == 1 && count == 0) break;
             std::vector<String> after = lines;
@@ -175,9 +348,6 @@ TEST_F(MemoEdits, RandomEditsKeepTextLinesAndCaretAsAPlainModel) {
             } else {
               after[static_cast<std::size_t>(i)] = s;
             }
-            // Lines that end in an empty one join into a text whose split has one line less;
-            // such a change is left out.
-            if (!after.empty() && after.back().empty()) break;
             if (kind == 0 || add) {
               if (add) {
                 m->Lines().Add(s);

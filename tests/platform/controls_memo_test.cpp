@@ -105,8 +105,8 @@ TEST_F(MemoControl, LinesHeldAcrossTypingShowTheTypedText) {
 }
 
 // A line inserted, deleted or replaced at any place of Lines changes the text there: the text
-// is Lines joined with CR LF, one change is told (none for a line replaced by its own text),
-// and the caret keeps its place in the text.
+// is Lines joined with CR LF (and one more after an empty last line), one change is told (none for
+// a line replaced by its own text), and the caret keeps its place in the text.
 TEST_F(MemoControl, ALineChangedAnywhereChangesTheTextThere) {
   MemoScene s;
   TStringList& lines = s.M->Lines();
@@ -114,6 +114,8 @@ TEST_F(MemoControl, ALineChangedAnywhereChangesTheTextThere) {
   auto joined = [&] {
     String t;
     for (Integer i = 0; i < lines.Count(); ++i) t += (i > 0 ? u"\r\n" : u"") + lines[i];
+    // An empty last line keeps its break (a text ending in a break has no empty last line).
+    if (lines.Count() > 0 && lines[lines.Count() - 1].empty()) t += u"\r\n";
     return t;
   };
   const std::function<void(Integer)> changes[] = {
@@ -156,6 +158,8 @@ TEST_F(MemoControl, LinesChangedOneAfterAnotherKeepTheText) {
   auto joined = [&] {
     String t;
     for (Integer i = 0; i < lines.Count(); ++i) t += (i > 0 ? u"\r\n" : u"") + lines[i];
+    // An empty last line keeps its break (a text ending in a break has no empty last line).
+    if (lines.Count() > 0 && lines[lines.Count() - 1].empty()) t += u"\r\n";
     return t;
   };
   lines.BeginUpdate();
@@ -520,6 +524,7 @@ TEST_F(MemoControl, AnEditLaysOutWhatAFreshMemoLaysOut) {
     EXPECT_EQ(s.M->SelStart(), std::min(caret, Length(s.M->Text())));
     String joined;
     for (Integer i = 0; i < lines.Count(); ++i) joined += (i > 0 ? u"\r\n" : u"") + lines[i];
+    if (lines.Count() > 0 && lines[lines.Count() - 1].empty()) joined += u"\r\n";
     EXPECT_EQ(s.M->Text(), joined);
     ASSERT_TRUE(SameAsFresh());
   }
