@@ -352,6 +352,95 @@ TEST_F(TreeViewControl, CollapsingNodeDeletedByOnChanging) {
   EXPECT_EQ(s.T->Items().Count(), 4);  // C:, a with its placeholder, b
 }
 
+// Every handler called while a node is expanded, collapsed or deleted may delete that node, its
+// parent, or clear the tree: the operation ends without touching the deleted nodes, and the
+// rows left are counted right. Tree: r / p / n / k, with r and p expanded.
+TEST_F(TreeViewControl, HandlerDeletesTheNodeAskedAbout) {
+  enum TVictim { Node, Parent, All };
+  enum TOp { ExpandIt, CollapseIt, CollapseHidingSelection, DeleteIt };
+  struct THandler {
+    std::string Name;
+    TOp Op;  // calls the handler on n
+  };
+  // The tree view's handlers (comctrls.h).
+  const THandler handlers[] = {
+      {"OnExpanding", ExpandIt},
+      {"OnExpanded", ExpandIt},
+      {"OnCollapsing", CollapseIt},
+      {"OnCollapsed", CollapseIt},
+      {"OnChanging", CollapseHidingSelection},
+      {"OnChange", CollapseHidingSelection},
+      {"OnDeletion", DeleteIt},
+  };
+  struct TVictimCase {
+    TVictim Victim;
+    const char* Left;  // the nodes left in tree order
+    const char* Rows;  // the rows shown
+  };
+  const TVictimCase victims[] = {{Node, "r p", "r p"}, {Parent, "r", "r"}, {All, "", ""}};
+  for (const THandler& h : handlers) {
+    for (const TVictimCase& v : victims) {
+      for (bool recurse : {false, true}) {
+        SCOPED_TRACE(h.Name + " victim " + std::to_string(v.Victim) +
+                     (recurse ? " recursive" : ""));
+        TForm f;
+        f.SetBounds(0, 0, 300, 250);
+        auto* t = new TTreeView(&f);
+        t->SetParent(&f);
+        t->SetBounds(10, 10, 200, 200);
+        TTreeNodes& items = t->Items();
+        TTreeNode* r = items.Add(nullptr, u"r");
+        TTreeNode* p = items.AddChild(r, u"p");
+        TTreeNode* n = items.AddChild(p, u"n");
+        TTreeNode* k = items.AddChild(n, u"k");
+        r->Expand(false);
+        p->Expand(false);
+        if (h.Op != ExpandIt) n->Expand(false);
+        if (h.Op == CollapseHidingSelection) t->SetSelected(k);
+        int calls = 0;
+        auto act = [&, n, p](const char* Which, TTreeNode* N) {
+          if (h.Name != Which || N != n || calls++ > 0) return;
+          if (v.Victim == Node) n->Delete();
+          if (v.Victim == Parent) p->Delete();
+          if (v.Victim == All) t->Items().Clear();
+        };
+        t->OnExpanding = [&](TObject*, TTreeNode* N, bool&) { act("OnExpanding", N); };
+        t->OnExpanded = [&](TObject*, TTreeNode* N) { act("OnExpanded", N); };
+        t->OnCollapsing = [&](TObject*, TTreeNode* N, bool&) { act("OnCollapsing", N); };
+        t->OnCollapsed = [&](TObject*, TTreeNode* N) { act("OnCollapsed", N); };
+        t->OnChanging = [&](TObject*, TTreeNode* N, bool&) { act("OnChanging", N); };
+        t->OnChange = [&](TObject*, TTreeNode* N) { act("OnChange", N); };
+        t->OnDeletion = [&](TObject*, TTreeNode* N) { act("OnDeletion", N); };
+        switch (h.Op) {
+          case ExpandIt:
+            n->Expand(recurse);
+            break;
+          case CollapseIt:
+          case CollapseHidingSelection:
+            n->Collapse(recurse);
+            break;
+          case DeleteIt:
+            n->Delete();
+            break;
+        }
+        EXPECT_EQ(calls, 1);
+        std::vector<TTreeNode*> left;
+        for (TTreeNode* x = items.GetFirstNode(); x != nullptr; x = x->GetNext()) left.push_back(x);
+        EXPECT_EQ(Names(left), v.Left);
+        EXPECT_EQ(items.Count(), static_cast<Integer>(left.size()));
+        EXPECT_EQ(Names(t->VisibleNodes()), v.Rows);
+        // The rows counted for the scroll bar agree with the rows left: a tree view just high
+        // enough for them shows no vertical bar.
+        t->SetHeight(t->Height() - t->ClientHeight() +
+                     std::max<Integer>(1, static_cast<Integer>(t->VisibleNodes().size())) *
+                         t->ItemHeight());
+        EXPECT_FALSE(t->ScrollBarShown(SB_VERT));
+        delete t;  // before the handlers' state goes
+      }
+    }
+  }
+}
+
 // A chain of nested nodes (each the only child of the one before) changed one node at a time
 // without BeginUpdate: the sums that number the nodes and rows are formed again a bounded number
 // of times per node, not once for every level above each change (which made a chain of n nodes
