@@ -353,10 +353,10 @@ TEST_F(TreeViewControl, CollapsingNodeDeletedByOnChanging) {
 }
 
 // Every handler called while a node is expanded, collapsed or deleted may delete that node, its
-// parent, or clear the tree: the operation ends without touching the deleted nodes, and the
-// rows left are counted right. Tree: r / p / n / k, with r and p expanded.
+// parent, its parent's children, or clear the tree: the operation ends without touching the
+// deleted nodes, and the rows left are counted right. Tree: r / p / n / k, r and p expanded.
 TEST_F(TreeViewControl, HandlerDeletesTheNodeAskedAbout) {
-  enum TVictim { Node, Parent, All };
+  enum TVictim { Node, Parent, Siblings, All };  // Siblings: the parent's children
   enum TOp { ExpandIt, CollapseIt, CollapseHidingSelection, DeleteIt };
   struct THandler {
     std::string Name;
@@ -377,7 +377,8 @@ TEST_F(TreeViewControl, HandlerDeletesTheNodeAskedAbout) {
     const char* Left;  // the nodes left in tree order
     const char* Rows;  // the rows shown
   };
-  const TVictimCase victims[] = {{Node, "r p", "r p"}, {Parent, "r", "r"}, {All, "", ""}};
+  const TVictimCase victims[] = {
+      {Node, "r p", "r p"}, {Parent, "r", "r"}, {Siblings, "r p", "r p"}, {All, "", ""}};
   for (const THandler& h : handlers) {
     for (const TVictimCase& v : victims) {
       for (bool recurse : {false, true}) {
@@ -402,6 +403,7 @@ TEST_F(TreeViewControl, HandlerDeletesTheNodeAskedAbout) {
           if (h.Name != Which || N != n || calls++ > 0) return;
           if (v.Victim == Node) n->Delete();
           if (v.Victim == Parent) p->Delete();
+          if (v.Victim == Siblings) p->DeleteChildren();
           if (v.Victim == All) t->Items().Clear();
         };
         t->OnExpanding = [&](TObject*, TTreeNode* N, bool&) { act("OnExpanding", N); };
