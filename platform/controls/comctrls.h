@@ -153,6 +153,9 @@ class TTreeNode {
   TTreeNode* FLastChild = nullptr;
   Integer FRowWidth = -1;  // the width it is counted with as a shown row; -1: not shown
   Integer FStaleAt = -1;   // its place among the nodes whose sums wait (TTreeNodes::FStale)
+  // Being deleted (its OnDeletion handlers running): it is neither expanded, collapsed nor
+  // selected any more.
+  bool FGoing = false;
 };
 
 class TTreeNodes {

@@ -215,6 +215,7 @@ void TTreeNode::SetHasChildren(bool Value) {
 }
 
 void TTreeNode::Expand(bool Recurse) {
+  if (FGoing) return;
   TCustomTreeView* tv = TreeView();
   TTreeNodes* owner = FOwner;
   // Any handler may delete this node (or its parents, or clear the tree): then nothing is left
@@ -238,6 +239,7 @@ void TTreeNode::Expand(bool Recurse) {
 }
 
 void TTreeNode::Collapse(bool Recurse) {
+  if (FGoing) return;
   TCustomTreeView* tv = TreeView();
   TTreeNodes* owner = FOwner;
   // As in Expand: a handler that deletes this node ends the collapse.
@@ -471,6 +473,17 @@ TTreeNodes::TWatch::~TWatch() {
 
 void TTreeNodes::Removing(TTreeNode* Node) {
   FLastItem = nullptr;
+  // Every node that goes is marked first, so that a handler cannot expand or select one whose
+  // row it has already given up.
+  for (TTreeNode* n = Node; n != nullptr;) {
+    n->FGoing = true;
+    if (n->FFirstChild != nullptr) {
+      n = n->FFirstChild;
+      continue;
+    }
+    while (n != Node && n->FNextSibling == nullptr) n = n->FParent;
+    n = n != Node ? n->FNextSibling : nullptr;
+  }
   // Every node below before its parent, the children in order: from the first leaf on, each
   // node followed by the first leaf below its next sibling, or by its parent.
   auto firstLeaf = [](TTreeNode* N) {
@@ -806,12 +819,13 @@ void TCustomTreeView::NodeRemoving(TTreeNode* Node) {
 
 void TCustomTreeView::SetSelected(TTreeNode* Node) {
   if (Node == FSelected) return;
-  if (Node != nullptr && Node->FOwner != FItems.get()) return;
+  if (Node != nullptr && (Node->FOwner != FItems.get() || Node->FGoing)) return;
   if (!CanChange(Node)) return;
   Select(Node);
 }
 
 void TCustomTreeView::Select(TTreeNode* Node) {
+  if (Node != nullptr && Node->FGoing) return;
   if (Node != nullptr) {
     // The expansion may read the node's parents again and delete it: then nothing is selected.
     // A parent that refuses to expand keeps the node hidden: the old selection stays.

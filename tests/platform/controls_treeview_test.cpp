@@ -1,6 +1,7 @@
 // The tree view: nodes in tree order, lazy expansion through OnExpanding, selection and
 // Change, keys, mouse, deletion, scroll bars and drawing.
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -352,6 +353,18 @@ TEST_F(TreeViewControl, CollapsingNodeDeletedByOnChanging) {
   EXPECT_EQ(s.T->Items().Count(), 4);  // C:, a with its placeholder, b
 }
 
+// Adds the chain r / p / n / k (each the only child of the one before) to an empty tree view
+// and expands r and p: the four nodes.
+std::array<TTreeNode*, 4> AddChain(TTreeView& T) {
+  std::array<TTreeNode*, 4> chain{};
+  TTreeNode* above = nullptr;
+  for (std::size_t i = 0; i < chain.size(); ++i)
+    above = chain[i] = T.Items().AddChild(above, Utf8ToString(std::string(1, "rpnk"[i])));
+  chain[0]->Expand(false);
+  chain[1]->Expand(false);
+  return chain;
+}
+
 // Every handler called while a node is expanded, collapsed or deleted may delete that node, its
 // parent, its parent's children, or clear the tree: the operation ends without touching the
 // deleted nodes, and the rows left are counted right. Tree: r / p / n / k, r and p expanded.
@@ -390,12 +403,8 @@ TEST_F(TreeViewControl, HandlerDeletesTheNodeAskedAbout) {
         t->SetParent(&f);
         t->SetBounds(10, 10, 200, 200);
         TTreeNodes& items = t->Items();
-        TTreeNode* r = items.Add(nullptr, u"r");
-        TTreeNode* p = items.AddChild(r, u"p");
-        TTreeNode* n = items.AddChild(p, u"n");
-        TTreeNode* k = items.AddChild(n, u"k");
-        r->Expand(false);
-        p->Expand(false);
+        const std::array<TTreeNode*, 4> chain = AddChain(*t);
+        TTreeNode *p = chain[1], *n = chain[2], *k = chain[3];
         if (h.Op != ExpandIt) n->Expand(false);
         if (h.Op == CollapseHidingSelection) t->SetSelected(k);
         int calls = 0;
@@ -440,6 +449,43 @@ TEST_F(TreeViewControl, HandlerDeletesTheNodeAskedAbout) {
         delete t;  // before the handlers' state goes
       }
     }
+  }
+}
+
+// An OnDeletion handler that selects, expands or collapses a node being deleted with it (n
+// and k below it, deleted from n; k's handler runs first) changes nothing: no selection is left
+// on a freed node and the rows counted are the two left. Tree r / p / n / k, r and p expanded.
+TEST_F(TreeViewControl, OnDeletionCannotReviveTheNodesGoing) {
+  struct TAct {
+    std::string Act;
+    bool AtK;  // from k's handler (else from n's)
+  };
+  const TAct acts[] = {{"select k", false}, {"expand n", true}, {"collapse n", true}};
+  for (const TAct& a : acts) {
+    const std::string& act = a.Act;
+    const bool atK = a.AtK;
+    SCOPED_TRACE(act);
+    TForm f;
+    auto* t = new TTreeView(&f);
+    t->SetParent(&f);
+    TTreeNodes& items = t->Items();
+    const std::array<TTreeNode*, 4> chain = AddChain(*t);
+    TTreeNode *n = chain[2], *k = chain[3];
+    if (act == "collapse n") n->Expand(false);
+    t->OnDeletion = [&, n, k](TObject*, TTreeNode* N) {
+      if (N != (atK ? k : n)) return;
+      if (act == "select k") t->SetSelected(k);
+      if (act == "expand n") n->Expand(false);
+      if (act == "collapse n") n->Collapse(false);
+    };
+    n->Delete();
+    EXPECT_EQ(t->Selected(), nullptr);
+    EXPECT_EQ(items.Count(), 2);
+    EXPECT_EQ(Names(t->VisibleNodes()), "r p");
+    // Just high enough for the two rows: no vertical bar unless more rows were counted.
+    t->SetHeight(t->Height() - t->ClientHeight() + 2 * t->ItemHeight());
+    EXPECT_FALSE(t->ScrollBarShown(SB_VERT));
+    delete t;  // before the handler's state goes
   }
 }
 
