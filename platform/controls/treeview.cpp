@@ -636,8 +636,10 @@ void TTreeNodes::DeleteDeferred() {
       FDeferred.clear();
       Clear();
     } else {
-      TTreeNode* n = FDeferred.front();
-      FDeferred.erase(FDeferred.begin());
+      // From the last asked for: the children DeleteChildren left here go last first, as
+      // DeleteChildren deletes them.
+      TTreeNode* n = FDeferred.back();
+      FDeferred.pop_back();
       if (n != nullptr) Delete(n);
     }
   }
