@@ -275,6 +275,8 @@ class TNTabEd : public TCustomGrid {
 
   // ---- editing, cursor and the two editors ----
   // Redraws the cell cursor (table column:row of grid cell ACol, ARow) in grid cell (0, 0).
+  // A heading shows only the place it has: ":row" for a row's name or attribute, "column:" for
+  // a column's, nothing for the top left cell.
   void DisplayCellCursor(Integer ACol, Integer ARow);
   // The identifiers (positions 0..150, non-empty) of the column under grid column ACol.
   void ColumnsGetPickListItems(Integer ACol, Integer ARow, TStringList& Items);
@@ -453,6 +455,8 @@ class TNTabEd : public TCustomGrid {
   bool CellProtected(TGridCoord Cell) const;
   // The arrow keys on and onto the headings (see KeyDown); false for a key they leave alone.
   bool HeadingKey(Word Key, TShiftState Shift);
+  // The cell cursor's text for grid cell ACol, ARow (see DisplayCellCursor).
+  String CellCursorText(Integer ACol, Integer ARow) const;
   void PopupData(Integer X, Integer Y);
   // The heading menu for ClickedCell, whose rectangle Cell is framed.
   void PopupHeading(const TRect& Cell);

@@ -397,7 +397,8 @@ class TRLData : public TComponent {
 // and keeps the selection; Shift with one of them extends from the anchor to the new row (as
 // a Shift-click); Ctrl+Space toggles the current row (as a Ctrl-click), Shift+Space extends to
 // it. The cursor keys alone select the current row only, as in every mode. Ctrl with the
-// numeric pad's plus fits every shown column as a double click on its header border does.
+// numeric pad's plus fits every shown column as a double click on its header border does
+// (with room for the sort mark in a header that a click can sort).
 // Ctrl with a digit n (1 .. 9, 0 for 10) sorts by the n-th shown column as a click on its
 // header does (shown headers and SortEnabled needed), counting from the first column in the
 // window: Ctrl+Right (or Right with whole rows selected) scrolls the later columns to it.
@@ -871,6 +872,11 @@ class TReportListView : public TCustomDrawGrid {
   bool MultiSelectKey(Word& Key, TShiftState Shift);
   // Ctrl with a digit: sorts as a header click (see KeyDown); false for another key.
   bool SortKey(Word& Key, TShiftState Shift);
+  // As DetermineMaxColWidth; with MarkRoom the header has room for the sort mark.
+  Integer MaxColWidth(Integer ColNr, Boolean IncludeHeader, bool MarkRoom);
+  // Fits a column to its cells and header as a double click on its header border does: with
+  // room for the sort mark when a click can sort, so that sorting later does not cut the name.
+  void FitColumnByUser(Integer ColNr);
   void RemoveRowIntern(Integer r);
   // Removes the rows listed as RemoveRowIntern for each from the last to the first would, in
   // one pass over the store; one OnChangeSetup when any row went.

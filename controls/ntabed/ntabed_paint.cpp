@@ -133,9 +133,7 @@ void TNTabEd::DrawCell(Integer ACol, Integer ARow, const TRect& ARect, TGridDraw
         cv.Font().SetColor(FColorNormal);
         cv.Brush().SetColor(clWindow);
         cv.TextRect(rc, rc.Left + 3, rc.Top + 2,
-                    FShowCellCursor
-                        ? IntToStr(sel.Left - FColOffset) + u":" + IntToStr(sel.Top - FRowOffset)
-                        : String());
+                    FShowCellCursor ? CellCursorText(sel.Left, sel.Top) : String());
       }
     }
   }
@@ -179,8 +177,15 @@ void TNTabEd::DisplayCellCursor(Integer ACol, Integer ARow) {
   cv.Brush().SetColor(clWindow);
   cv.Brush().SetStyle(bsSolid);
   cv.Font().SetStyle({});
-  cv.TextRect(rc, rc.Left + 3, rc.Top + 2,
-              IntToStr(ACol - FColOffset) + u":" + IntToStr(ARow - FRowOffset));
+  cv.TextRect(rc, rc.Left + 3, rc.Top + 2, CellCursorText(ACol, ARow));
+}
+
+String TNTabEd::CellCursorText(Integer ACol, Integer ARow) const {
+  // A heading or attribute has no table column (row): that side of the ":" stays empty, and
+  // the top left cell shows nothing.
+  const Integer c = ACol - FColOffset, r = ARow - FRowOffset;
+  if (c < 1 && r < 1) return String();
+  return (c >= 1 ? IntToStr(c) : String()) + u":" + (r >= 1 ? IntToStr(r) : String());
 }
 
 Integer TNTabEd::AutoRowHeight(Integer RowNr, Integer Addon) {

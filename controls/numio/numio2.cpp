@@ -914,9 +914,12 @@ void TNumIO2::KeyDownNotification(Word Key) {
     FSelBegin = FCaretPos;
     FSelEnd = std::min(FCaretPos + 1, n);
     FOverwriteSel = FSelBegin < FSelEnd;
-  } else {
+  } else if (copyKey) {
     FSelEnd = std::clamp(FSelEnd, 0, n);
     FSelBegin = FSelEnd;
+  } else {
+    // No selection is left: it is empty at the caret, where the caret keys moved it.
+    FSelBegin = FSelEnd = FCaretPos;
   }
   FCaretVisib = true;
   // A key that left the text as it was changes nothing to report.

@@ -170,7 +170,7 @@ void TReportListView::DblClick() {
         Integer p = cell.X + 1;
         if (x < (r.Left + r.Right) / 2) --p;
         while (ColWidths(p) <= 0 && p > 1) --p;
-        AutoColWidth(ColumnOrder(p), true, 0);
+        FitColumnByUser(ColumnOrder(p));
       }
       return;
     }
@@ -250,7 +250,7 @@ void TReportListView::KeyDown(Word& Key, TShiftState Shift) {
     if (Key == 0) return;
     Key = 0;
     for (Integer p = 1; p <= NrOfColumns(); ++p)
-      if (ColWidths(p) > 0) AutoColWidth(ColumnOrder(p), true, 0);
+      if (ColWidths(p) > 0) FitColumnByUser(ColumnOrder(p));
     return;
   }
   if (SortKey(Key, Shift)) return;

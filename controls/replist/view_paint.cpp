@@ -344,6 +344,15 @@ TRect TReportListView::FocusRowRect() const {
 // ---- column widths ----------------------------------------------------------------------------
 
 Integer TReportListView::DetermineMaxColWidth(Integer ColNr, Boolean IncludeHeader) {
+  return MaxColWidth(ColNr, IncludeHeader, ColNr == LastSortColumn());
+}
+
+void TReportListView::FitColumnByUser(Integer ColNr) {
+  const bool markRoom = ColNr == LastSortColumn() || (FSortEnabled && FColHdVis);
+  SetColWidths(ColNr, std::max(MaxColWidth(ColNr, true, markRoom), 4));
+}
+
+Integer TReportListView::MaxColWidth(Integer ColNr, Boolean IncludeHeader, bool MarkRoom) {
   if (!InCols(ColNr)) return 10;
   TCanvas& c = Canvas();
   c.Font().Assign(&Font());
@@ -362,8 +371,8 @@ Integer TReportListView::DetermineMaxColWidth(Integer ColNr, Boolean IncludeHead
   for (Integer r = 1; r <= NrOfRows(); ++r)
     m = std::max(m, measure(r, AnsiToString(FRLData->Strings->GetString(ColNr, r).View())) + extra);
   if (IncludeHeader)
-    m = std::max(m, measure(NrOfRows() + 1, AnsiToString(Header(ColNr).View())) +
-                        (ColNr == LastSortColumn() ? 13 : 0));
+    m = std::max(m,
+                 measure(NrOfRows() + 1, AnsiToString(Header(ColNr).View())) + (MarkRoom ? 13 : 0));
   c.Font().SetStyle(base);
   return m + 10;
 }

@@ -40,6 +40,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/controls/controls.h"
@@ -152,6 +153,9 @@ class TTreeNode {
   TTreeNode* FLastChild = nullptr;
   Integer FRowWidth = -1;  // the width it is counted with as a shown row; -1: not shown
   Integer FStaleAt = -1;   // its place among the nodes whose sums wait (TTreeNodes::FStale)
+  // Being deleted (its OnDeletion handlers running): it is neither expanded, collapsed nor
+  // selected any more.
+  bool FGoing = false;
 };
 
 class TTreeNodes {
@@ -212,12 +216,16 @@ class TTreeNodes {
   // Frees a node that has left the tree, with its descendants.
   static void Free(TTreeNode* Node);
   // The slots watched while handlers run: a node deleted meanwhile leaves nullptr in its slot.
+  // The slots live with the caller (on the stack for a single node): watching costs no memory
+  // of its own once the list of watches has grown to the deepest nesting.
   struct TWatch {
     TTreeNodes& Nodes;
-    std::vector<TTreeNode*>& Slots;
-    TWatch(TTreeNodes& ANodes, std::vector<TTreeNode*>& ASlots);
+    std::span<TTreeNode*> Slots;
+    TWatch(TTreeNodes& ANodes, std::span<TTreeNode*> ASlots);
     ~TWatch();
   };
+  // Deletes the nodes (and the clear) that OnDeletion handlers asked for while a removal ran.
+  void DeleteDeferred();
 
   TCustomTreeView* FOwner;
   TTreeNode* FRoot = nullptr;   // the top entry of the top-level nodes
@@ -226,7 +234,12 @@ class TTreeNodes {
   Integer FCount = 0;
   Integer FUpdateCount = 0;
   std::uint32_t FSeed = 0x9E3779B9u;  // the priorities' generator
-  std::vector<std::vector<TTreeNode*>*> FWatched;
+  std::vector<std::span<TTreeNode*>> FWatched;
+  // While OnDeletion handlers run (FRemoving > 0) the nodes being removed are still linked: a
+  // deletion or clear they ask for waits in FDeferred (nullptr once gone) or FClearDeferred.
+  Integer FRemoving = 0;
+  std::vector<TTreeNode*> FDeferred;
+  bool FClearDeferred = false;
   // The nodes whose sums, and those of the levels above, wait for Resum.
   mutable std::vector<TTreeNode*> FStale;
   // The node Item gave last, until the next change: its neighbours in tree order are at hand.

@@ -25,6 +25,15 @@ void DotsV(TCanvas& C, Integer X, Integer Y1, Integer Y2, TColor Color) {
     if ((X + y) % 2 == 0) C.SetPixels(X, y, Color);
 }
 
+// Counts a removal under way (its OnDeletion handlers running) for as long as it lives.
+struct TRemovingScope {
+  Integer& Depth;
+  explicit TRemovingScope(Integer& ADepth) : Depth(ADepth) { ++Depth; }
+  TRemovingScope(const TRemovingScope&) = delete;
+  TRemovingScope& operator=(const TRemovingScope&) = delete;
+  ~TRemovingScope() { --Depth; }
+};
+
 }  // namespace
 
 // ---- the siblings' tree ---------------------------------------------------------------------
@@ -206,24 +215,38 @@ void TTreeNode::SetHasChildren(bool Value) {
 }
 
 void TTreeNode::Expand(bool Recurse) {
+  if (FGoing) return;
   TCustomTreeView* tv = TreeView();
+  TTreeNodes* owner = FOwner;
+  // Any handler may delete this node (or its parents, or clear the tree): then nothing is left
+  // to expand.
+  TTreeNode* self[1] = {this};
+  TTreeNodes::TWatch watch(*owner, self);
   if (!FExpanded && HasChildren() && (tv == nullptr || tv->CanExpand(this))) {
+    if (self[0] == nullptr) return;
     FExpanded = true;
     // A node that found no children keeps no button.
     if (FChildRoot == nullptr) FHasChildren = false;
-    FOwner->SumsChanged(this);
+    owner->SumsChanged(this);
     if (tv != nullptr) {
       tv->CountRowsBelow(this, true);
       tv->Expand(this);
     }
-    FOwner->Changed();
+    owner->Changed();
   }
-  if (Recurse) FOwner->ForEachBelow(this, [](TTreeNode* N) { N->Expand(false); });
+  if (Recurse && self[0] != nullptr)
+    owner->ForEachBelow(this, [](TTreeNode* N) { N->Expand(false); });
 }
 
 void TTreeNode::Collapse(bool Recurse) {
+  if (FGoing) return;
   TCustomTreeView* tv = TreeView();
+  TTreeNodes* owner = FOwner;
+  // As in Expand: a handler that deletes this node ends the collapse.
+  TTreeNode* self[1] = {this};
+  TTreeNodes::TWatch watch(*owner, self);
   if (FExpanded && (tv == nullptr || tv->CanCollapse(this))) {
+    if (self[0] == nullptr) return;
     // A selected node that the collapse hides gives the selection to this node; when the tree
     // refuses that move the node stays expanded, so that the selection is never hidden.
     bool hidesSelection = false;
@@ -231,25 +254,21 @@ void TTreeNode::Collapse(bool Recurse) {
                                                                         : nullptr;
          p != nullptr && !hidesSelection; p = p->FParent)
       hidesSelection = p == this;
-    bool allowed = true;
-    if (hidesSelection) {
-      std::vector<TTreeNode*> slot{this};
-      TTreeNodes::TWatch watch(*FOwner, slot);
-      allowed = tv->CanChange(this);
-      if (slot[0] == nullptr) return;  // the handler deleted this node
-    }
-    if (allowed) {
+    const bool allowed = !hidesSelection || tv->CanChange(this);
+    if (self[0] == nullptr) return;
+    if (allowed && FExpanded) {
       FExpanded = false;
-      FOwner->SumsChanged(this);
+      owner->SumsChanged(this);
       if (tv != nullptr) {
         tv->CountRowsBelow(this, false);
         if (hidesSelection) tv->Select(this);
-        tv->Collapse(this);
+        if (self[0] != nullptr) tv->Collapse(this);
       }
-      FOwner->Changed();
+      owner->Changed();
     }
   }
-  if (Recurse) FOwner->ForEachBelow(this, [](TTreeNode* N) { N->Collapse(false); });
+  if (Recurse && self[0] != nullptr)
+    owner->ForEachBelow(this, [](TTreeNode* N) { N->Collapse(false); });
 }
 
 bool TTreeNode::IsVisible() const {
@@ -296,6 +315,12 @@ void TTreeNode::SetSelected(bool Value) {
 }
 
 void TTreeNode::DeleteChildren() {
+  if (FOwner->FRemoving > 0) {
+    // Asked by an OnDeletion handler: the children go once the removal under way is done.
+    for (TTreeNode* c = FFirstChild; c != nullptr; c = c->FNextSibling)
+      FOwner->FDeferred.push_back(c);
+    return;
+  }
   FOwner->BeginUpdate();
   struct End {
     TTreeNodes& N;
@@ -436,17 +461,29 @@ Integer TTreeNodes::PlaceOf(const TTreeNode* Node, bool Rows) const {
   return place;
 }
 
-TTreeNodes::TWatch::TWatch(TTreeNodes& ANodes, std::vector<TTreeNode*>& ASlots)
+TTreeNodes::TWatch::TWatch(TTreeNodes& ANodes, std::span<TTreeNode*> ASlots)
     : Nodes(ANodes), Slots(ASlots) {
-  Nodes.FWatched.push_back(&Slots);
+  Nodes.FWatched.push_back(Slots);
 }
 
 TTreeNodes::TWatch::~TWatch() {
-  std::erase(Nodes.FWatched, &Slots);
+  std::erase_if(Nodes.FWatched,
+                [this](std::span<TTreeNode*> W) { return W.data() == Slots.data(); });
 }
 
 void TTreeNodes::Removing(TTreeNode* Node) {
   FLastItem = nullptr;
+  // Every node that goes is marked first, so that a handler cannot expand or select one whose
+  // row it has already given up.
+  for (TTreeNode* n = Node; n != nullptr;) {
+    n->FGoing = true;
+    if (n->FFirstChild != nullptr) {
+      n = n->FFirstChild;
+      continue;
+    }
+    while (n != Node && n->FNextSibling == nullptr) n = n->FParent;
+    n = n != Node ? n->FNextSibling : nullptr;
+  }
   // Every node below before its parent, the children in order: from the first leaf on, each
   // node followed by the first leaf below its next sibling, or by its parent.
   auto firstLeaf = [](TTreeNode* N) {
@@ -456,8 +493,8 @@ void TTreeNodes::Removing(TTreeNode* Node) {
   for (TTreeNode* n = firstLeaf(Node); n != nullptr;) {
     TTreeNode* next = nullptr;
     if (n != Node) next = n->FNextSibling != nullptr ? firstLeaf(n->FNextSibling) : n->FParent;
-    for (std::vector<TTreeNode*>* slots : FWatched)
-      std::replace(slots->begin(), slots->end(), n, static_cast<TTreeNode*>(nullptr));
+    for (std::span<TTreeNode*> slots : FWatched)
+      std::replace(slots.begin(), slots.end(), n, static_cast<TTreeNode*>(nullptr));
     // A node waiting for its sums is going: it leaves the waiting list (the levels above it
     // wait for the removal's own sums).
     if (n->FStaleAt >= 0) {
@@ -468,6 +505,8 @@ void TTreeNodes::Removing(TTreeNode* Node) {
       n->FStaleAt = -1;
     }
     if (FOwner != nullptr) FOwner->NodeRemoving(n);
+    // (after its OnDeletion, which may ask for this node's deletion too)
+    std::replace(FDeferred.begin(), FDeferred.end(), n, static_cast<TTreeNode*>(nullptr));
     --FCount;
     n = next;
   }
@@ -533,9 +572,16 @@ void TTreeNodes::Resum() const {
 
 void TTreeNodes::Delete(TTreeNode* Node) {
   if (Node == nullptr || Node->FOwner != this) return;
+  if (FRemoving > 0) {
+    FDeferred.push_back(Node);
+    return;
+  }
   TCustomTreeView* tv = FOwner;
   const bool hadSelection = tv != nullptr && tv->FSelected != nullptr;
-  Removing(Node);
+  {
+    TRemovingScope removing{FRemoving};
+    Removing(Node);
+  }
   // Out of its siblings' tree: its two sides joined in its place.
   TTreeNode* up = Node->FUp;
   TTreeNode* joined = L::Merge(Node->FLeft, Node->FRight);
@@ -558,13 +604,21 @@ void TTreeNodes::Delete(TTreeNode* Node) {
   Free(Node);
   Changed();
   if (hadSelection && tv->FSelected == nullptr && !tv->FDestroying) tv->Change(nullptr);
+  DeleteDeferred();
 }
 
 void TTreeNodes::Clear() {
+  if (FRemoving > 0) {
+    FClearDeferred = true;
+    return;
+  }
   if (FRoot == nullptr) return;
   TCustomTreeView* tv = FOwner;
   const bool hadSelection = tv != nullptr && tv->FSelected != nullptr;
-  for (TTreeNode* r = GetFirstNode(); r != nullptr; r = r->GetNextSibling()) Removing(r);
+  {
+    TRemovingScope removing{FRemoving};
+    for (TTreeNode* r = GetFirstNode(); r != nullptr; r = r->GetNextSibling()) Removing(r);
+  }
   TTreeNode* all = FRoot;
   FRoot = FFirst = FLast = nullptr;
   Free(all);
@@ -572,6 +626,23 @@ void TTreeNodes::Clear() {
   if (tv != nullptr) tv->FTopRow = 0;
   Changed();
   if (hadSelection && !tv->FDestroying) tv->Change(nullptr);
+  DeleteDeferred();
+}
+
+void TTreeNodes::DeleteDeferred() {
+  while (FClearDeferred || !FDeferred.empty()) {
+    if (FClearDeferred) {
+      FClearDeferred = false;
+      FDeferred.clear();
+      Clear();
+    } else {
+      // From the last asked for: the children DeleteChildren left here go last first, as
+      // DeleteChildren deletes them.
+      TTreeNode* n = FDeferred.back();
+      FDeferred.pop_back();
+      if (n != nullptr) Delete(n);
+    }
+  }
 }
 
 void TTreeNodes::BeginUpdate() {
@@ -750,12 +821,13 @@ void TCustomTreeView::NodeRemoving(TTreeNode* Node) {
 
 void TCustomTreeView::SetSelected(TTreeNode* Node) {
   if (Node == FSelected) return;
-  if (Node != nullptr && Node->FOwner != FItems.get()) return;
+  if (Node != nullptr && (Node->FOwner != FItems.get() || Node->FGoing)) return;
   if (!CanChange(Node)) return;
   Select(Node);
 }
 
 void TCustomTreeView::Select(TTreeNode* Node) {
+  if (Node != nullptr && Node->FGoing) return;
   if (Node != nullptr) {
     // The expansion may read the node's parents again and delete it: then nothing is selected.
     // A parent that refuses to expand keeps the node hidden: the old selection stays.

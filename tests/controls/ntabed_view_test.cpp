@@ -95,6 +95,22 @@ class NTabEdView : public testing_util::ControlsTest {
         n += ColorToRGB(got.GetPixel(r.Left + x, r.Top + y)) != ColorToRGB(want.GetPixel(x, y));
     return n;
   }
+  // The pixels inside the raised edge of grid cell (0, 0) that differ from the cell cursor Text
+  // drawn by the test at (3, 2) in the normal colour on the window colour.
+  int CornerDiffers(const String& Text) {
+    const TRect c0 = Ed->CellRect(0, 0);
+    TBitmap want(c0.Width(), c0.Height());
+    want.Canvas().Font().Assign(&Ed->Font());
+    want.Canvas().Font().SetColor(0x002000);
+    want.Canvas().Brush().SetColor(clWindow);
+    want.Canvas().TextRect({0, 0, c0.Width(), c0.Height()}, 3, 2, Text);
+    int diff = 0;
+    for (Integer y = 1; y < c0.Height() - 1; ++y)
+      for (Integer x = 1; x < c0.Width() - 1; ++x)
+        diff += ColorToRGB(Pixels().GetPixel(c0.Left + x, c0.Top + y)) !=
+                ColorToRGB(want.GetPixel(x, y));
+    return diff;
+  }
   int CountColour(Integer ACol, Integer ARow, TColor Colour) {
     const TRect r = Ed->CellRect(ACol, ARow);
     int n = 0;
@@ -179,18 +195,7 @@ TEST_F(NTabEdView, CellsDrawTheirTextsInTheirColours) {
   e.Repaint();
   EXPECT_EQ(DiffersFrom(2, 1, FormatData(1.25, 1, 2), 0x0000FF, white, {fsBold}), 0);
   // Cell (0, 0) shows the cell cursor: table column and row of the selection's corner.
-  const TRect c0 = e.CellRect(0, 0);
-  TBitmap want(c0.Width(), c0.Height());
-  want.Canvas().Font().Assign(&e.Font());
-  want.Canvas().Font().SetColor(0x002000);
-  want.Canvas().Brush().SetColor(clWindow);
-  want.Canvas().TextRect({0, 0, c0.Width(), c0.Height()}, 3, 2, u"2:1");
-  int diff = 0;  // inside the raised edge the grid draws around fixed cells
-  for (Integer y = 1; y < c0.Height() - 1; ++y)
-    for (Integer x = 1; x < c0.Width() - 1; ++x)
-      diff +=
-          ColorToRGB(Pixels().GetPixel(c0.Left + x, c0.Top + y)) != ColorToRGB(want.GetPixel(x, y));
-  EXPECT_EQ(diff, 0);
+  EXPECT_EQ(CornerDiffers(u"2:1"), 0);
 }
 
 TEST_F(NTabEdView, OnBeforeRenderCellChangesTextAndColours) {
@@ -713,18 +718,36 @@ TEST_F(NTabEdView, SelectionAndScrollingAreReported) {
   EXPECT_EQ(selections, 5) << "the selection did not move";
   Application().ProcessMessages();
   // The cell cursor shows the table position of the current cell.
-  const TRect c0 = Ed->CellRect(0, 0);
-  TBitmap want(c0.Width(), c0.Height());
-  want.Canvas().Font().Assign(&Ed->Font());
-  want.Canvas().Font().SetColor(0x002000);
-  want.Canvas().Brush().SetColor(clWindow);
-  want.Canvas().TextRect({0, 0, c0.Width(), c0.Height()}, 3, 2, u"2:2");
-  int diff = 0;
-  for (Integer y = 1; y < c0.Height() - 1; ++y)
-    for (Integer x = 1; x < c0.Width() - 1; ++x)
-      diff +=
-          ColorToRGB(Pixels().GetPixel(c0.Left + x, c0.Top + y)) != ColorToRGB(want.GetPixel(x, y));
-  EXPECT_EQ(diff, 0);
+  EXPECT_EQ(CornerDiffers(u"2:2"), 0);
+}
+
+// On a heading the cell cursor shows the table place the heading has: the row of a row's name
+// or attribute, the column of a column's name, nothing in the top left cell. The keys start on
+// table cell 1:1 (grid 2, 1; the attribute column is grid column 1).
+TEST_F(NTabEdView, TheCellCursorOnAHeadingShowsItsPlace) {
+  Show();
+  Ed->SetFocus();
+  struct TStep {
+    Word Key;
+    TGridCoord Cell;  // where the key goes (grid)
+    const char16_t* Text;
+  };
+  const TStep steps[] = {
+      {VK_LEFT, {1, 1}, u":1"},                              // the attribute of row 1
+      {VK_LEFT, {0, 1}, u":1"},                              // the name of row 1
+      {VK_DOWN, {0, 2}, u":2"},                              // the name of row 2
+      {VK_UP, {0, 1}, u":1"},    {VK_UP, {0, 0}, u""},       // the top left cell
+      {VK_RIGHT, {2, 0}, u"1:"},                             // the name of column 1
+      {VK_RIGHT, {3, 0}, u"2:"}, {VK_DOWN, {3, 1}, u"2:1"},  // back in the data
+  };
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(U8(s.Text));
+    Desk().PressKey(s.Key);
+    Application().ProcessMessages();
+    ASSERT_EQ(Ed->Col(), s.Cell.X);
+    ASSERT_EQ(Ed->Row(), s.Cell.Y);
+    EXPECT_EQ(CornerDiffers(s.Text), 0);
+  }
 }
 
 TEST_F(NTabEdView, TheHeadingPopupOpensWithAnInvertedFrameAroundTheCell) {

@@ -807,6 +807,45 @@ TEST_F(NumIO2, KeySequences) {
   }
 }
 
+// A caret key without Shift leaves no selection: the empty selection is where the caret went,
+// from a field with no selection and from one with text selected (1 .. 3, the caret at 3).
+TEST_F(NumIO2, PlainCaretKeysPutTheEmptySelectionAtTheCaret) {
+  struct TCase {
+    const char* Name;
+    bool Selected;
+    std::vector<Key> Keys;
+    Integer Caret;
+  };
+  const TCase cases[] = {
+      {"End", false, {{VK_END}}, 4},
+      {"End, Left", false, {{VK_END}, {VK_LEFT}}, 3},
+      {"Home", false, {{VK_END}, {VK_HOME}}, 0},
+      {"Home, Right", false, {{VK_HOME}, {VK_RIGHT}}, 1},
+      {"Left from a selection", true, {{VK_LEFT}}, 2},
+      {"Right from a selection", true, {{VK_RIGHT}}, 4},
+      {"Home from a selection", true, {{VK_HOME}}, 0},
+      {"End from a selection", true, {{VK_END}}, 4},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TNumIO2& n = Add();
+    n.SetInputFormat(itInt);
+    n.SetText(u"1234");
+    ShowForm();
+    n.SetFocus();
+    if (c.Selected) {
+      n.SetSelBegin(1);
+      n.SetSelEnd(3);
+      ASSERT_EQ(n.CaretPos(), 3);
+    }
+    for (const Key& k : c.Keys) Desk().PressKey(k.K, k.Shift);
+    EXPECT_EQ(n.CaretPos(), c.Caret);
+    EXPECT_EQ(n.SelBegin(), c.Caret);
+    EXPECT_EQ(n.SelEnd(), c.Caret);
+    delete &n;
+  }
+}
+
 // One key and what the field shows after it: the text, the caret, the selected text and the
 // value.
 struct EditStep {

@@ -696,6 +696,34 @@ TEST_F(ReportListInput, CtrlPlusFitsEveryColumnAsTheDoubleClicksDo) {
   for (Integer c = 1; c <= 3; ++c) EXPECT_EQ(v.ColWidths(c), fitted[c - 1]) << "column " << c;
 }
 
+// Columns fitted by the user (Ctrl with the numeric pad's plus, or a double click on a header
+// border) keep room for the sort mark in a header that a click can sort: sorting afterwards
+// leaves the name whole. The header draws the name 4 pixels in, keeps 6 at the right and 13
+// for the mark (so a name of width tw needs tw + 4 + 6 + 13 - 1 of the column's width).
+TEST_F(ReportListInput, ColumnsFittedByTheUserKeepRoomForTheSortMark) {
+  for (bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "Ctrl+KP+" : "double click");
+    auto f = MakeViewOnForm(2, 2, 300, 200);
+    TReportListView& v = *f.View;
+    FillCells(v, {{u"a", u"b"}, {u"c", u"d"}});
+    const String name = u"Column";
+    v.SetHeader(1, TNameStrType(StringToAnsi(name)));
+    TBitmap probe(1, 1);
+    probe.Canvas().Font().Assign(&v.Font());
+    const Integer tw = probe.Canvas().TextWidth(name);
+    if (byKey) {
+      v.SetFocus();
+      Desk().PressKey(VK_ADD, {ssCtrl});
+    } else {
+      Desk().AdvanceTime(1000);
+      Desk().DoubleClick(v, v.CellRect(0, 0).Right - 2, 10);
+    }
+    v.Sort(1, -1, true);
+    ASSERT_EQ(v.LastSortColumn(), 1);
+    EXPECT_GE(v.ColWidths(1) + 1 - 4 - 6 - 13, tw);
+  }
+}
+
 TEST_F(ReportListInput, TheWheelIsLeftToTheHandlers) {
   auto f = MakeViewOnForm(2, 10, 300, 120);
   TReportListView& v = *f.View;

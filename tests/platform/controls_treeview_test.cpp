@@ -1,6 +1,7 @@
 // The tree view: nodes in tree order, lazy expansion through OnExpanding, selection and
 // Change, keys, mouse, deletion, scroll bars and drawing.
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -350,6 +351,142 @@ TEST_F(TreeViewControl, CollapsingNodeDeletedByOnChanging) {
   EXPECT_EQ(s.T->Selected(), nullptr);
   EXPECT_EQ(Names(s.T->VisibleNodes()), "C: a b");
   EXPECT_EQ(s.T->Items().Count(), 4);  // C:, a with its placeholder, b
+}
+
+// Adds the chain r / p / n / k (each the only child of the one before) to an empty tree view
+// and expands r and p: the four nodes.
+std::array<TTreeNode*, 4> AddChain(TTreeView& T) {
+  std::array<TTreeNode*, 4> chain{};
+  TTreeNode* above = nullptr;
+  for (std::size_t i = 0; i < chain.size(); ++i)
+    above = chain[i] = T.Items().AddChild(above, Utf8ToString(std::string(1, "rpnk"[i])));
+  chain[0]->Expand(false);
+  chain[1]->Expand(false);
+  return chain;
+}
+
+// Every handler called while a node is expanded, collapsed or deleted may delete that node, its
+// parent, its parent's children, or clear the tree: the operation ends without touching the
+// deleted nodes, and the rows left are counted right. Tree: r / p / n / k, r and p expanded.
+TEST_F(TreeViewControl, HandlerDeletesTheNodeAskedAbout) {
+  enum TVictim { Node, Parent, Siblings, All };  // Siblings: the parent's children
+  enum TOp { ExpandIt, CollapseIt, CollapseHidingSelection, DeleteIt };
+  struct THandler {
+    std::string Name;
+    TOp Op;  // calls the handler on n
+  };
+  // The tree view's handlers (comctrls.h).
+  const THandler handlers[] = {
+      {"OnExpanding", ExpandIt},
+      {"OnExpanded", ExpandIt},
+      {"OnCollapsing", CollapseIt},
+      {"OnCollapsed", CollapseIt},
+      {"OnChanging", CollapseHidingSelection},
+      {"OnChange", CollapseHidingSelection},
+      {"OnDeletion", DeleteIt},
+  };
+  struct TVictimCase {
+    TVictim Victim;
+    const char* Left;  // the nodes left in tree order
+    const char* Rows;  // the rows shown
+  };
+  const TVictimCase victims[] = {
+      {Node, "r p", "r p"}, {Parent, "r", "r"}, {Siblings, "r p", "r p"}, {All, "", ""}};
+  for (const THandler& h : handlers) {
+    for (const TVictimCase& v : victims) {
+      for (bool recurse : {false, true}) {
+        SCOPED_TRACE(h.Name + " victim " + std::to_string(v.Victim) +
+                     (recurse ? " recursive" : ""));
+        TForm f;
+        f.SetBounds(0, 0, 300, 250);
+        auto* t = new TTreeView(&f);
+        t->SetParent(&f);
+        t->SetBounds(10, 10, 200, 200);
+        TTreeNodes& items = t->Items();
+        const std::array<TTreeNode*, 4> chain = AddChain(*t);
+        TTreeNode *p = chain[1], *n = chain[2], *k = chain[3];
+        if (h.Op != ExpandIt) n->Expand(false);
+        if (h.Op == CollapseHidingSelection) t->SetSelected(k);
+        int calls = 0;
+        auto act = [&, n, p](const char* Which, TTreeNode* N) {
+          if (h.Name != Which || N != n || calls++ > 0) return;
+          if (v.Victim == Node) n->Delete();
+          if (v.Victim == Parent) p->Delete();
+          if (v.Victim == Siblings) p->DeleteChildren();
+          if (v.Victim == All) t->Items().Clear();
+        };
+        t->OnExpanding = [&](TObject*, TTreeNode* N, bool&) { act("OnExpanding", N); };
+        t->OnExpanded = [&](TObject*, TTreeNode* N) { act("OnExpanded", N); };
+        t->OnCollapsing = [&](TObject*, TTreeNode* N, bool&) { act("OnCollapsing", N); };
+        t->OnCollapsed = [&](TObject*, TTreeNode* N) { act("OnCollapsed", N); };
+        t->OnChanging = [&](TObject*, TTreeNode* N, bool&) { act("OnChanging", N); };
+        t->OnChange = [&](TObject*, TTreeNode* N) { act("OnChange", N); };
+        t->OnDeletion = [&](TObject*, TTreeNode* N) { act("OnDeletion", N); };
+        switch (h.Op) {
+          case ExpandIt:
+            n->Expand(recurse);
+            break;
+          case CollapseIt:
+          case CollapseHidingSelection:
+            n->Collapse(recurse);
+            break;
+          case DeleteIt:
+            n->Delete();
+            break;
+        }
+        EXPECT_EQ(calls, 1);
+        std::vector<TTreeNode*> left;
+        for (TTreeNode* x = items.GetFirstNode(); x != nullptr; x = x->GetNext()) left.push_back(x);
+        EXPECT_EQ(Names(left), v.Left);
+        EXPECT_EQ(items.Count(), static_cast<Integer>(left.size()));
+        EXPECT_EQ(Names(t->VisibleNodes()), v.Rows);
+        // The rows counted for the scroll bar agree with the rows left: a tree view just high
+        // enough for them shows no vertical bar.
+        t->SetHeight(t->Height() - t->ClientHeight() +
+                     std::max<Integer>(1, static_cast<Integer>(t->VisibleNodes().size())) *
+                         t->ItemHeight());
+        EXPECT_FALSE(t->ScrollBarShown(SB_VERT));
+        delete t;  // before the handlers' state goes
+      }
+    }
+  }
+}
+
+// An OnDeletion handler that selects, expands or collapses a node being deleted with it (n
+// and k below it, deleted from n; k's handler runs first) changes nothing: no selection is left
+// on a freed node and the rows counted are the two left. Tree r / p / n / k, r and p expanded.
+TEST_F(TreeViewControl, OnDeletionCannotReviveTheNodesGoing) {
+  struct TAct {
+    std::string Act;
+    bool AtK;  // from k's handler (else from n's)
+  };
+  const TAct acts[] = {{"select k", false}, {"expand n", true}, {"collapse n", true}};
+  for (const TAct& a : acts) {
+    const std::string& act = a.Act;
+    const bool atK = a.AtK;
+    SCOPED_TRACE(act);
+    TForm f;
+    auto* t = new TTreeView(&f);
+    t->SetParent(&f);
+    TTreeNodes& items = t->Items();
+    const std::array<TTreeNode*, 4> chain = AddChain(*t);
+    TTreeNode *n = chain[2], *k = chain[3];
+    if (act == "collapse n") n->Expand(false);
+    t->OnDeletion = [&, n, k](TObject*, TTreeNode* N) {
+      if (N != (atK ? k : n)) return;
+      if (act == "select k") t->SetSelected(k);
+      if (act == "expand n") n->Expand(false);
+      if (act == "collapse n") n->Collapse(false);
+    };
+    n->Delete();
+    EXPECT_EQ(t->Selected(), nullptr);
+    EXPECT_EQ(items.Count(), 2);
+    EXPECT_EQ(Names(t->VisibleNodes()), "r p");
+    // Just high enough for the two rows: no vertical bar unless more rows were counted.
+    t->SetHeight(t->Height() - t->ClientHeight() + 2 * t->ItemHeight());
+    EXPECT_FALSE(t->ScrollBarShown(SB_VERT));
+    delete t;  // before the handler's state goes
+  }
 }
 
 // A chain of nested nodes (each the only child of the one before) changed one node at a time
