@@ -144,6 +144,7 @@ void TCurveFit::ClearModelParams() {
   FResids.clear();
   FModR2 = 0;
   FXShift = 0;
+  FPolyDegraded = false;
   ResetPars(FModPars[0], 0.0);
   ResetPars(FModPars[1], -1.0);
 }
@@ -515,15 +516,21 @@ Boolean TCurveFit::PolyFit(Boolean IsCentred, Integer nOrder, TDoubleArray& kArr
 
   // Fitted values (of y - ymean for the centred fit) and the fit's statistics; the sum of
   // squared residuals in units of a power of two where tiny or huge data need it.
+  // The largest sum of the terms' magnitudes against the largest fitted value tells how many
+  // digits rounding costs the polynomial in its coefficients.
   Double* const f = b;  // the right-hand side is no longer needed
+  Double BigTerms = 0, BigFit = 0;
   for (std::size_t i = 0; i < nn; ++i) {
     const Double u = (xs[i] - Shift) / sx;
-    Double fi = c[np - 1], pw = 1;
+    Double fi = c[np - 1], pw = 1, terms = std::fabs(fi);
     for (std::size_t j = 0; j + 1 < np; ++j) {
       pw *= u;
       fi += c[j] * pw;
+      terms += std::fabs(c[j] * pw);
     }
     f[i] = fi;
+    BigTerms = std::max(BigTerms, terms);
+    BigFit = std::max(BigFit, std::fabs(fi + ymean));
   }
   const detail::TScaledSquares SSE = detail::SumOfSquaredDeviations([&](auto Take) {
     for (std::size_t i = 0; i < nn; ++i) Take(f[i] + ymean - ys[i]);
@@ -566,6 +573,7 @@ Boolean TCurveFit::PolyFit(Boolean IsCentred, Integer nOrder, TDoubleArray& kArr
   FModR2 = r * r;
   FRegMod = IsCentred ? rmCenteredPoly : rmPolynomial;
   if (IsCentred) FXShift = xShift;
+  FPolyDegraded = !IsCentred && (nearSingular || BigTerms > 1e8 * BigFit);
   FPolyOrder = m;
   FitQual = FModR2;
   NearSingular = nearSingular;
@@ -922,7 +930,7 @@ Integer TCurveFit::CalcRegModel(TRegModel RegModel, Integer PolyOrder) {
     const Double x = FData->GetVal(1, i), y = FData->GetVal(2, i);
     FResids[static_cast<std::size_t>(i - 1)] = y - FittedValue(FRegMod, x, y);
   }
-  return 0;
+  return FRegMod == rmPolynomial && FPolyDegraded ? -5 : 0;
 }
 
 Integer TCurveFit::Predict(TRegModel RegModel, Double XVal, Double p, Integer PolyOrder,
