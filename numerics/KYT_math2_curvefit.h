@@ -221,7 +221,8 @@ class TCurveFit : public TComponent {
   // k0 exp(k1 x): line through (x, ln y), y > 0.
   void CalcExponentialFit(Double& k0, Double& k1, Double& FitQual);
   // k0 k1^x x^k2: ln y = ln k0 + x ln k1 + k2 ln x by least squares, x > 0, y > 0 (each column
-  // of the design divided by a power of two near its largest magnitude).
+  // of the design divided by a power of two near its largest magnitude); ln y as above, ln x
+  // as it is (for x far from 0 beside its spread the columns x and ln x are nearly collinear).
   void CalcHoerlFit(Double& k0, Double& k1, Double& k2, Double& FitQual);
 
   // Fits RegModel (a polynomial of order PolyOrder for the polynomial models; the centred one

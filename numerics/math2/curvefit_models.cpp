@@ -748,6 +748,8 @@ void TCurveFit::CalcGaussFit(Double& k0, Double& k1, Double& k2, Double& FitQual
   for (Integer i = 1; i <= n; ++i) Spread = std::max(Spread, std::fabs(FData->GetVal(1, i) - xm));
   const Double s = detail::PowerOfTwoScale(Spread);
   const int e = std::ilogb(s);
+  // ln y from the differences to the first y where all lie within a factor of two of it.
+  const TTransformed ly(Ln, n, [&](Integer i) { return FData->GetVal(2, i); });
   TDoubleArray c;
   DesignFit(
       n, 3,
@@ -755,7 +757,8 @@ void TCurveFit::CalcGaussFit(Double& k0, Double& k1, Double& k2, Double& FitQual
         const Double w = (FData->GetVal(1, i) - xm) / s;
         return j == 1 ? 1.0 : (j == 2 ? w : w * w);
       },
-      [&](Integer i) { return std::log(FData->GetVal(2, i)); }, c, FitQual);
+      [&](Integer i) { return ly(FData->GetVal(2, i)); }, c, FitQual);
+  c[0] += ly.Base;
   if (!(c[2] < 0)) {
     FitQual = 0;
     Fail(u"CalcGaussFit: fit is undefined");
@@ -778,7 +781,8 @@ void TCurveFit::CalcGaussFit(Double& k0, Double& k1, Double& k2, Double& FitQual
 void TCurveFit::CalcHoerlFit(Double& k0, Double& k1, Double& k2, Double& FitQual) {
   k0 = k1 = k2 = FitQual = 0;
   CheckDomain(u"CalcHoerlFit", domXPos | domYPos);
-  // ln y = ln k0 + x ln k1 + k2 ln x.
+  // ln y = ln k0 + x ln k1 + k2 ln x; ln y as in CalcGaussFit.
+  const TTransformed ly(Ln, FNumData, [&](Integer i) { return FData->GetVal(2, i); });
   TDoubleArray c;
   DesignFit(
       FNumData, 3,
@@ -786,7 +790,8 @@ void TCurveFit::CalcHoerlFit(Double& k0, Double& k1, Double& k2, Double& FitQual
         const Double x = FData->GetVal(1, i);
         return j == 1 ? 1.0 : (j == 2 ? x : std::log(x));
       },
-      [&](Integer i) { return std::log(FData->GetVal(2, i)); }, c, FitQual);
+      [&](Integer i) { return ly(FData->GetVal(2, i)); }, c, FitQual);
+  c[0] += ly.Base;
   // k0 = exp(c0) and k1 = exp(c1) beyond the Double range (x very small: k1 = k^(1 / x unit))
   // or below its normal numbers cannot stand for the fit.
   const Double a0 = std::exp(c[0]), a1 = std::exp(c[1]);

@@ -695,6 +695,56 @@ TEST(CurveFitTransformedFits, DataFarFromZeroBesideTheirSpread) {
   }
 }
 
+TEST(CurveFitTransformedFits, LogarithmOfYFarFromZero) {
+  // y near 1E12 with a spread of some units: least squares of (x, ln y) in mpmath with 60
+  // digits (ln of the exact Doubles; the normal equations solved with lu_solve), the model's
+  // parameters formed from its coefficients. ln y rounded to Doubles keeps only some four
+  // digits of such data's differences.
+  struct Case {
+    TRegModel Model;
+    test::TPairs Pairs;
+    Double k0, k1, k2, R2;
+  };
+  const Case cases[] = {
+      {rmGaussian,
+       {{1, 1000000000024.0156},
+        {2, 1000000000030.9688},
+        {3, 1000000000036.0469},
+        {4, 1000000000039.0},
+        {5, 1000000000039.9844},
+        {6, 1000000000039.0312},
+        {7, 1000000000035.9531},
+        {8, 1000000000031.0156},
+        {9, 1000000000024.0}},
+       1000000000040.0009,
+       4.9993488812596204,
+       1000118385257.3183,
+       0.99997744027150029},
+      {rmHoerl,
+       {{1, 1000000000003.0156},
+        {2, 1000000000010.8281},
+        {3, 1000000000016.7344},
+        {4, 1000000000021.7031},
+        {5, 1000000000026.25},
+        {6, 1000000000030.5781},
+        {7, 1000000000034.5781},
+        {8, 1000000000038.5781}},
+       1000000000000.0094,
+       1.0000000000029999889,
+       6.9960698054704115e-12,
+       0.99999374292043604},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(testing::Message() << "model " << static_cast<int>(t.Model));
+    auto c = FitOf(t.Pairs);
+    ASSERT_EQ(c->CalcRegModel(t.Model, 0), 0);
+    EXPECT_NEAR(c->ModelPar(1, 0), t.k0, 1e-14 * t.k0);
+    EXPECT_NEAR(c->ModelPar(1, 1), t.k1, 1e-9 * t.k1);
+    EXPECT_NEAR(c->ModelPar(1, 2), t.k2, 1e-9 * t.k2);
+    EXPECT_NEAR(c->FitQual(), t.R2, 1e-12);
+  }
+}
+
 TEST(CurveFitModels, RegModelDispatch) {
   auto c = FitOf({{1, 1}, {2, 2}});
   EXPECT_EQ(c->CalcRegModel(rmNone, 0), -2);
