@@ -83,8 +83,8 @@ Double LnGamma(Double x);
 // stopped at a relative change of 1E-8. 0 unless x > 0 and a > 0; 1 for x = +infinity and
 // where the continued fraction's upper tail underflows (x far above a). For a from 1E4 to
 // 2^31 - 1 (where that fraction may stop before it converges) the full-precision series and
-// fraction of the chi-square distribution below, the smaller tail directly; above, the
-// fraction may still stop early.
+// fraction of the chi-square distribution below, the smaller tail directly; above, Temme's
+// uniform asymptotic expansion (full precision there).
 Double IncompleteGamma(Double x, Double a);
 // Regularized incomplete beta function I_x(a, b): 0 for x <= 0, 1 for x >= 1; otherwise the
 // continued fraction of Numerical Recipes (at most 100 steps, relative change 1E-8) on the

@@ -144,6 +144,7 @@ void TCurveFit::ClearModelParams() {
   FResids.clear();
   FModR2 = 0;
   FXShift = 0;
+  FPolyDegraded = false;
   ResetPars(FModPars[0], 0.0);
   ResetPars(FModPars[1], -1.0);
 }
@@ -515,15 +516,21 @@ Boolean TCurveFit::PolyFit(Boolean IsCentred, Integer nOrder, TDoubleArray& kArr
 
   // Fitted values (of y - ymean for the centred fit) and the fit's statistics; the sum of
   // squared residuals in units of a power of two where tiny or huge data need it.
+  // The largest sum of the terms' magnitudes against the largest fitted value tells how many
+  // digits rounding costs the polynomial in its coefficients.
   Double* const f = b;  // the right-hand side is no longer needed
+  Double BigTerms = 0, BigFit = 0;
   for (std::size_t i = 0; i < nn; ++i) {
     const Double u = (xs[i] - Shift) / sx;
-    Double fi = c[np - 1], pw = 1;
+    Double fi = c[np - 1], pw = 1, terms = std::fabs(fi);
     for (std::size_t j = 0; j + 1 < np; ++j) {
       pw *= u;
       fi += c[j] * pw;
+      terms += std::fabs(c[j] * pw);
     }
     f[i] = fi;
+    BigTerms = std::max(BigTerms, terms);
+    BigFit = std::max(BigFit, std::fabs(fi + ymean));
   }
   const detail::TScaledSquares SSE = detail::SumOfSquaredDeviations([&](auto Take) {
     for (std::size_t i = 0; i < nn; ++i) Take(f[i] + ymean - ys[i]);
@@ -566,6 +573,7 @@ Boolean TCurveFit::PolyFit(Boolean IsCentred, Integer nOrder, TDoubleArray& kArr
   FModR2 = r * r;
   FRegMod = IsCentred ? rmCenteredPoly : rmPolynomial;
   if (IsCentred) FXShift = xShift;
+  FPolyDegraded = !IsCentred && (nearSingular || BigTerms > 1e8 * BigFit);
   FPolyOrder = m;
   FitQual = FModR2;
   NearSingular = nearSingular;
@@ -740,6 +748,8 @@ void TCurveFit::CalcGaussFit(Double& k0, Double& k1, Double& k2, Double& FitQual
   for (Integer i = 1; i <= n; ++i) Spread = std::max(Spread, std::fabs(FData->GetVal(1, i) - xm));
   const Double s = detail::PowerOfTwoScale(Spread);
   const int e = std::ilogb(s);
+  // ln y from the differences to the first y where all lie within a factor of two of it.
+  const TTransformed ly(Ln, n, [&](Integer i) { return FData->GetVal(2, i); });
   TDoubleArray c;
   DesignFit(
       n, 3,
@@ -747,7 +757,8 @@ void TCurveFit::CalcGaussFit(Double& k0, Double& k1, Double& k2, Double& FitQual
         const Double w = (FData->GetVal(1, i) - xm) / s;
         return j == 1 ? 1.0 : (j == 2 ? w : w * w);
       },
-      [&](Integer i) { return std::log(FData->GetVal(2, i)); }, c, FitQual);
+      [&](Integer i) { return ly(FData->GetVal(2, i)); }, c, FitQual);
+  c[0] += ly.Base;
   if (!(c[2] < 0)) {
     FitQual = 0;
     Fail(u"CalcGaussFit: fit is undefined");
@@ -770,7 +781,8 @@ void TCurveFit::CalcGaussFit(Double& k0, Double& k1, Double& k2, Double& FitQual
 void TCurveFit::CalcHoerlFit(Double& k0, Double& k1, Double& k2, Double& FitQual) {
   k0 = k1 = k2 = FitQual = 0;
   CheckDomain(u"CalcHoerlFit", domXPos | domYPos);
-  // ln y = ln k0 + x ln k1 + k2 ln x.
+  // ln y = ln k0 + x ln k1 + k2 ln x; ln y as in CalcGaussFit.
+  const TTransformed ly(Ln, FNumData, [&](Integer i) { return FData->GetVal(2, i); });
   TDoubleArray c;
   DesignFit(
       FNumData, 3,
@@ -778,7 +790,8 @@ void TCurveFit::CalcHoerlFit(Double& k0, Double& k1, Double& k2, Double& FitQual
         const Double x = FData->GetVal(1, i);
         return j == 1 ? 1.0 : (j == 2 ? x : std::log(x));
       },
-      [&](Integer i) { return std::log(FData->GetVal(2, i)); }, c, FitQual);
+      [&](Integer i) { return ly(FData->GetVal(2, i)); }, c, FitQual);
+  c[0] += ly.Base;
   // k0 = exp(c0) and k1 = exp(c1) beyond the Double range (x very small: k1 = k^(1 / x unit))
   // or below its normal numbers cannot stand for the fit.
   const Double a0 = std::exp(c[0]), a1 = std::exp(c[1]);
@@ -922,7 +935,7 @@ Integer TCurveFit::CalcRegModel(TRegModel RegModel, Integer PolyOrder) {
     const Double x = FData->GetVal(1, i), y = FData->GetVal(2, i);
     FResids[static_cast<std::size_t>(i - 1)] = y - FittedValue(FRegMod, x, y);
   }
-  return 0;
+  return FRegMod == rmPolynomial && FPolyDegraded ? -5 : 0;
 }
 
 Integer TCurveFit::Predict(TRegModel RegModel, Double XVal, Double p, Integer PolyOrder,

@@ -72,6 +72,27 @@ TGammaTails IncompleteGammaTails(Double x, Double a) {
   return {1 - q, q};
 }
 
+// P(a, x) for shapes above 2^31 - 1 by Temme's uniform expansion: with
+// D = a (lambda - 1 - ln lambda) = a eta^2 / 2, lambda = x / a, and z = sign(x - a) sqrt(D),
+// Q = erfc(z) / 2 + e^-D / sqrt(2 pi a) (c0(eta) + c1(eta) / a + ...). Either tail is
+// below the least subnormal once D exceeds 746, so only |eta| <= sqrt(1492 / a) < 8.4E-4
+// matters, where the Taylor polynomials of c0 and c1 below are exact to the last digit and
+// the terms from c2 on (below 1E-3 / a^2) are negligible. The smaller tail is formed
+// directly.
+Double IncompleteGammaHugeShape(Double x, Double a) {
+  const Double D = detail::Deviance(a, x);
+  if (D > 746) return x > a ? 1.0 : 0.0;
+  const Double z = std::sqrt(D);
+  const Double eta = (x > a ? 1 : -1) * std::sqrt(2 * D / a);
+  const Double c0 =
+      -1.0 / 3 + eta * (1.0 / 12 + eta * (-2.0 / 135 + eta * (1.0 / 864 + eta / 2835)));
+  const Double c1 = -1.0 / 540 + eta * (-1.0 / 288 + eta / 378);
+  const Double r = std::exp(-D) / std::sqrt(2 * 3.141592653589793 * a) * (c0 + c1 / a);
+  // P = erfc(-z) / 2 - r; the smaller tail has no cancellation (|r| is below 1E-3 of it).
+  if (x > a) return 1 - (0.5 * std::erfc(z) + r);
+  return 0.5 * std::erfc(z) - r;
+}
+
 // Continued fraction of the incomplete beta function in the two-term recurrence form,
 // renormalized at every step by bpp; at most 100 steps, relative change 1E-8. Converged is
 // false when the 100 steps end without that change being reached (large shapes need about
@@ -210,6 +231,10 @@ Double IncompleteGamma(Double x, Double a) {
     const detail::TLogTails t = detail::LogIncompleteGamma(a, x);
     return t.Lower <= t.Upper ? std::exp(t.Lower) : -std::expm1(t.Upper);
   }
+  // Beyond, those step limits no longer fit (and the fixed fraction stops early).
+  if (a > 2147483647.0 && a < std::numeric_limits<Double>::infinity() && x > 0 &&
+      x < std::numeric_limits<Double>::infinity())
+    return IncompleteGammaHugeShape(x, a);
   return IncompleteGammaTails(x, a).P;
 }
 

@@ -695,6 +695,56 @@ TEST(CurveFitTransformedFits, DataFarFromZeroBesideTheirSpread) {
   }
 }
 
+TEST(CurveFitTransformedFits, LogarithmOfYFarFromZero) {
+  // y near 1E12 with a spread of some units: least squares of (x, ln y) in mpmath with 60
+  // digits (ln of the exact Doubles; the normal equations solved with lu_solve), the model's
+  // parameters formed from its coefficients. ln y rounded to Doubles keeps only some four
+  // digits of such data's differences.
+  struct Case {
+    TRegModel Model;
+    test::TPairs Pairs;
+    Double k0, k1, k2, R2;
+  };
+  const Case cases[] = {
+      {rmGaussian,
+       {{1, 1000000000024.0156},
+        {2, 1000000000030.9688},
+        {3, 1000000000036.0469},
+        {4, 1000000000039.0},
+        {5, 1000000000039.9844},
+        {6, 1000000000039.0312},
+        {7, 1000000000035.9531},
+        {8, 1000000000031.0156},
+        {9, 1000000000024.0}},
+       1000000000040.0009,
+       4.9993488812596204,
+       1000118385257.3183,
+       0.99997744027150029},
+      {rmHoerl,
+       {{1, 1000000000003.0156},
+        {2, 1000000000010.8281},
+        {3, 1000000000016.7344},
+        {4, 1000000000021.7031},
+        {5, 1000000000026.25},
+        {6, 1000000000030.5781},
+        {7, 1000000000034.5781},
+        {8, 1000000000038.5781}},
+       1000000000000.0094,
+       1.0000000000029999889,
+       6.9960698054704115e-12,
+       0.99999374292043604},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(testing::Message() << "model " << static_cast<int>(t.Model));
+    auto c = FitOf(t.Pairs);
+    ASSERT_EQ(c->CalcRegModel(t.Model, 0), 0);
+    EXPECT_NEAR(c->ModelPar(1, 0), t.k0, 1e-14 * t.k0);
+    EXPECT_NEAR(c->ModelPar(1, 1), t.k1, 1e-9 * t.k1);
+    EXPECT_NEAR(c->ModelPar(1, 2), t.k2, 1e-9 * t.k2);
+    EXPECT_NEAR(c->FitQual(), t.R2, 1e-12);
+  }
+}
+
 TEST(CurveFitModels, RegModelDispatch) {
   auto c = FitOf({{1, 1}, {2, 2}});
   EXPECT_EQ(c->CalcRegModel(rmNone, 0), -2);
@@ -727,6 +777,50 @@ TEST(CurveFitModels, RegModelDispatch) {
   ASSERT_EQ(d->CalcRegModel(rmPolynomial, 2), 0);
   EXPECT_EQ(d->PolyOrder(), 2);
   EXPECT_NEAR(d->StdDevResid(), 0, 1e-12);  // three points on a parabola
+}
+
+TEST(CurveFitModels, PlainPolynomialFarFromZeroIsReported) {
+  // x = offset + i/4 (i = 0 .. 9), y a parabola plus noise on a 1/1024 grid (exact Doubles);
+  // the model predicted at offset + 1.3. Reference: the least-squares polynomial of the exact
+  // Doubles in Python fractions (normal equations solved in rationals), evaluated exactly.
+  // The raw powers of x far from 0 beside its spread cost the plain polynomial its digits
+  // (it gave 20.14575 at 1E6 and 19.98 at 1E8 with success): it reports -5 there, while the
+  // centred one fits.
+  const Double Y[] = {20.0625,  19.9814453125, 20.3623046875, 20.2060546875, 20.1376953125,
+                      20.28125, 19.8876953125, 20.0185546875, 19.7998046875, 19.4814453125};
+  struct Case {
+    Double Offset;
+    Integer Order;
+    Integer PlainStatus;
+    Double Expected;
+  };
+  const Case cases[] = {
+      {0, 2, 0, 20.145571732954547},     {0, 3, 0, 20.148813337703963},
+      {1e3, 2, 0, 20.14557173295456},    {1e3, 3, 0, 20.148813337703977},
+      {1e4, 2, 0, 20.14557173295479},    {1e4, 3, -5, 20.148813337704194},
+      {1e6, 2, -5, 20.145571732938905},  {1e6, 3, -5, 20.148813337689127},
+      {1e8, 2, -5, 20.14557173395547},   {1e8, 3, -5, 20.148813338653504},
+      {1e12, 2, -5, 20.145555333005774}, {1e12, 3, -5, 20.148797779597402},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << t.Offset << ", order " << t.Order);
+    TCurveFit c(nullptr);
+    for (int i = 0; i < 10; ++i) c.EnterStatValue(t.Offset + i / 4.0, Y[i]);
+    const Double x = t.Offset + 1.3;
+    Double v = 7, pi = 7, ci = 7;
+    ASSERT_EQ(c.Predict(rmPolynomial, x, 0.95, t.Order, v, pi, ci), t.PlainStatus);
+    if (t.PlainStatus == 0) {
+      // Within the 8 digits the status promises (the raw powers cost up to 1E-9 here).
+      EXPECT_NEAR(v, t.Expected, 1e-8 * t.Expected);
+    } else {
+      EXPECT_EQ(v + pi + ci, 21);  // untouched
+      // The model stays in force and keeps reporting, also when it is not fitted again.
+      EXPECT_EQ(c.RegModel(), rmPolynomial);
+      EXPECT_EQ(c.CalcRegModel(rmPolynomial, t.Order), -5);
+    }
+    ASSERT_EQ(c.Predict(rmCenteredPoly, x, 0.95, t.Order, v, pi, ci), 0);
+    EXPECT_NEAR(v, t.Expected, 1e-13 * t.Expected);
+  }
 }
 
 TEST(CurveFitModels, PredictAgainstStatsmodels) {

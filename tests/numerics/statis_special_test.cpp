@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -204,6 +205,84 @@ TEST(GammaFamily, IncompleteGamma) {
   for (const Point2& c : large) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.a);
     ExpectRelative(IncompleteGamma(c.x, c.a), c.expected, 1e-12);
+  }
+  // Shapes above 2^31 - 1 (Temme's expansion; the fixed fraction gave 0.874 for 1 at
+  // a = 1E300): P(a, x) of the exact Doubles by mpmath (30 .. 60 digits) quadrature of the
+  // definition, Q = a^a e^-a / Gamma(a) integral from x/a to infinity of
+  // e^(-a (u - 1 - ln u)) du / u, which agrees with the series x^a e^-x / Gamma(a + 1)
+  // hyp1f1(1, a + 1, x) (what mpmath.gammainc sums) to 25 digits at a = 3.2E9; the deepest
+  // lower tails (near 1E-307) by that series itself; and 0 or 1 where the Chernoff bound e^-D,
+  // D = a (x/a - 1 - ln(x/a)) > 800, puts the smaller tail below the Doubles.
+  // x = a (1 + k / sqrt a), the neighbours of a, and x/a from 0.5 to 2.
+  const Point2 huge[] = {
+      {3219097127.9676595, 3221225472.0, 3.378228350669555e-308},
+      {3220771425.273101, 3221225472.0, 6.202292956520502e-16},
+      {3221168716.1591377, 3221225472.0, 0.1586552539195461},
+      {3221225472.0, 3221225472.0, 0.5000023430321552},
+      {3221253849.920431, 3221225472.0, 0.6914640120619656},
+      {3221395739.5225873, 3221225472.0, 0.998649893730918},
+      {3221225472.0000005, 3221225472.0, 0.500002343035507},
+      {3221225471.9999995, 3221225472.0, 0.5000023430288034},
+      {9996250000.0, 10000000000.0, 3.8627867820586533e-308},
+      {9999200000.0, 10000000000.0, 6.210359211247308e-16},
+      {9999900000.0, 10000000000.0, 0.1586552539274242},
+      {10000000000.0, 10000000000.0, 0.5000013298076014},
+      {10000050000.0, 10000000000.0, 0.6914633414371466},
+      {10000300000.0, 10000000000.0, 0.998649983783308},
+      {10000000000.000002, 10000000000.0, 0.5000013298152105},
+      {9999999999.999998, 10000000000.0, 0.5000013297999921},
+      {999962500000.0, 1000000000000.0, 4.525104776223739e-308},
+      {999992000000.0, 1000000000000.0, 6.219899681443617e-16},
+      {999999000000.0, 1000000000000.0, 0.15865525393141672},
+      {1000000000000.0, 1000000000000.0, 0.5000001329807602},
+      {1000000500000.0, 1000000000000.0, 0.691462549290343},
+      {1000003000000.0, 1000000000000.0, 0.9986500901500831},
+      {1000000000000.0001, 1000000000000.0, 0.5000001330294591},
+      {999999999999.9999, 1000000000000.0, 0.5000001329320611},
+      {999998814145877.4, 1000000000000000.0, 4.602793411150917e-308},
+      {999999747017787.1, 1000000000000000.0, 6.220926925016052e-16},
+      {999999968377223.4, 1000000000000000.0, 0.15865525375304637},
+      {1000000000000000.0, 1000000000000000.0, 0.5000000042052208},
+      {1000000015811388.2, 1000000000000000.0, 0.6914624634912967},
+      {1000000094868329.8, 1000000000000000.0, 0.9986501015869284},
+      {1000000000000000.1, 1000000000000000.0, 0.5000000057821787},
+      {999999999999999.9, 1000000000000000.0, 0.500000002628263},
+      {9.999999992e+19, 1e+20, 6.221001856513756e-16},
+      {9.999999999e+19, 1e+20, 0.15865508048690385},
+      {1e+20, 1e+20, 0.500000000013298},
+      {1.00000000005e+20, 1e+20, 0.6914625874630166},
+      {1.0000000003e+20, 1e+20, 0.9986501042362927},
+      {1.0000000000000002e+20, 1e+20, 0.5000006536403303},
+      {9.999999999999998e+19, 1e+20, 0.49999934638626586},
+      {9.99999999999992e+29, 1e+30, 5.200296951676177e-16},
+      {9.99999999999999e+29, 1e+30, 0.16227214869029363},
+      {1e+30, 1e+30, 0.5000000000000001},
+      {1.0000000000000006e+30, 1e+30, 0.7132655183419796},
+      {1.000000000000003e+30, 1e+30, 0.9984391220285881},
+      {1.0000000000000002e+30, 1e+30, 0.555961335798131},
+      {9.999999999999999e+29, 1e+30, 0.4440386642018692},
+      {1e+100, 1e+100, 0.5},
+      {1e+300, 1e+300, 0.5},
+  };
+  // Tails that the Chernoff bound puts below half an ulp of 1, or below the least subnormal.
+  for (const Double a : {3221225472.0, 1e10, 1e12, 1e15, 1e20, 1e30, 1e100, 1e300}) {
+    const Double r = std::sqrt(a);
+    for (const Double x :
+         {a / 2, a * 0.999, a - 40 * r, a + 12 * r, a + 37 * r, a * 1.001, a * 2}) {
+      if (x == a) continue;  // a +- k sqrt(a) rounds to a from 1E32 on
+      SCOPED_TRACE(testing::Message() << std::setprecision(17) << x << ", " << a);
+      EXPECT_EQ(IncompleteGamma(x, a), x > a ? 1 : 0);
+    }
+  }
+  for (const Double a : {1e100, 1e300}) {
+    EXPECT_EQ(IncompleteGamma(std::nextafter(a, 0.0), a), 0);
+    EXPECT_EQ(IncompleteGamma(std::nextafter(a, 2 * a), a), 1);
+  }
+  for (const Point2& c : huge) {
+    SCOPED_TRACE(testing::Message() << std::setprecision(17) << c.x << ", " << c.a);
+    // The logarithm of a small tail is itself rounded: its relative error grows with it.
+    const Double p = IncompleteGamma(c.x, c.a);
+    ExpectRelative(p, c.expected, 1e-15 * (2 + std::fabs(std::log(c.expected))));
   }
   // Far in the upper tail of the continued fraction the tail underflows: P = 1 (the fraction
   // itself would overflow), as mpmath gives.
