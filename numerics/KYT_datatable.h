@@ -698,7 +698,9 @@ class TDataTable : public TComponent {
   // ignored; an empty DataID takes the first element) and take it: OnResize when the size
   // changes, then OnChange, OnChangeSetup, OnChangeNames, OnChangeAttrib, OnChangeCellState.
   // True when an element was read to its end; false, table unchanged, otherwise. The string
-  // form starts at StartAt (1-based) and leaves it after the element.
+  // form starts at StartAt (1-based) and leaves it after the element. A row or column name or an
+  // identifier holding a character Windows-1252 lacks raises EConvertError naming it and its
+  // place ("row name 3: the character U+XXXX cannot be ..."), the table unchanged.
   Boolean ReadFromOpenXMLFile(TextFile& F, const String& DataID);
   Boolean ReadFromXMLStream(TStream& InStream, const String& DataID);
   Boolean ReadFromXMLString(const String& InString, Integer& StartAt, const String& DataID);
@@ -780,8 +782,9 @@ class TDataTable : public TComponent {
   // name. Columns: the widest record. A field that is empty gives value 0 and state 2, a number
   // state 0 ("inf" and "infinity" in any case, with a sign, as well as INF and -INF), any other
   // text value 0 and state 1. A UTF-8 byte-order mark at the start of the file is skipped, and
-  // the names after it are read as UTF-8 (a character beyond the code page as '?', as the XML
-  // reader takes it).
+  // the names after it are read as UTF-8: a name holding a character Windows-1252 lacks raises
+  // EConvertError naming it and its place ("column name 2: the character U+XXXX cannot be ..."),
+  // the table unchanged.
   // csvUnknown: the delimiter of the first lines read (at most 64) by SniffCSVDelimiter, the
   // comma when none occurs there. The
   // number of rows read; -1 the file cannot be read; -2 no data; -3 too large (as ImportASC, or

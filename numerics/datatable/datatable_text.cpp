@@ -636,11 +636,14 @@ Integer TDataTable::ImportFromCSV(const String& FName, TCSVDelimiters Delimiter,
   if (!detail::ReadWholeBytes(FName, Bytes)) return -1;
   std::string_view Text = Bytes.View();
   // A UTF-8 byte-order mark (as many tools write one) is no part of the first field; the names
-  // after it are UTF-8 and are taken into the code page, as the XML reader takes them.
+  // after it are UTF-8 and are taken into the code page, as the XML reader takes them: a kept
+  // character the code page lacks is named with its place, never read as '?'.
   const bool Utf8 = Text.starts_with("\xEF\xBB\xBF");
   if (Utf8) Text.remove_prefix(3);
-  const auto NameBytes = [Utf8](std::string_view Field) {
-    return Utf8 ? std::string(StringToAnsi(Utf8OrAnsiToString(Field))) : std::string(Field);
+  const auto NameOf = [Utf8](const std::string& Field, const String& Where) {
+    return TDTNameStr(Utf8 ? std::string(StringToAnsiChecked(Utf8OrAnsiToString(Field), Where,
+                                                             TDTNameStr::MaxLength()))
+                           : Field);
   };
   const Integer First = std::max(NLinesSkip, 0) + 1;
   if (Delimiter == csvUnknown || Delimiter > csvTab) {
@@ -674,7 +677,7 @@ Integer TDataTable::ImportFromCSV(const String& FName, TCSVDelimiters Delimiter,
     const auto& F = Reader.Fields();
     if (!HeadsTaken) {
       HeadsTaken = true;
-      for (const TCSVField& h : F) Heads.push_back(NameBytes(h.Text));
+      for (const TCSVField& h : F) Heads.emplace_back(h.Text);
       continue;
     }
     Width = std::max(Width, F.size());
@@ -695,7 +698,7 @@ Integer TDataTable::ImportFromCSV(const String& FName, TCSVDelimiters Delimiter,
       } catch (const std::bad_alloc&) {
       }
     }
-    if (IncludeRowHeaders) RowNames.push_back(NameBytes(F[0].Text));
+    if (IncludeRowHeaders) RowNames.emplace_back(F[0].Text);
     RowStart.push_back(Values.size());
     for (std::size_t f = Skip; f < F.size(); ++f) {
       const auto [v, st] =
@@ -713,11 +716,13 @@ Integer TDataTable::ImportFromCSV(const String& FName, TCSVDelimiters Delimiter,
   TDataTable New(nullptr);
   New.Resize(static_cast<Integer>(NC), static_cast<Integer>(NR));
   for (Integer c = 1; c <= NC; ++c)
-    if (Ix(c) + Skip < Heads.size()) New.FColName[Ix(c)] = TDTNameStr(Heads[Ix(c) + Skip]);
+    if (Ix(c) + Skip < Heads.size())
+      New.FColName[Ix(c)] = NameOf(Heads[Ix(c) + Skip], u"column name " + IntToStr(c));
   // New is the caller's nothing yet and has no handlers: its cells are set without events.
   const TMatrixDetach Detached(New);
   for (Integer r = 1; r <= NR; ++r) {
-    if (IncludeRowHeaders) New.FRowName[Ix(r)] = TDTNameStr(RowNames[Ix(r)]);
+    if (IncludeRowHeaders)
+      New.FRowName[Ix(r)] = NameOf(RowNames[Ix(r)], u"row name " + IntToStr(r));
     const std::size_t From = RowStart[Ix(r)], Count = RowStart[Ix(r) + 1] - From;
     for (Integer c = 1; c <= NC; ++c) {
       // A record shorter than the widest has empty fields at its end.

@@ -12,6 +12,7 @@
 #include "numerics/matrix/matrix_io.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/numtext.h"
 
 namespace kyt {
@@ -271,7 +272,11 @@ Integer TDataTable::ProcessXmlTag(TDTxmlTags Tag, typename Texts::TView Attribut
   using TView = typename Texts::TView;
   // The size comes first: everything after it is checked against it.
   if (Tag != xmlSize && Tag != xmlComment && Tag != xmlDataTableEndId && Stage.NC == 0) return -1;
-  auto Name = [&](TView C) { return StringToAnsi(XMLUnescape(T.Text(C))); };
+  // A name keeps the first MaxLength characters of the code page: a character among them that
+  // the code page lacks is named with its place, never read as '?'.
+  auto Name = [&](TView C, const String& Where, std::size_t Kept) {
+    return StringToAnsiChecked(XMLUnescape(T.Text(C)), Where, Kept);
+  };
   switch (Tag) {
     case xmlComment:
       Stage.Comment = RemoveControlChars(XMLUnescape(T.Text(Content)));
@@ -298,7 +303,10 @@ Integer TDataTable::ProcessXmlTag(TDTxmlTags Tag, typename Texts::TView Attribut
         const auto i = IntAttr(T, A, "ix");
         if (!i || !(Cols ? Stage.ColOk(*i) : Stage.RowOk(*i))) return false;  // cannot be placed
         if (Names) {
-          (Cols ? Stage.ColNames : Stage.RowNames).emplace_back(*i, TDTNameStr(Name(C)));
+          (Cols ? Stage.ColNames : Stage.RowNames)
+              .emplace_back(
+                  *i, TDTNameStr(Name(C, (Cols ? u"column name " : u"row name ") + IntToStr(*i),
+                                      TDTNameStr::MaxLength())));
           return true;
         }
         const auto v = IntText(T, C);
@@ -335,7 +343,12 @@ Integer TDataTable::ProcessXmlTag(TDTxmlTags Tag, typename Texts::TView Attribut
       const bool Ok = T.ForEachChild(Content, [&](TDTxmlTags k, TView A, TView C) {
         if (k != xmlVarIdentifier) return false;
         const auto i = IntAttr(T, A, "ix");
-        if (i && *i >= 0 && *i <= MaxNominalIx) Def.IDs.emplace_back(*i, TNominalIDStr(Name(C)));
+        // Identifiers of a column outside the table are passed over, as the column is.
+        if (i && *i >= 0 && *i <= MaxNominalIx && Stage.ColOk(*c))
+          Def.IDs.emplace_back(
+              *i,
+              TNominalIDStr(Name(C, u"identifier " + IntToStr(*i) + u" of column " + IntToStr(*c),
+                                 TNominalIDStr::MaxLength())));
         return true;
       });
       if (!Ok) return -1;

@@ -254,6 +254,51 @@ TEST(DataTableCSV, NamesAfterAByteOrderMarkAreUtf8) {
             "e");
 }
 
+// The names are 8-bit: a UTF-8 name holding a character the code page lacks is refused naming
+// it and its place, the table unchanged (it was read as '?'). What the code page holds, a
+// character beyond a name's 50 and the heading over the row names (neither is kept) are read.
+// Python: csv.reader on the file decoded as 'utf-8-sig' gives the fields; '\u4e2d'.encode(
+// 'cp1252') raises (U+4E2D), so does '\U0001F600' (U+1F600); '\u00e9\u20ac'.encode('cp1252')
+// == b'\xe9\x80', 'K\u00f6ln'.encode('cp1252') == b'K\xf6ln'; ('a' * 50 + '\u4e2d')[:50]
+// is 'a' * 50.
+TEST(DataTableCSV, Utf8NamesBeyondTheCodePageAreRefused) {
+  const std::string A50(50, 'a');
+  const struct {
+    std::string File;          // UTF-8 after the byte-order mark
+    const char *Code, *Where;  // the report; none: read, with these names
+    std::string Col, Row;
+  } Cases[] = {
+      {"n,a\xE4\xB8\xAD\r\nr,1\r\n", "U+4E2D", "column name 1", "", ""},
+      {"n,x\r\n\xF0\x9F\x98\x80,1\r\n", "U+1F600", "row name 1", "", ""},
+      {"n,\xC3\xA9\xE2\x82\xAC\r\nK\xC3\xB6ln,1\r\n", nullptr, nullptr, "\xE9\x80", "K\xF6ln"},
+      {"n," + A50 + "\xE4\xB8\xAD\r\nr,1\r\n", nullptr, nullptr, A50, "r"},
+      {"\xE4\xB8\xAD,x\r\nr,1\r\n", nullptr, nullptr, "x", "r"},
+  };
+  test::TempDir dir;
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.File);
+    dir.Put("u.csv", "\xEF\xBB\xBF" + c.File);
+    auto t = MakeTable({{5, 6}});
+    if (!c.Code) {
+      ASSERT_EQ(t->ImportFromCSV(dir.U("u.csv"), csvComma, true, true), 1);
+      EXPECT_EQ(t->ColName(1).Str(), c.Col);
+      EXPECT_EQ(t->RowName(1).Str(), c.Row);
+      EXPECT_EQ(t->Elem(1, 1), 1);
+      continue;
+    }
+    try {
+      t->ImportFromCSV(dir.U("u.csv"), csvComma, true, true);
+      ADD_FAILURE() << "no report";
+    } catch (const EConvertError& e) {
+      const std::string Message = StringToUtf8(e.Message());
+      EXPECT_NE(Message.find(c.Code), std::string::npos) << Message;
+      EXPECT_NE(Message.find(c.Where), std::string::npos) << Message;
+    }
+    EXPECT_EQ(StoredColumn(*t, 1), (std::vector<Double>{5, 6}));
+    EXPECT_EQ(t->ColName(1).Str(), "C-1");
+  }
+}
+
 // ---- sizes declared ahead of the data -------------------------------------------------------
 
 TEST(DataTableFiles, DeclaredSizesMustBeBackedByTheInput) {

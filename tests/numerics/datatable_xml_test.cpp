@@ -199,6 +199,73 @@ TEST(DataTableXml, StreamDeclaringUtf8IsReadAsUtf8) {
   }
 }
 
+// The names and identifiers are 8-bit: one holding a character the code page lacks, as UTF-8
+// bytes or a character reference, is refused naming it and its place, the table unchanged (it
+// was read as '?'); what the code page holds is read, and so are the identifiers of a column
+// outside the table, which are passed over. Python: xml.etree.ElementTree.fromstring of these
+// documents gives the texts '\u4e2d', '\U0001F600', '\u00e9\u20ac'; '\u4e2d'.encode('cp1252')
+// raises (U+4E2D), so does '\U0001F600' (U+1F600); '\u00e9\u20ac'.encode('cp1252') ==
+// b'\xe9\x80'.
+TEST(DataTableXml, NamesBeyondTheCodePageAreRefused) {
+  const struct {
+    std::string Body;          // UTF-8
+    const char *Code, *Where;  // the report; none: read
+  } Cases[] = {
+      {"<colnames><col ix=\"1\">a\xE4\xB8\xAD</col></colnames>", "U+4E2D", "column name 1"},
+      {"<colnames><col ix=\"1\">&#x4E2D;</col></colnames>", "U+4E2D", "column name 1"},
+      {"<rownames><row ix=\"1\">\xF0\x9F\x98\x80</row></rownames>", "U+1F600", "row name 1"},
+      {"<vardef col=\"1\" type=\"1\"><idf ix=\"2\">&#20013;</idf></vardef>", "U+4E2D",
+       "identifier 2 of column 1"},
+      {"<colnames><col ix=\"1\">\xC3\xA9\xE2\x82\xAC</col></colnames>"
+       "<vardef col=\"1\" type=\"1\"><idf ix=\"2\">&#xE9;&#x20AC;</idf></vardef>",
+       nullptr, nullptr},
+      {"<vardef col=\"2\" type=\"1\"><idf ix=\"2\">\xE4\xB8\xAD</idf></vardef>", nullptr, nullptr},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Body);
+    const std::string Doc =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<datatable sig=\"KYTLibSet\">\n<size columns=\"1\" rows=\"1\" />\n" +
+        c.Body +
+        "\n<datacells><cell c=\"1\" r=\"1\">7</cell></datacells>\n"
+        "</datatable>\n";
+    for (const bool FromStream : {false, true}) {
+      SCOPED_TRACE(FromStream);
+      auto t = MakeTable({{5, 6}});
+      TMemoryStream s;
+      s.WriteBuffer(Doc.data(), static_cast<Int64>(Doc.size()));
+      s.SetPosition(0);
+      Integer start = 1;
+      const auto Read = [&] {
+        return FromStream ? t->ReadFromXMLStream(s, u"")
+                          : t->ReadFromXMLString(Utf8ToString(Doc), start, u"");
+      };
+      if (!c.Code) {
+        ASSERT_TRUE(Read());
+        EXPECT_EQ(t->Elem(1, 1), 7);
+        if (c.Body.find("col ix") != std::string::npos) {
+          EXPECT_EQ(t->ColName(1).Str(), "\xE9\x80");
+          EXPECT_EQ(t->NominalID(1, 2).Str(), "\xE9\x80");
+        }
+        continue;
+      }
+      TTableRecorder rec(*t);
+      try {
+        Read();
+        ADD_FAILURE() << "no report";
+      } catch (const EConvertError& e) {
+        const std::string Message = StringToUtf8(e.Message());
+        EXPECT_NE(Message.find(c.Code), std::string::npos) << Message;
+        EXPECT_NE(Message.find(c.Where), std::string::npos) << Message;
+      }
+      EXPECT_TRUE(rec.Take().empty());
+      EXPECT_EQ(t->NrOfRows(), 2);
+      EXPECT_EQ(t->Elem(1, 2), 6);
+      EXPECT_EQ(t->ColName(1).Str(), "C-1");
+    }
+  }
+}
+
 TEST(DataTableXml, TextWrittenWithoutEscapingStillReads) {
   const String text =
       u"<datatable sig=\"KYTLibSet\" vers=\"1.0\" id=\"x\">\r\n"
