@@ -33,6 +33,8 @@ constexpr Integer NumPars = 11;  // parameters kept per row for ModelPar
 constexpr Double Big = static_cast<Double>(uc_MaxDouble);
 constexpr Double kMaxDouble = std::numeric_limits<Double>::max();
 constexpr Double kMinNormal = std::numeric_limits<Double>::min();
+// The largest conditioning of the Hoerl fit's scaled design that keeps 8 digits.
+constexpr Double kHoerlConditioning = 1e7;
 
 // Straight line v = d + k u by least squares about the means; R2 = Suv^2 / (Suu Svv), 1 when
 // v is constant. Const: all u are equal (no slope).
@@ -64,9 +66,11 @@ TLine LineOf(const detail::TDeviations& s) {
 // divided by a power of two near its largest magnitude (exact), so that columns of very
 // different size (x in metres beside a constant) do not look singular to the decomposition;
 // the coefficients are scaled back. Coefficients in c[0 .. p-1]; R2 is the squared correlation
-// of the targets and the fitted values.
+// of the targets and the fitted values; Conditioning, when given, the ratio of the largest to
+// the smallest singular value of the scaled design (rounding costs about as many digits).
 template <class C, class T>
-void DesignFit(Integer n, Integer p, C Col, T Target, TDoubleArray& c, Double& R2) {
+void DesignFit(Integer n, Integer p, C Col, T Target, TDoubleArray& c, Double& R2,
+               Double* Conditioning = nullptr) {
   TMatrix M(nullptr);
   M.Resize(p, n);
   TVector b(nullptr), x(nullptr);
@@ -85,7 +89,7 @@ void DesignFit(Integer n, Integer p, C Col, T Target, TDoubleArray& c, Double& R
     for (Integer j = 1; j <= p; ++j)
       M.SetVal(j, i, Col(j, i) / Unit[static_cast<std::size_t>(j - 1)]);
   Boolean NearSingular = false;
-  detail::SolveBySingValDecomp(&M, &b, &x, nullptr, NearSingular);
+  detail::SolveBySingValDecomp(&M, &b, &x, nullptr, NearSingular, Conditioning);
   c.assign(static_cast<std::size_t>(p), 0.0);
   for (Integer j = 1; j <= p; ++j)
     c[static_cast<std::size_t>(j - 1)] = x.GetVal(j) / Unit[static_cast<std::size_t>(j - 1)];
@@ -144,7 +148,7 @@ void TCurveFit::ClearModelParams() {
   FResids.clear();
   FModR2 = 0;
   FXShift = 0;
-  FPolyDegraded = false;
+  FDegraded = false;
   ResetPars(FModPars[0], 0.0);
   ResetPars(FModPars[1], -1.0);
 }
@@ -573,7 +577,7 @@ Boolean TCurveFit::PolyFit(Boolean IsCentred, Integer nOrder, TDoubleArray& kArr
   FModR2 = r * r;
   FRegMod = IsCentred ? rmCenteredPoly : rmPolynomial;
   if (IsCentred) FXShift = xShift;
-  FPolyDegraded = !IsCentred && (nearSingular || BigTerms > 1e8 * BigFit);
+  FDegraded = !IsCentred && (nearSingular || BigTerms > 1e8 * BigFit);
   FPolyOrder = m;
   FitQual = FModR2;
   NearSingular = nearSingular;
@@ -784,13 +788,14 @@ void TCurveFit::CalcHoerlFit(Double& k0, Double& k1, Double& k2, Double& FitQual
   // ln y = ln k0 + x ln k1 + k2 ln x; ln y as in CalcGaussFit.
   const TTransformed ly(Ln, FNumData, [&](Integer i) { return FData->GetVal(2, i); });
   TDoubleArray c;
+  Double Conditioning = 0;
   DesignFit(
       FNumData, 3,
       [&](Integer j, Integer i) {
         const Double x = FData->GetVal(1, i);
         return j == 1 ? 1.0 : (j == 2 ? x : std::log(x));
       },
-      [&](Integer i) { return ly(FData->GetVal(2, i)); }, c, FitQual);
+      [&](Integer i) { return ly(FData->GetVal(2, i)); }, c, FitQual, &Conditioning);
   c[0] += ly.Base;
   // k0 = exp(c0) and k1 = exp(c1) beyond the Double range (x very small: k1 = k^(1 / x unit))
   // or below its normal numbers cannot stand for the fit.
@@ -803,6 +808,9 @@ void TCurveFit::CalcHoerlFit(Double& k0, Double& k1, Double& k2, Double& FitQual
   k1 = a1;
   k2 = c[2];
   StoreModel(rmHoerl, {k0, k1, k2}, FitQual);
+  // x far from 0 beside its spread makes 1, x and ln x nearly collinear: rounding then costs
+  // the parameters more than the 8 digits CalcRegModel promises.
+  FDegraded = !(Conditioning <= kHoerlConditioning);
 }
 
 // ---- evaluation, dispatch, prediction ----------------------------------------------------------
@@ -935,7 +943,7 @@ Integer TCurveFit::CalcRegModel(TRegModel RegModel, Integer PolyOrder) {
     const Double x = FData->GetVal(1, i), y = FData->GetVal(2, i);
     FResids[static_cast<std::size_t>(i - 1)] = y - FittedValue(FRegMod, x, y);
   }
-  return FRegMod == rmPolynomial && FPolyDegraded ? -5 : 0;
+  return FDegraded ? -5 : 0;
 }
 
 Integer TCurveFit::Predict(TRegModel RegModel, Double XVal, Double p, Integer PolyOrder,

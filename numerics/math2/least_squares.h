@@ -11,10 +11,12 @@ namespace kyt::detail {
 // SingValDecomp, sets every singular value below 1E-14 of the largest to 0 (NearSingular
 // then becomes true; an exact 0 counts only when the largest is positive), and back-substitutes
 // with SingValEquSolve, which fills x and, when given, dev (both sized by the caller, n
-// elements). NearSingular starts false. False, with x and dev untouched, when the
-// decomposition fails (aborted, not converged) or A, b or x is null.
+// elements). NearSingular starts false. Conditioning, when given, receives the ratio of the
+// largest singular value to the smallest (infinity when that is 0) before any is dropped.
+// False, with x and dev untouched, when the decomposition fails (aborted, not converged) or
+// A, b or x is null.
 Boolean SolveBySingValDecomp(TMatrix* A, const TVector* b, TVector* x, TVector* dev,
-                             Boolean& NearSingular);
+                             Boolean& NearSingular, Double* Conditioning = nullptr);
 
 // SolveBySingValDecomp on contiguous storage, with the same results: A holds the m x n matrix
 // column by column (m values each, m >= n >= 1; overwritten by U, also when it fails), b m

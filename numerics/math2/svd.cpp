@@ -606,6 +606,13 @@ Boolean SingValEquSolve(const TMatrix* U, const TMatrix* V, const TVector* w, co
 
 Boolean SolveBySingValDecomp(TMatrix* A, const TVector* b, TVector* x, Boolean& NearSingular,
                              TVector* Dev) {
+  return detail::SolveBySingValDecomp(A, b, x, Dev, NearSingular);
+}
+
+namespace detail {
+
+Boolean SolveBySingValDecomp(TMatrix* A, const TVector* b, TVector* x, TVector* dev,
+                             Boolean& NearSingular, Double* Conditioning) {
   NearSingular = false;
   if (A == nullptr || b == nullptr || x == nullptr) return false;
   const Integer n = A->NrOfColumns();
@@ -614,16 +621,17 @@ Boolean SolveBySingValDecomp(TMatrix* A, const TVector* b, TVector* x, Boolean& 
   TVector w(nullptr);
   w.Resize(n);
   if (!SingValDecomp(A, &V, &w)) return false;
+  if (Conditioning != nullptr) {
+    Double wMax = 0, wMin = std::numeric_limits<Double>::infinity();
+    for (Integer j = 1; j <= n; ++j) {
+      wMax = std::max(wMax, w.GetVal(j));
+      wMin = std::min(wMin, w.GetVal(j));
+    }
+    *Conditioning = wMin > 0 ? wMax / wMin : std::numeric_limits<Double>::infinity();
+  }
   NearSingular = DropSmallValues(
       n, [&](Integer j) { return w.GetVal(j); }, [&](Integer j, Double v) { w.SetVal(j, v); });
-  return SingValEquSolve(A, &V, &w, b, x, Dev);
-}
-
-namespace detail {
-
-Boolean SolveBySingValDecomp(TMatrix* A, const TVector* b, TVector* x, TVector* dev,
-                             Boolean& NearSingular) {
-  return kyt::SolveBySingValDecomp(A, b, x, NearSingular, dev);
+  return SingValEquSolve(A, &V, &w, b, x, dev);
 }
 
 Boolean SolveColumnsBySingValDecomp(Double* A, Integer m, Integer n, const Double* b, Double* x,

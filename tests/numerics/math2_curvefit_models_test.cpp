@@ -823,6 +823,92 @@ TEST(CurveFitModels, PlainPolynomialFarFromZeroIsReported) {
   }
 }
 
+TEST(CurveFitModels, HoerlFarFromZeroIsReported) {
+  // x = offset + 1 + i/4 (i = 0 .. 9), y = 7 (x/x0)^2 exp(-(x - x0)/x0) with x0 = offset + 2
+  // rounded to Doubles. Reference: the least-squares fit of ln y = ln k0 + x ln k1 + k2 ln x to
+  // the exact Doubles in mpmath at 60 digits (QR). Far from 0 beside the spread of x the
+  // columns 1, x and ln x are nearly collinear, so that no Double result comes near the exact
+  // one (k2 = 2.00004 at 1E6, 16.4 at 1E9 exactly; ours gave other values with success): the
+  // fit reports -5 there and keeps the model.
+  struct Case {
+    Double Offset;
+    Double Y[10];
+    Integer Status;
+    Double K0, K1, K2;
+  };
+  const Case cases[] = {
+      {0,
+       {2.885262223725224, 3.978492149346644, 5.055850078207982, 6.072967490655023, 7.0,
+        7.8183709963354, 8.51813356484349, 9.095844048999274, 9.552857890473977, 9.89397296778071},
+       0,
+       4.7569931998033289,
+       0.60653065971263343,
+       2.0},
+      {1e2,
+       {6.931037252853259, 6.948340649736855, 6.965602310507318, 6.982822128918248, 7.0,
+        7.017135820052829, 7.034229486640063, 7.051280898581313, 7.068289955945693,
+        7.085256560045098},
+       0,
+       0.0018289093424787657,
+       0.99024398020088504,
+       2.0000000000009313},
+      {3e2,
+       {6.976782859075784, 6.98259432574037, 6.9884010074546286, 6.994202900206394, 7.0,
+        7.0057923028562445, 7.011579804812364, 7.017362501921997, 7.023140390255163,
+        7.028913465898225},
+       0,
+       0.00020863090215026309,
+       0.99669421789156007,
+       1.9999999999944305},
+      {1e3,
+       {6.993010487175142, 6.994758518633058, 6.996506114662524, 6.99825327515448, 7.0,
+        7.0017462890902955, 7.003492142316713, 7.005237559570733, 7.006982540743975,
+        7.008727085728191},
+       -5,
+       1.8952088638768043e-5,
+       0.99900249384836059,
+       1.9999999999780854},
+      {1e6,
+       {6.9999930000105, 6.999994750008531, 6.999996500006125, 6.999998250003281, 7.0,
+        7.000001749996281, 7.0000034999921255, 7.000005249987531, 7.0000069999825,
+        7.000008749977031},
+       -5,
+       1.9018401824231734e-11,
+       0.99999899996355346,
+       2.000038946668887},
+      {1e9,
+       {6.999999993, 6.99999999475, 6.9999999965, 6.99999999825, 7.0, 7.00000000175, 7.0000000035,
+        7.0000000052499995, 7.000000007, 7.00000000875},
+       -5,
+       1.279400678772718e-140,
+       0.99999998462028727,
+       16.379712876319523},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << t.Offset);
+    TCurveFit c(nullptr);
+    for (int i = 0; i < 10; ++i) c.EnterStatValue(t.Offset + 1 + i / 4.0, t.Y[i]);
+    Double k0 = 0, k1 = 0, k2 = 0, q = 0;
+    try {
+      c.CalcHoerlFit(k0, k1, k2, q);
+    } catch (const EKYTMath2Error&) {
+      EXPECT_NE(t.Status, 0);  // a failure is no success either
+      continue;
+    }
+    EXPECT_EQ(c.CalcRegModel(rmHoerl, 0), t.Status);
+    EXPECT_EQ(c.RegModel(), rmHoerl);  // kept
+    Double v = 7, pi = 7, ci = 7;
+    EXPECT_EQ(c.Predict(rmHoerl, t.Offset + 2, 0.95, 0, v, pi, ci), t.Status);
+    if (t.Status == 0) {
+      EXPECT_NEAR(k0, t.K0, 1e-8 * t.K0);
+      EXPECT_NEAR(k1, t.K1, 1e-8 * t.K1);
+      EXPECT_NEAR(k2, t.K2, 1e-8 * t.K2);
+    } else {
+      EXPECT_EQ(v + pi + ci, 21);  // untouched
+    }
+  }
+}
+
 TEST(CurveFitModels, PredictAgainstStatsmodels) {
   auto c = FitOf(test::kX, test::kY);
   Double v = 7, pi = 7, ci = 7;
