@@ -316,9 +316,9 @@ void TTreeNode::SetSelected(bool Value) {
 
 void TTreeNode::DeleteChildren() {
   if (FOwner->FRemoving > 0) {
-    // Asked by an OnDeletion handler: the children go once the removal under way is done.
-    for (TTreeNode* c = FFirstChild; c != nullptr; c = c->FNextSibling)
-      FOwner->FDeferred.push_back(c);
+    // Asked by an OnDeletion handler: the children go, and the node loses its button and
+    // expansion, once the removal under way is done.
+    FOwner->FDeferred.push_back({this, true});
     return;
   }
   FOwner->BeginUpdate();
@@ -506,7 +506,8 @@ void TTreeNodes::Removing(TTreeNode* Node) {
     }
     if (FOwner != nullptr) FOwner->NodeRemoving(n);
     // (after its OnDeletion, which may ask for this node's deletion too)
-    std::replace(FDeferred.begin(), FDeferred.end(), n, static_cast<TTreeNode*>(nullptr));
+    for (TDeferred& d : FDeferred)
+      if (d.Node == n) d.Node = nullptr;
     --FCount;
     n = next;
   }
@@ -573,7 +574,7 @@ void TTreeNodes::Resum() const {
 void TTreeNodes::Delete(TTreeNode* Node) {
   if (Node == nullptr || Node->FOwner != this) return;
   if (FRemoving > 0) {
-    FDeferred.push_back(Node);
+    FDeferred.push_back({Node, false});
     return;
   }
   TCustomTreeView* tv = FOwner;
@@ -636,11 +637,11 @@ void TTreeNodes::DeleteDeferred() {
       FDeferred.clear();
       Clear();
     } else {
-      // From the last asked for: the children DeleteChildren left here go last first, as
-      // DeleteChildren deletes them.
-      TTreeNode* n = FDeferred.back();
+      // From the last asked for.
+      const TDeferred d = FDeferred.back();
       FDeferred.pop_back();
-      if (n != nullptr) Delete(n);
+      if (d.Node == nullptr) continue;
+      d.ChildrenOnly ? d.Node->DeleteChildren() : Delete(d.Node);
     }
   }
 }
