@@ -321,12 +321,17 @@ void TTreeNode::DeleteChildren() {
     FOwner->FDeferred.push_back({this, true});
     return;
   }
-  FOwner->BeginUpdate();
+  TTreeNodes* owner = FOwner;
+  owner->BeginUpdate();
   struct End {
     TTreeNodes& N;
     ~End() { N.EndUpdate(); }
-  } end{*FOwner};
-  while (FChildRoot != nullptr) FOwner->Delete(GetLastChild());
+  } end{*owner};
+  // An OnDeletion handler may delete this node too: then nothing is left to do.
+  TTreeNode* self[1] = {this};
+  TTreeNodes::TWatch watch(*owner, self);
+  while (self[0] != nullptr && FChildRoot != nullptr) owner->Delete(GetLastChild());
+  if (self[0] == nullptr) return;
   FHasChildren = false;
   FExpanded = false;
   FOwner->SumsChanged(this);

@@ -539,6 +539,32 @@ TEST_F(TreeViewControl, DeleteChildrenFromOnDeletionEndsAsADirectCall) {
   }
 }
 
+// An OnDeletion handler that deletes the node whose children DeleteChildren is deleting ends
+// the call without touching the freed node, whether DeleteChildren was called directly or
+// asked for by the handler of another node's deletion. Tree: p with c1 c2, then x; c2's
+// handler deletes p. Left by hand: nothing, or x when p's children went directly.
+TEST_F(TreeViewControl, DeleteChildrenOfANodeItsHandlersDelete) {
+  for (const bool direct : {true, false}) {
+    SCOPED_TRACE(direct ? "direct" : "asked for while x is deleted");
+    TForm f;
+    auto* t = new TTreeView(&f);
+    t->SetParent(&f);
+    TTreeNodes& items = t->Items();
+    TTreeNode* p = items.Add(nullptr, u"p");
+    items.AddChild(p, u"c1");
+    items.AddChild(p, u"c2");
+    TTreeNode* x = items.Add(nullptr, u"x");
+    t->OnDeletion = [&](TObject*, TTreeNode* N) {
+      if (N->Text() == u"x") p->DeleteChildren();
+      if (N->Text() == u"c2") p->Delete();
+    };
+    direct ? p->DeleteChildren() : x->Delete();
+    EXPECT_EQ(items.Count(), direct ? 1 : 0);
+    EXPECT_EQ(t->VisibleNodes().size(), direct ? 1U : 0U);
+    delete t;  // before the handler's state goes
+  }
+}
+
 // A chain of nested nodes (each the only child of the one before) changed one node at a time
 // without BeginUpdate: the sums that number the nodes and rows are formed again a bounded number
 // of times per node, not once for every level above each change (which made a chain of n nodes
