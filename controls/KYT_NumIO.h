@@ -115,8 +115,9 @@
 // and "&"; with Shift the other digit keys and the main keyboard's minus, comma and point type
 // characters that are no part of a number ("(", "*", "_", "<", ">") and are refused like any
 // other key that enters nothing. Backspace, Delete, Home, End and the
-// arrows (with Shift they select from the caret, or extend the selection, as a drag does);
-// Ctrl+C and Ctrl+Insert copy the selection (also when read-only), Ctrl+X and
+// arrows (with Shift they select from the caret, or extend the selection, as a drag does;
+// without Shift Left and Up leave a selection at its start, Right and Down at its end);
+// Ctrl+C and Ctrl+Insert copy the selection (also when read-only; it stays), Ctrl+X and
 // Shift+Delete cut it, Ctrl+V and Shift+Insert paste the clipboard text, as in the desktop's
 // edit boxes. A key that
 // changes the text is checked, one that only moves the caret is not (so the caret moves in any

@@ -699,9 +699,11 @@ void TNumIO2::KeyDownNotification(Word Key) {
   // Shift with a key that moves the caret extends the selection from its anchor: the end of
   // the user's selection away from the caret, else the caret (the digit the field selected
   // itself in fixed point is no selection of the user's).
-  const Integer anchor = selected && !FOverwriteSel && FCaretPos == FSelBegin ? FSelEnd
-                         : selected && !FOverwriteSel                         ? FSelBegin
-                                                                              : FCaretPos;
+  const bool userSelected = selected && !FOverwriteSel;
+  const bool savedOverwriteSel = FOverwriteSel;
+  const Integer anchor = userSelected && FCaretPos == FSelBegin ? FSelEnd
+                         : userSelected                         ? FSelBegin
+                                                                : FCaretPos;
   bool extend = false;
   // The digit the field selected behind the caret is no selection of the user's for Backspace.
   const bool overwriteSel = FOverwriteSel && FInputFormat == itFixPoint && FCaretPos == FSelBegin &&
@@ -792,15 +794,25 @@ void TNumIO2::KeyDownNotification(Word Key) {
         FCaretPos = 0;
         extend = FKeyShifted;
         break;
+      // Without Shift, a selection of the user's is left at its start (end), as in the
+      // desktop's edit boxes; otherwise the caret moves one place.
       case VK_LEFT:
       case VK_UP:
-        if (FCaretPos > 0) --FCaretPos;
         extend = FKeyShifted;
+        if (userSelected && !extend) {
+          FCaretPos = FSelBegin;
+        } else if (FCaretPos > 0) {
+          --FCaretPos;
+        }
         break;
       case VK_RIGHT:
       case VK_DOWN:
-        if (FCaretPos < len) ++FCaretPos;
         extend = FKeyShifted;
+        if (userSelected && !extend) {
+          FCaretPos = FSelEnd;
+        } else if (FCaretPos < len) {
+          ++FCaretPos;
+        }
         break;
       case VK_DELETE:
         // Shift+Delete cuts, as in the desktop's edit boxes (nothing without a selection).
@@ -905,6 +917,12 @@ void TNumIO2::KeyDownNotification(Word Key) {
     FSelEnd = std::clamp(FSelEnd, 0, n);
     FSelBegin = std::clamp(FSelBegin, 0, FSelEnd);
     FOverwriteSel = overwriteSel;
+  } else if (copyKey) {
+    // Copying leaves the caret and the selection as they were.
+    FCaretPos = savedCaret;
+    FSelBegin = savedSelBegin;
+    FSelEnd = savedSelEnd;
+    FOverwriteSel = savedOverwriteSel;
   } else if (extend) {
     FSelBegin = std::min(anchor, FCaretPos);
     FSelEnd = std::max(anchor, FCaretPos);
@@ -914,9 +932,6 @@ void TNumIO2::KeyDownNotification(Word Key) {
     FSelBegin = FCaretPos;
     FSelEnd = std::min(FCaretPos + 1, n);
     FOverwriteSel = FSelBegin < FSelEnd;
-  } else if (copyKey) {
-    FSelEnd = std::clamp(FSelEnd, 0, n);
-    FSelBegin = FSelEnd;
   } else {
     // No selection is left: it is empty at the caret, where the caret keys moved it.
     FSelBegin = FSelEnd = FCaretPos;

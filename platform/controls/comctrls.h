@@ -236,9 +236,14 @@ class TTreeNodes {
   std::uint32_t FSeed = 0x9E3779B9u;  // the priorities' generator
   std::vector<std::span<TTreeNode*>> FWatched;
   // While OnDeletion handlers run (FRemoving > 0) the nodes being removed are still linked: a
-  // deletion or clear they ask for waits in FDeferred (nullptr once gone) or FClearDeferred.
+  // deletion (of a node, or of its children only) or clear they ask for waits in FDeferred
+  // (Node nullptr once gone) or FClearDeferred.
+  struct TDeferred {
+    TTreeNode* Node;
+    bool ChildrenOnly;
+  };
   Integer FRemoving = 0;
-  std::vector<TTreeNode*> FDeferred;
+  std::vector<TDeferred> FDeferred;
   bool FClearDeferred = false;
   // The nodes whose sums, and those of the levels above, wait for Resum.
   mutable std::vector<TTreeNode*> FStale;

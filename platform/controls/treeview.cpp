@@ -316,17 +316,22 @@ void TTreeNode::SetSelected(bool Value) {
 
 void TTreeNode::DeleteChildren() {
   if (FOwner->FRemoving > 0) {
-    // Asked by an OnDeletion handler: the children go once the removal under way is done.
-    for (TTreeNode* c = FFirstChild; c != nullptr; c = c->FNextSibling)
-      FOwner->FDeferred.push_back(c);
+    // Asked by an OnDeletion handler: the children go, and the node loses its button and
+    // expansion, once the removal under way is done.
+    FOwner->FDeferred.push_back({this, true});
     return;
   }
-  FOwner->BeginUpdate();
+  TTreeNodes* owner = FOwner;
+  owner->BeginUpdate();
   struct End {
     TTreeNodes& N;
     ~End() { N.EndUpdate(); }
-  } end{*FOwner};
-  while (FChildRoot != nullptr) FOwner->Delete(GetLastChild());
+  } end{*owner};
+  // An OnDeletion handler may delete this node too: then nothing is left to do.
+  TTreeNode* self[1] = {this};
+  TTreeNodes::TWatch watch(*owner, self);
+  while (self[0] != nullptr && FChildRoot != nullptr) owner->Delete(GetLastChild());
+  if (self[0] == nullptr) return;
   FHasChildren = false;
   FExpanded = false;
   FOwner->SumsChanged(this);
@@ -506,7 +511,8 @@ void TTreeNodes::Removing(TTreeNode* Node) {
     }
     if (FOwner != nullptr) FOwner->NodeRemoving(n);
     // (after its OnDeletion, which may ask for this node's deletion too)
-    std::replace(FDeferred.begin(), FDeferred.end(), n, static_cast<TTreeNode*>(nullptr));
+    for (TDeferred& d : FDeferred)
+      if (d.Node == n) d.Node = nullptr;
     --FCount;
     n = next;
   }
@@ -573,7 +579,7 @@ void TTreeNodes::Resum() const {
 void TTreeNodes::Delete(TTreeNode* Node) {
   if (Node == nullptr || Node->FOwner != this) return;
   if (FRemoving > 0) {
-    FDeferred.push_back(Node);
+    FDeferred.push_back({Node, false});
     return;
   }
   TCustomTreeView* tv = FOwner;
@@ -636,11 +642,11 @@ void TTreeNodes::DeleteDeferred() {
       FDeferred.clear();
       Clear();
     } else {
-      // From the last asked for: the children DeleteChildren left here go last first, as
-      // DeleteChildren deletes them.
-      TTreeNode* n = FDeferred.back();
+      // From the last asked for.
+      const TDeferred d = FDeferred.back();
       FDeferred.pop_back();
-      if (n != nullptr) Delete(n);
+      if (d.Node == nullptr) continue;
+      d.ChildrenOnly ? d.Node->DeleteChildren() : Delete(d.Node);
     }
   }
 }

@@ -821,8 +821,8 @@ TEST_F(NumIO2, PlainCaretKeysPutTheEmptySelectionAtTheCaret) {
       {"End, Left", false, {{VK_END}, {VK_LEFT}}, 3},
       {"Home", false, {{VK_END}, {VK_HOME}}, 0},
       {"Home, Right", false, {{VK_HOME}, {VK_RIGHT}}, 1},
-      {"Left from a selection", true, {{VK_LEFT}}, 2},
-      {"Right from a selection", true, {{VK_RIGHT}}, 4},
+      {"Left from a selection", true, {{VK_LEFT}}, 1},
+      {"Right from a selection", true, {{VK_RIGHT}}, 3},
       {"Home from a selection", true, {{VK_HOME}}, 0},
       {"End from a selection", true, {{VK_END}}, 4},
   };
@@ -1540,6 +1540,65 @@ TEST_F(NumIO2, ClipboardKeysAsInTheEditBox) {
   }
 }
 
+// Left, Right and the copy keys leave the caret and the selection where the platform's edit
+// box leaves them, after the same keys on the same text "1234": a selection 1..3 made
+// forwards (caret at 3) or backwards (caret at 1), or none (caret at 2). By hand: Left and
+// Right from a selection go to its start (1) and end (3) and select nothing; without one they
+// move one place; Ctrl+C and Ctrl+Insert change nothing.
+TEST_F(NumIO2, CaretKeysAndCopyAsInTheEditBox) {
+  struct TCase {
+    const char* Name;
+    std::vector<Key> Keys;  // after Home
+    Integer Caret, SelBegin, SelEnd;
+  };
+  const Key right{VK_RIGHT}, shiftRight{VK_RIGHT, {ssShift}}, shiftLeft{VK_LEFT, {ssShift}};
+  const std::vector<Key> forwards{right, shiftRight, shiftRight};
+  const std::vector<Key> backwards{right, right, right, shiftLeft, shiftLeft};
+  const std::vector<Key> none{right, right};
+  auto then = [](std::vector<Key> Keys, Key K) {
+    Keys.push_back(K);
+    return Keys;
+  };
+  const Key ctrlC{'C', {ssCtrl}}, ctrlInsert{VK_INSERT, {ssCtrl}};
+  const TCase cases[] = {
+      {"forwards, Left", then(forwards, {VK_LEFT}), 1, 1, 1},
+      {"forwards, Right", then(forwards, {VK_RIGHT}), 3, 3, 3},
+      {"backwards, Left", then(backwards, {VK_LEFT}), 1, 1, 1},
+      {"backwards, Right", then(backwards, {VK_RIGHT}), 3, 3, 3},
+      {"none, Left", then(none, {VK_LEFT}), 1, 1, 1},
+      {"none, Right", then(none, {VK_RIGHT}), 3, 3, 3},
+      {"forwards, Ctrl+C", then(forwards, ctrlC), 3, 1, 3},
+      {"backwards, Ctrl+C", then(backwards, ctrlC), 1, 1, 3},
+      {"forwards, Ctrl+Insert", then(forwards, ctrlInsert), 3, 1, 3},
+      {"backwards, Ctrl+Insert", then(backwards, ctrlInsert), 1, 1, 3},
+      {"none, Ctrl+C", then(none, ctrlC), 2, 2, 2},
+  };
+  TNumIO2& n = Add();
+  n.SetInputFormat(itInt);
+  auto* e = new TEdit(Form.get());
+  e->SetParent(Form.get());
+  e->SetBounds(8, 60, 200, 24);
+  ShowForm();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    n.SetText(u"1234");
+    n.SetFocus();
+    Desk().PressKey(VK_HOME);
+    for (const Key& k : c.Keys) Desk().PressKey(k.K, k.Shift);
+    e->SetText(u"1234");
+    e->SetFocus();
+    Desk().PressKey(VK_HOME);
+    for (const Key& k : c.Keys) Desk().PressKey(k.K, k.Shift);
+    EXPECT_EQ(e->CaretPos(), c.Caret);
+    EXPECT_EQ(e->SelStart(), c.SelBegin);
+    EXPECT_EQ(e->SelStart() + e->SelLength(), c.SelEnd);
+    EXPECT_EQ(n.CaretPos(), c.Caret);
+    EXPECT_EQ(n.SelBegin(), c.SelBegin);
+    EXPECT_EQ(n.SelEnd(), c.SelEnd);
+    EXPECT_EQ(Text8(n.Text()), "1234");
+  }
+}
+
 // The form's preview sees every key once, OnKeyDown, OnKeyPress and OnKeyUp of the field
 // fire, and Tab moves the focus exactly once (to the second of three fields).
 TEST_F(NumIO2, KeyPreviewAndTab) {
@@ -1854,7 +1913,14 @@ TEST_F(NumIO2, ShiftWithTheCaretKeysSelectsAsADragDoes) {
        4,
        3,
        "4"},
-      {"a plain key ends the selection", itFloat, u"12345", {Home, SEnd, Left}, -1, -1, 4, "old"},
+      {"a plain Left ends the selection at its start",
+       itFloat,
+       u"12345",
+       {Home, SEnd, Left},
+       -1,
+       -1,
+       0,
+       "old"},
       {"fixed point, caret in the decimals",
        itFixPoint,
        u"3.25",

@@ -489,6 +489,82 @@ TEST_F(TreeViewControl, OnDeletionCannotReviveTheNodesGoing) {
   }
 }
 
+// DeleteChildren asked for by an OnDeletion handler runs once the removal is done and leaves
+// the node as a direct call does: no children, no button, collapsed, its rows gone. Tree: p
+// (expanded, HasChildren set) with c1 c2 c3, then x; the handler runs when x or c1 is
+// deleted. Left by hand: p and x (x gone when it was the one deleted), one row each.
+TEST_F(TreeViewControl, DeleteChildrenFromOnDeletionEndsAsADirectCall) {
+  struct TState {
+    bool HasChildren, Expanded;
+    Integer Count, Rows;
+  };
+  struct TCase {
+    const char* Deleted;  // the node whose deletion runs the handler; "" for a direct call
+    TState Want;
+  };
+  const TCase cases[] = {
+      {"", {false, false, 2, 2}}, {"x", {false, false, 1, 1}}, {"c1", {false, false, 2, 2}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string("deleted ") + c.Deleted);
+    TForm f;
+    auto* t = new TTreeView(&f);
+    t->SetParent(&f);
+    TTreeNodes& items = t->Items();
+    TTreeNode* p = items.Add(nullptr, u"p");
+    std::map<std::string, TTreeNode*> byName{{"p", p}};
+    for (const char* name : {"c1", "c2", "c3"})
+      byName[name] = items.AddChild(p, Utf8ToString(name));
+    byName["x"] = items.Add(nullptr, u"x");
+    p->SetHasChildren(true);  // a button kept even without children, until DeleteChildren
+    p->Expand(false);
+    const std::string deleted = c.Deleted;
+    t->OnDeletion = [&](TObject*, TTreeNode* N) {
+      if (StringToUtf8(N->Text()) == deleted) p->DeleteChildren();
+    };
+    if (deleted.empty()) {
+      p->DeleteChildren();
+    } else {
+      byName[deleted]->Delete();
+    }
+    const TState got{p->HasChildren(), p->Expanded(), items.Count(),
+                     static_cast<Integer>(t->VisibleNodes().size())};
+    EXPECT_EQ(got.HasChildren, c.Want.HasChildren);
+    EXPECT_EQ(got.Expanded, c.Want.Expanded);
+    EXPECT_EQ(got.Count, c.Want.Count);
+    EXPECT_EQ(got.Rows, c.Want.Rows);
+    // A child added afterwards is hidden under the collapsed node, as after a direct call.
+    items.AddChild(p, u"later");
+    EXPECT_EQ(static_cast<Integer>(t->VisibleNodes().size()), c.Want.Rows);
+    delete t;  // before the handler's state goes
+  }
+}
+
+// An OnDeletion handler that deletes the node whose children DeleteChildren is deleting ends
+// the call without touching the freed node, whether DeleteChildren was called directly or
+// asked for by the handler of another node's deletion. Tree: p with c1 c2, then x; c2's
+// handler deletes p. Left by hand: nothing, or x when p's children went directly.
+TEST_F(TreeViewControl, DeleteChildrenOfANodeItsHandlersDelete) {
+  for (const bool direct : {true, false}) {
+    SCOPED_TRACE(direct ? "direct" : "asked for while x is deleted");
+    TForm f;
+    auto* t = new TTreeView(&f);
+    t->SetParent(&f);
+    TTreeNodes& items = t->Items();
+    TTreeNode* p = items.Add(nullptr, u"p");
+    items.AddChild(p, u"c1");
+    items.AddChild(p, u"c2");
+    TTreeNode* x = items.Add(nullptr, u"x");
+    t->OnDeletion = [&](TObject*, TTreeNode* N) {
+      if (N->Text() == u"x") p->DeleteChildren();
+      if (N->Text() == u"c2") p->Delete();
+    };
+    direct ? p->DeleteChildren() : x->Delete();
+    EXPECT_EQ(items.Count(), direct ? 1 : 0);
+    EXPECT_EQ(t->VisibleNodes().size(), direct ? 1U : 0U);
+    delete t;  // before the handler's state goes
+  }
+}
+
 // A chain of nested nodes (each the only child of the one before) changed one node at a time
 // without BeginUpdate: the sums that number the nodes and rows are formed again a bounded number
 // of times per node, not once for every level above each change (which made a chain of n nodes
