@@ -161,6 +161,32 @@ TEST(OtherPrograms, DocumentsInMemoryHoldingANulAreRefused) {
   }
 }
 
+// A document that names no coding qualifies from a pipe as it does from a file and a stream:
+// read as UTF-8 when its bytes are valid UTF-8 (ElementTree reads the UTF-8 form without its
+// declaration to the id "Pé"), else as Windows-1252 (the Latin-1 form without its declaration,
+// whose byte E9 is é there).
+TEST(OtherPrograms, UndeclaredReportListsQualifyFromAPipe) {
+  for (const char* Form : {"utf8", "latin1"}) {
+    SCOPED_TRACE(Form);
+    TMemoryStream m;
+    m.LoadFromFile(
+        Utf8ToString(std::string(KYT_TEST_DATA_DIR) + "/pyfiles/et_replist_" + Form + ".xml"));
+    std::string Bytes(reinterpret_cast<const char*>(m.Memory()),
+                      static_cast<std::size_t>(m.Size()));
+    Bytes.erase(0, Bytes.find("?>\n") + 3);
+    const test::TempDir Dir;
+    Dir.Put("r.xml", Bytes);
+    for (const char* Id : {"P\u00E9", "P"}) {
+      SCOPED_TRACE(Id);
+      const bool Want = std::string_view(Id) != "P";
+      EXPECT_EQ(CheckIfValidReplist(Dir.U("r.xml"), Utf8ToString(Id)), Want);
+      const test::TFilledPipe Pipe(Bytes);
+      TFileStream p(Pipe.Name(), fmOpenRead);
+      EXPECT_EQ(CheckIfValidReplist(p, Utf8ToString(Id)), Want);
+    }
+  }
+}
+
 using OtherProgramsView = testing_util::ControlsTest;
 
 // A pipe has no position: every XML reader of a stream of the controls (the routines named
