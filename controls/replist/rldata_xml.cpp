@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "controls/KYT_replist.h"
 #include "controls/replist/replist_detail.h"
@@ -93,15 +95,28 @@ Boolean CheckIfValidReplist(TStream& InStream, const String& DataID) {
   const String want = LowerCase(StripLTBlanks(DataID));
   String id, line;
   bool atEnd = false, utf8 = false;
-  // A document that names no coding is read as the readers read it, where the stream has a
-  // position to look ahead from (a pipe is taken line by line in the code page).
+  const auto NextLine = [&] {
+    const String lowBytes = ReadLnStream(InStream, atEnd, 0, TStreamText::LowByte);
+    return std::string(lowBytes.begin(), lowBytes.end());  // one byte a character
+  };
+  // A document that names no coding is read as the readers read it. A pipe has no position to
+  // look ahead from: its lines up to the root's end tag are held and looked at instead.
+  std::vector<std::string> held;
   try {
     utf8 = UnnamedUtf8Document(InStream, kRoot);
   } catch (const EStreamError&) {
+    TMemoryStream head;
+    while (!atEnd) {
+      held.push_back(NextLine());
+      head.Write(held.back().data(), static_cast<Int64>(held.back().size()));
+      head.Write("\n", 1);
+      if (LowerCase(AnsiToString(held.back())).find(u"</" + String(kRoot)) != String::npos) break;
+    }
+    head.Seek(0, soBeginning);
+    utf8 = UnnamedUtf8Document(head, kRoot);
   }
-  while (!atEnd) {
-    const String lowBytes = ReadLnStream(InStream, atEnd, 0, TStreamText::LowByte);
-    const std::string bytes(lowBytes.begin(), lowBytes.end());  // one byte a character
+  for (std::size_t i = 0; i < held.size() || !atEnd; ++i) {
+    const std::string bytes = i < held.size() ? held[i] : NextLine();
     if (!DecodeXMLLine(bytes, utf8, line)) return false;
     if (detail::IsRepListRootLine(line, want, id)) return true;
   }

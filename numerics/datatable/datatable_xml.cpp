@@ -498,6 +498,10 @@ Boolean TDataTable::ReadFromXMLText(StringView InString, Integer& StartAt, const
   StringView Content, Attributes;
   bool Closed = true;
   detail::ReadNextTagView(InString, At, TagList(), Attributes, Content, &Closed);
+  // A NUL as it stands is no XML character (the suite writes it as &#0;): the element is
+  // refused, as the root search of a file or stream refuses it.
+  if (Attributes.find(u'\0') != StringView::npos || Content.find(u'\0') != StringView::npos)
+    return false;
   StartAt = static_cast<Integer>(At + 1);
   // A text that ends before the table's end tag holds a cut table.
   return Closed && TakeXmlContent(Content, TCharTexts{});

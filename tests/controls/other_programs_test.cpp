@@ -8,12 +8,14 @@
 // the values the script put there.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "controls/KYT_replist.h"
+#include "numerics/KYT_datatable.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 #include "platform/rtl/strings.h"
@@ -79,6 +81,109 @@ TEST(OtherPrograms, ElementTreeReportListFilesRead) {
         std::string_view(Form) == "latin1" ? AnsiToString(Bytes) : Utf8ToString(Bytes),
         u"P\u00E9"));
     ExpectScriptList(t);
+  }
+}
+
+// A NUL as it stands is no XML character (ElementTree.fromstring refuses "<a>x\0y</a>" as not
+// well-formed): every reader of a document held in memory refuses it, in the root's attributes
+// or its content, and leaves the object as it was; the suite writes the character as "&#0;",
+// which reads.
+TEST(OtherPrograms, DocumentsInMemoryHoldingANulAreRefused) {
+  const auto Bytes = [](const auto& Obj, auto Write) {
+    TMemoryStream m;
+    Write(Obj, m);
+    return std::string(reinterpret_cast<const char*>(m.Memory()),
+                       static_cast<std::size_t>(m.Size()));
+  };
+  const auto WriteList = [](const TRLData& d, TStream& m) { d.WriteToXMLStream(m, true, u"L"); };
+  const auto WriteTable = [](const TDataTable& d, TStream& m) {
+    d.WriteToXMLStream(m, true, 6, u"L");
+  };
+  TRLData List(nullptr);
+  List.SetNrOfColumns(2);
+  List.SetNrOfRows(1);
+  List.SetElem(1, 1, u"ab");
+  TDataTable Table(nullptr);
+  Table.Resize(2, 1);
+  Table.SetColName(1, "ab");
+  const std::string ListDoc = Bytes(List, WriteList), TableDoc = Bytes(Table, WriteTable);
+  const struct {
+    const char* Reader;
+    std::string Doc;
+    // Reads Doc into a fresh object; true when read, and Before/After its written form.
+    std::function<bool(const std::string& Doc, std::string& Before, std::string& After)> Read;
+  } Readers[] = {
+      {"TRLData::ReadFromXMLString", ListDoc,
+       [&](const std::string& Doc, std::string& Before, std::string& After) {
+         TRLData d(nullptr);
+         d.SetNrOfColumns(1);
+         d.SetNrOfRows(1);
+         d.SetElem(1, 1, u"old");
+         Before = Bytes(d, WriteList);
+         const bool Ok = d.ReadFromXMLString(AnsiToString(Doc), u"L");
+         After = Bytes(d, WriteList);
+         return Ok;
+       }},
+      {"TDataTable::ReadFromXMLString", TableDoc,
+       [&](const std::string& Doc, std::string& Before, std::string& After) {
+         TDataTable d(nullptr);
+         d.Resize(1, 3);
+         Before = Bytes(d, WriteTable);
+         Integer StartAt = 1;
+         const bool Ok = d.ReadFromXMLString(AnsiToString(Doc), StartAt, u"L");
+         After = Bytes(d, WriteTable);
+         return Ok;
+       }},
+  };
+  for (const auto& R : Readers) {
+    SCOPED_TRACE(R.Reader);
+    std::string Before, After;
+    ASSERT_TRUE(R.Read(R.Doc, Before, After));
+    EXPECT_EQ(After, R.Doc);
+    const std::size_t Root = R.Doc.find(" id=");
+    const std::size_t Content = R.Doc.find(">ab<");
+    ASSERT_NE(Root, std::string::npos);
+    ASSERT_NE(Content, std::string::npos);
+    const struct {
+      const char* Where;
+      std::string Doc;
+      bool Reads;
+    } Cases[] = {
+        {"raw NUL in the root's start tag", std::string(R.Doc).insert(Root, 1, '\0'), false},
+        {"raw NUL in the content", std::string(R.Doc).insert(Content + 2, 1, '\0'), false},
+        {"&#0; in the content", std::string(R.Doc).insert(Content + 2, "&#0;"), true},
+    };
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(C.Where);
+      EXPECT_EQ(R.Read(C.Doc, Before, After), C.Reads);
+      if (!C.Reads) EXPECT_EQ(After, Before);
+    }
+  }
+}
+
+// A document that names no coding qualifies from a pipe as it does from a file and a stream:
+// read as UTF-8 when its bytes are valid UTF-8 (ElementTree reads the UTF-8 form without its
+// declaration to the id "Pé"), else as Windows-1252 (the Latin-1 form without its declaration,
+// whose byte E9 is é there).
+TEST(OtherPrograms, UndeclaredReportListsQualifyFromAPipe) {
+  for (const char* Form : {"utf8", "latin1"}) {
+    SCOPED_TRACE(Form);
+    TMemoryStream m;
+    m.LoadFromFile(
+        Utf8ToString(std::string(KYT_TEST_DATA_DIR) + "/pyfiles/et_replist_" + Form + ".xml"));
+    std::string Bytes(reinterpret_cast<const char*>(m.Memory()),
+                      static_cast<std::size_t>(m.Size()));
+    Bytes.erase(0, Bytes.find("?>\n") + 3);
+    const test::TempDir Dir;
+    Dir.Put("r.xml", Bytes);
+    for (const char* Id : {"P\u00E9", "P"}) {
+      SCOPED_TRACE(Id);
+      const bool Want = std::string_view(Id) != "P";
+      EXPECT_EQ(CheckIfValidReplist(Dir.U("r.xml"), Utf8ToString(Id)), Want);
+      const test::TFilledPipe Pipe(Bytes);
+      TFileStream p(Pipe.Name(), fmOpenRead);
+      EXPECT_EQ(CheckIfValidReplist(p, Utf8ToString(Id)), Want);
+    }
   }
 }
 
