@@ -241,9 +241,22 @@ void TStringList::Assign(TPersistent* Source) {
   TPersistent::Assign(Source);
 }
 
+namespace {
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::u16string_view kUtf8MarkChars =
+    u"\u00EF\u00BB\u00BF";  // the mark read as 8-bit text
+}  // namespace
+
 void TStringList::LoadFromStream(TStream* Stream) {
   Fetched();
   const std::vector<Byte> bytes = detail::ReadRestOfStream(*Stream);
+  const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (all.starts_with(kUtf8Mark)) {
+    // Other programs' UTF-8 with its byte-order mark: the mark goes, the rest is UTF-8 where it
+    // is well formed (an older writer's code-page bytes otherwise).
+    SetText(Utf8OrAnsiToString(all.substr(kUtf8Mark.size())));
+    return;
+  }
   // Split the bytes, then make each line's characters from its bytes at once.
   auto lines = SplitLines(reinterpret_cast<const char*>(bytes.data()), bytes.size(),
                           [](const char* p, std::size_t n) {
@@ -262,7 +275,13 @@ namespace {
 // EConvertError naming it and its line (1-based), before anything is written.
 AnsiString CodePageBytes(const TStringList& List) {
   for (Integer i = 0; i < List.Count(); ++i) CheckCodePageText(List[i], u"line " + IntToStr(i + 1));
-  return StringToAnsi(List.Text());
+  const String text = List.Text();
+  // A text whose first characters are the byte-order mark's three bytes read as 8-bit text would
+  // be taken for UTF-8 when read back: such a text is written as UTF-8 behind the mark instead,
+  // which reads back the same.
+  if (StringView(text).starts_with(kUtf8MarkChars))
+    return AnsiString(kUtf8Mark) + StringToUtf8(text);
+  return StringToAnsi(text);
 }
 
 void WriteBytes(TStream& Stream, const AnsiString& Bytes) {

@@ -6,7 +6,10 @@
 // items are in CompareText order (after Sort, or kept so by a sorted list box) it searches by
 // halves. Text joins the lines with CR LF after each
 // line; assigning Text splits at CR LF, LF or CR. Files are read and written as 8-bit
-// Windows-1252 text (LoadFromFile raises EFOpenError, SaveToFile EFCreateError or EWriteError;
+// Windows-1252 text; a file that begins with UTF-8's byte-order mark is read as UTF-8 without
+// it (bytes that are not well-formed UTF-8 as Windows-1252), and a list whose text begins with
+// the mark's three characters is written as UTF-8 behind the mark, so that it reads back the
+// same (LoadFromFile raises EFOpenError, SaveToFile EFCreateError or EWriteError;
 // a SaveToFile that fails, on a full disk say, leaves the file as it was: WriteFileWhole). A
 // line holding a character the code page cannot hold makes SaveToFile and SaveToStream raise
 // EConvertError naming the character (U+XXXX) and the line, before anything is written.

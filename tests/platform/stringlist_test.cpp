@@ -262,6 +262,60 @@ TEST(StringList, StreamsUseTheCodePage) {
   EXPECT_EQ(r.Text(), u"\u00E4\r\n");
 }
 
+// Files of other programs that begin with UTF-8's byte-order mark (Python's 'utf-8-sig',
+// spreadsheets, editors). Expected lines: bytes.decode('utf-8-sig').splitlines() in Python, or
+// for bytes that are not UTF-8 behind the mark, the rest decoded as cp1252.
+TEST(StringList, AByteOrderMarkReadsTheRestAsUtf8) {
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    std::vector<String> Lines;
+  };
+  const TCase Cases[] = {
+      {"utf-8 behind the mark",
+       "\xEF\xBB\xBF"
+       "caf\xC3\xA9 \xE2\x82\xAC\r\nb\n",
+       {u"caf\u00E9 \u20AC", u"b"}},
+      {"a character beyond the code page", "\xEF\xBB\xBF\xE4\xB8\xAD\r", {u"\u4E2D"}},
+      {"the mark alone", "\xEF\xBB\xBF", {}},
+      {"code-page bytes behind the mark",
+       "\xEF\xBB\xBF"
+       "caf\xE9",
+       {u"caf\u00E9"}},
+      {"no mark: the code page", "caf\xC3\xA9", {u"caf\u00C3\u00A9"}},
+  };
+  for (const TCase& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    TMemoryStream m;
+    m.WriteBuffer(c.Bytes.data(), static_cast<Int64>(c.Bytes.size()));
+    m.SetPosition(0);
+    TStringList l;
+    l.LoadFromStream(&m);
+    std::vector<String> got;
+    for (Integer i = 0; i < l.Count(); ++i) got.push_back(l[i]);
+    EXPECT_EQ(got, c.Lines);
+  }
+}
+
+// A list whose text begins with the mark's three characters read as 8-bit text is written so
+// that it reads back the same (as UTF-8 behind the mark), through a file and a stream.
+TEST(StringList, ATextBeginningWithTheMarksCharactersReadsBackTheSame) {
+  test::TempDir dir;
+  TStringList l;
+  l.Add(u"\u00EF\u00BB\u00BFx");
+  l.Add(u"caf\u00E9 \u20AC");
+  l.SaveToFile(dir.U("mark.txt"));
+  TStringList r;
+  r.LoadFromFile(dir.U("mark.txt"));
+  EXPECT_EQ(r.Text(), l.Text());
+  TMemoryStream m;
+  l.SaveToStream(&m);
+  m.SetPosition(0);
+  TStringList s;
+  s.LoadFromStream(&m);
+  EXPECT_EQ(s.Text(), l.Text());
+}
+
 // The 8-bit writers of the platform: lists, string streams and text files.
 std::vector<test::TCodePageTrial> CodePageTrials() {
   const auto ListOf = [](const String& Text) {
