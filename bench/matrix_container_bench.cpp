@@ -267,12 +267,13 @@ void BM_IntGrowByOne(benchmark::State& State, bool ByRows) {
   BM_MatrixGrowByOne<kyt::TIntMatrix>(State, ByRows);
 }
 
-void BM_MatrixRemoveColumn(benchmark::State& State) {
+// The first column (or the middle one) of an (n+1) x n matrix removed.
+void BM_MatrixRemoveColumn(benchmark::State& State, bool Middle) {
   const auto n = static_cast<Integer>(State.range(0));
   TMatrix m(nullptr);
   m.Resize(n + 1, n);
   for (auto _ : State) {
-    m.RemoveColumn(1);
+    m.RemoveColumn(Middle ? n / 2 : 1);
     State.PauseTiming();
     m.Resize(n + 1, n);
     State.ResumeTiming();
@@ -290,18 +291,6 @@ void BM_TableInsertColumnMiddle(benchmark::State& State) {
     t.InsertColumn(n / 2);
     State.PauseTiming();
     t.RemoveColumn(n / 2);
-    State.ResumeTiming();
-  }
-}
-
-void BM_MatrixRemoveColumnMiddle(benchmark::State& State) {
-  const auto n = static_cast<Integer>(State.range(0));
-  TMatrix m(nullptr);
-  m.Resize(n + 1, n);
-  for (auto _ : State) {
-    m.RemoveColumn(n / 2);
-    State.PauseTiming();
-    m.Resize(n + 1, n);
     State.ResumeTiming();
   }
 }
@@ -341,11 +330,13 @@ BENCHMARK(BM_TableInsertColumnMiddle)
     ->Name("TDataTable.InsertColumn(n/2) n x n/ours")
     ->Arg(2000)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MatrixRemoveColumnMiddle)
+BENCHMARK_CAPTURE(BM_MatrixRemoveColumn, middle, true)
     ->Name("TMatrix.RemoveColumn(n/2) (n+1) x n/ours")
     ->Arg(2000)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MatrixRemoveColumn)->Name("TMatrix.RemoveColumn(1)/ours")->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_MatrixRemoveColumn, first, false)
+    ->Name("TMatrix.RemoveColumn(1)/ours")
+    ->Apply(Sizes);
 BENCHMARK(BM_TableInsertRow)->Name("TDataTable.InsertRow(1) 20 columns/ours")->Arg(100000);
 BENCHMARK(BM_MatrixSetVal)->Name("TMatrix.SetVal/ours")->Apply(Sizes);
 BENCHMARK(BM_VectorsSetCell)->Name("TMatrix.SetVal/peer:std::vector")->Apply(Sizes);
