@@ -409,8 +409,8 @@ class TGeoMap : public TCustomControl {
   void SaveMap(const String& FileName, const String& DataID);
   // Renames the image file within its folder (Name reduced to file-name characters, without
   // path and extension; the extension stays). False, nothing changed, when there is no image
-  // file, the name is empty, the file is missing, the new name belongs to another file or the
-  // rename fails.
+  // file, the name is empty or holds a NUL or a lone surrogate, the file is missing, the new
+  // name belongs to another file or the rename fails.
   Boolean RenameMapImg(const String& Name);
   // Empties calibration, model, caption, map name, image size and mouse trace; landmarks stay.
   void Clear();

@@ -15,6 +15,7 @@
 #include "platform/graphics/images.h"
 #include "platform/graphics/printer.h"
 #include "platform/rtl/math.h"
+#include "platform/rtl/strings.h"
 #include "platform/sys/files.h"
 #include "platform/sys/system.h"
 
@@ -469,6 +470,8 @@ void TGeoMap::SaveMap(const String& FileName, const String& DataID) {
 }
 
 Boolean TGeoMap::RenameMapImg(const String& Name) {
+  // A NUL or a lone surrogate would become '_' below and rename to a name nobody gave.
+  if (Name.find(u'\0') != String::npos || HasLoneSurrogate(Name)) return false;
   String bare = ReduceStringToFN83CompliantChars(ExtractFileName(Name));
   bare = bare.substr(0, bare.size() - ExtractFileExt(bare).size());
   if (FMapImgName.empty() || bare.empty() || !FileExists(FMapImgName)) return false;

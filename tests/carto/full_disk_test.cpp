@@ -24,8 +24,8 @@ std::unique_ptr<TGeoMap> CalibratedMap() {
   return m;
 }
 
-// A database of one town outside the folder that the check watches (made before the disk is
-// full).
+// A database of one town and one BLOB (entry 2) outside the folder that the check watches
+// (made before the disk is full).
 TGeoDB& OwnDatabase() {
   static const test::TempDir Dir;
   static const std::unique_ptr<TGeoDB> Db = [] {
@@ -33,6 +33,9 @@ TGeoDB& OwnDatabase() {
     db->SetName(u"GeoDB");
     db->SetDBName(Dir.U("own"));
     db->AddTown("town", 0, 0, {48, 11}, 0, 0, 0);
+    const std::string Blob = "the BLOB's bytes";
+    db->AddBLOB(u"note.txt", 0, 0, 0, 0, 0, 0, 0, 0, 0, TMetaInfo(), Blob.data(),
+                static_cast<Integer>(Blob.size()));
     return db;
   }();
   return *Db;
@@ -40,6 +43,12 @@ TGeoDB& OwnDatabase() {
 
 const std::vector<test::TFullDiskCase> kCases = {
     {"TGeoDB::ExportDataDebug", Raising([](const String& f) { OwnDatabase().ExportDataDebug(f); }),
+     [](const String&) { (void)OwnDatabase(); }},
+    {"TGeoDB::RetrieveBLOB",
+     [](const String& f) {
+       TMetaInfo m;
+       return !OwnDatabase().RetrieveBLOB(2, f, m);
+     },
      [](const String&) { (void)OwnDatabase(); }},
     {"TGeoMap::SaveCalDataAsXML",
      Raising([](const String& f) { CalibratedMap()->SaveCalDataAsXML(f, u"cal"); })},
@@ -67,6 +76,7 @@ const std::map<std::string, std::string> kNotWriters = {
     {"TGeoDB::ReplaceBLOB", "reads the file it stores in the database"},
     {"TGeoMap::SetCalibDataFile", "reads the calibration file it names"},
     {"TGeoMap::SetMapImgFile", "reads the picture it names"},
+    {"TGeoMap::RenameMapImg", "renames the map's picture within its folder; writes no bytes"},
     {"TGeoAtlas::RegisterMap", "reads the map's calibration file"},
 };
 

@@ -4,6 +4,8 @@
 // its failure, and nothing may change.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "carto/KYT_GeoDB.h"
 #include "carto/KYT_geoatlas.h"
 #include "carto/KYT_geomap.h"
@@ -49,7 +51,8 @@ void MakeDatabase(const String& Base) {
   db.AddTown("town", 0, 0, {48, 11}, 0, 0, 0);
 }
 
-// A database outside the victim's folder, for the routines that change one.
+// A database outside the victim's folder, for the routines that change one or write from one:
+// a town and a BLOB (entry 2).
 struct TOwnDatabase {
   test::TempDir Dir;
   TGeoDB Db;
@@ -57,6 +60,9 @@ struct TOwnDatabase {
     Db.SetName(u"GeoDB");
     Db.SetDBName(Dir.U("own"));
     Db.AddTown("town", 0, 0, {48, 11}, 0, 0, 0);
+    const std::string Blob = "the BLOB's bytes";
+    Db.AddBLOB(u"note.txt", 0, 0, 0, 0, 0, 0, 0, 0, 0, TMetaInfo(), Blob.data(),
+               static_cast<Integer>(Blob.size()));
   }
 };
 
@@ -126,6 +132,30 @@ const std::vector<TNulCase> kCases = {
          return false;
        });
      }},
+    {"TGeoDB::RetrieveBLOB",
+     [](const TNulNames& N) {
+       TOwnDatabase o;
+       TMetaInfo mi;
+       return WriterRefuses(N, [&](const String& F) { return !o.Db.RetrieveBLOB(2, F, mi); });
+     },
+     nullptr,
+     {{TBadName::Empty, "the entry's own name in the current folder, as the header says"}}},
+    {"TGeoMap::RenameMapImg",
+     [](const TNulNames& N) {
+       // The picture lies beside the victim, so that a rename to any name would show.
+       TBitmap b(5, 2);
+       b.SaveToFile(N.Dir().U("picture.bmp"));
+       auto m = Map();
+       m->SetMapImgFile(N.Dir().U("picture.bmp"));
+       const bool refused = !m->RenameMapImg(N.File());
+       if (refused) std::filesystem::remove(N.Dir().Path("picture.bmp"));
+       return refused;
+     },
+     nullptr,
+     {{TBadName::FolderForFile, "a bare name: the picture takes it within its own folder"},
+      {TBadName::MissingParent,
+       "a bare name: the folders before it are dropped, as the header "
+       "says"}}},
     {"TGeoMap::CreateAndLoadEmptyMap",
      [](const TNulNames& N) {
        return WriterRefuses(N, [](const String& F) {

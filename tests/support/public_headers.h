@@ -301,15 +301,16 @@ inline std::set<std::string> DerivedClasses(const std::set<std::string>& Package
 
 // Every routine of the packages' installed headers that takes the name of a file or folder, as
 // "Class::Name": one with a String or StringView parameter named for a name (...FileName...,
-// FName, ...Dir..., ...Directory..., ...Path..., ...Folder..., OldName, NewName, Source, Dest,
-// Mask), or one named for a file or folder (...File..., ...FName..., ...Dir..., ...Path...,
-// ...Folder..., DBName) that takes a String or StringView and no open text file or stream.
+// FName, ...Dir..., ...Directory..., ...Path... or ...path..., ...Folder..., OldName, NewName,
+// Source, Dest, Mask), or one named for a file or folder or for renaming one (...File...,
+// ...FName..., ...Dir..., ...Path..., ...Folder..., DBName, Rename...) that takes a String or
+// StringView and no open text file or stream.
 inline std::set<std::string> FileNameRoutines(const std::set<std::string>& Packages) {
   static const std::regex param(
-      R"(\b(String|StringView)\s*&?\s*(\w*(FileName|FName|Dir|Directory|Path|Folder)\w*|)"
+      R"(\b(String|StringView)\s*&?\s*(\w*(FileName|FName|Dir|Directory|Path|path|Folder)\w*|)"
       R"(OldName|NewName|Source|Dest|Mask)\b)");
   static const std::regex text(R"(\b(String|StringView)\b)");
-  static const std::regex named(R"(File|FName|Dir|Path|Folder|DBName)");
+  static const std::regex named(R"(File|FName|Dir|Path|Folder|DBName|Rename)");
   static const std::regex open(R"(\b(TextFile|TStream)\s*&)");
   std::set<std::string> found;
   for (const TDeclaration& d : Declarations(InstalledHeaders(Packages)))
