@@ -1,9 +1,11 @@
 // Copying, deleting, trashing, scanning and directory tests.
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "core/KYT_filesys.h"
@@ -321,9 +323,19 @@ bool DirExists(StringView Path) {
 
 bool DirEmpty(StringView Dir) {
   if (Dir.empty()) return true;  // no folder: not the current one
-  for (const TSearchRec& e : ListEntries(IncludeTrailingPathDelimiter(Dir) + u"*", faAnyFile))
-    if (!IsDotOrDotDot(e.Name)) return false;
-  return true;
+  // Every entry counts, also one that the search leaves out (a name that is no UTF-8 text or
+  // holds a '\\'): a folder holding only such a file is not empty.
+  const std::string Native = NativeFileName(Dir);
+  DIR* d = Native.empty() ? nullptr : ::opendir(Native.c_str());
+  if (d == nullptr) return true;
+  bool Empty = true;
+  while (const dirent* e = ::readdir(d))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+      Empty = false;
+      break;
+    }
+  ::closedir(d);
+  return Empty;
 }
 
 bool DirIsReadOnly(StringView Dir) {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include "platform/classes/streams.h"
@@ -384,8 +385,9 @@ Integer FindNext(TSearchRec& F) {
     struct dirent* e = ::readdir(st->Dir);
     if (e == nullptr) return errno != 0 ? errno : ENOENT;
     // A name whose bytes are no UTF-8 text has no String form: decoded with U+FFFD it would
-    // lead to another entry or to none, so it is not listed.
-    if (!IsValidUtf8(e->d_name)) continue;
+    // lead to another entry or to none, so it is not listed. Nor is a name holding a '\':
+    // every path routine reads it as a separator, so "a\b" would act on the file b in a.
+    if (!IsValidUtf8(e->d_name) || std::strchr(e->d_name, '\\') != nullptr) continue;
     String name = Utf8ToString(e->d_name);
     if (!MatchesMask(name, st->Mask)) continue;
     std::string full = st->DirPath + e->d_name;

@@ -16,8 +16,9 @@
 // mask's file-name part ('*' any run, '?' one character, ASCII letters compared without case;
 // a mask ending in ".*" also matches a name without a point, so "*.*" matches every name).
 // Entries with faHidden, faSysFile or faDirectory are listed only when the attribute mask
-// includes them. Names are reported as stored on disk; a name whose bytes are not UTF-8 is not
-// listed (no String names that entry). "." and ".." are listed like any other directory entry.
+// includes them. Names are reported as stored on disk; a name whose bytes are not UTF-8, or
+// that holds a '\', is not listed (no String names that entry: '\' is a separator here). "."
+// and ".." are listed like any other directory entry.
 //
 // Times: TFileTime counts 100-nanosecond units since 1601-01-01 00:00 UTC. The creation time
 // is the birth time where the file system records one, otherwise the last-write time;

@@ -296,6 +296,25 @@ TEST(ScanFilesToStrList, LeavesOutNamesThatAreNotUtf8) {
   EXPECT_EQ(d.Get("s/\xFF.txt"), "latin-1");
 }
 
+// A name holding a backslash (made by another program) was listed, and every routine given the
+// listed name read the backslash as a separator: DeleteFiles("s/*.txt") deleted s/x/y.txt, a
+// file in a subfolder that the mask does not reach, and the file listed stayed.
+TEST(ScanFilesToStrList, LeavesOutNamesHoldingABackslash) {
+  TempDir d;
+  const test::ScopedEnv Data("XDG_DATA_HOME", d.Path("data").c_str());  // the trash inside d
+  d.Dir("s/x");
+  d.Put("s/x\\y.txt", "backslash");
+  d.Put("s/x/y.txt", "the other file");
+  TStringList l;
+  ScanFilesToStrList(d.U("s/*.txt"), false, &l, nullptr);
+  EXPECT_EQ(l.Count(), 0);
+  EXPECT_EQ(CountFiles(d.U("s/*.txt"), false, nullptr), 0);
+  EXPECT_EQ(DeleteFiles(d.U("s/*.txt")), 0);
+  EXPECT_EQ(MoveToRecycleBin(d.U("s/*.txt")), 0);
+  EXPECT_EQ(d.Get("s/x/y.txt"), "the other file");
+  EXPECT_EQ(d.Get("s/x\\y.txt"), "backslash");
+}
+
 TEST(FileSysFiles, SetAllFilenameCaseAndFileDetect) {
   TempDir d;
   d.Dir("c/Sub");
@@ -332,6 +351,22 @@ TEST(FileSysDirs, ExistsEmptyAndReadOnly) {
   EXPECT_TRUE(DirEmpty(d.U("e")));
   EXPECT_FALSE(DirEmpty(d.U("f")));
   EXPECT_TRUE(DirEmpty(d.U("missing")));
+  // A folder holding one entry that no String names (bytes that are not UTF-8, a backslash,
+  // a folder so named) is not empty: the search leaves them out, DirEmpty said true.
+  for (const char* Entry : {"\xFF.txt", "x\\y",
+                            "\xFF\xFE"
+                            "bad/",
+                            "\\/"}) {
+    SCOPED_TRACE(Entry);
+    const std::string Name(Entry);
+    d.Dir("g");
+    if (Name.back() == '/')
+      d.Dir("g/" + Name);
+    else
+      d.Put("g/" + Name, "");
+    EXPECT_FALSE(DirEmpty(d.U("g")));
+    fs::remove_all(d.Path("g"));
+  }
   EXPECT_FALSE(DirIsReadOnly(d.U("e")));
   EXPECT_TRUE(DirEmpty(d.U("e")));  // the probe is gone again
   EXPECT_TRUE(DirIsReadOnly(d.U("missing")));

@@ -137,13 +137,17 @@ TEST(SysFiles, FindFirstHonoursAttributeMaskAndListsStoredNames) {
 
 // A name whose bytes are not UTF-8 (a Latin-1 byte 0xFF) was listed as "\uFFFD.txt", the name
 // of the file beside it that really holds U+FFFD (UTF-8 EF BF BD): that file was listed twice,
-// and a caller acting on the first entry acted on it. Such a name is not listed.
-TEST(SysFiles, FindFirstLeavesOutNamesThatAreNotUtf8) {
+// and a caller acting on the first entry acted on it. Such a name is not listed. Nor is a name
+// holding a backslash (made by another program): "a\b" was listed, and every routine given it
+// acted on the file b in the folder a.
+TEST(SysFiles, FindFirstLeavesOutNamesThatAreNotUtf8OrHoldABackslash) {
   TempDir d;
   d.Put("\xFF.txt", "latin-1");
   d.Put("\xEF\xBF\xBD.txt", "utf-8");
   d.Put("ok.txt", "");
   d.Put("\xFF\xFE", "");
+  d.Put("x\\y.txt", "backslash");
+  d.Put("\\", "backslash alone");
   std::vector<String> names;
   TSearchRec f;
   for (Integer e = FindFirst(d.U("*"), faAnyFile, f); e == 0; e = FindNext(f))
