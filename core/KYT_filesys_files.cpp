@@ -226,9 +226,10 @@ bool IsSameOrBelowPath(StringView Inner, StringView Outer, bool IgnoreCase) {
 // ----------------------------------------------------------------------------------------
 
 Int64 GetFileSize(StringView FileName) {
-  String full = ExpandFileName(FileName);
-  if (!FileExists(full)) return -1;
-  return FileSizeOf(full);
+  // The name as given: expanded, a relative one would name no file (or another one) where
+  // the current folder has no name.
+  if (!FileExists(FileName)) return -1;
+  return FileSizeOf(FileName);
 }
 
 Integer DeleteFiles(StringView Mask) {

@@ -156,7 +156,13 @@ String ExpandFileName(StringView FileName) {
   for (Char& c : s)
     if (c == u'\\') c = u'/';
   if (s.empty()) return GetCurrentDir();
-  if (s[0] != u'/') s = IncludeTrailingPathDelimiter(GetCurrentDir()) + s;
+  if (s[0] != u'/') {
+    // Without a name of the current folder ("" from GetCurrentDir) the relative name would
+    // be taken from the root ("/" + s) or from a folder of a similar name: it names no file.
+    const String Current = GetCurrentDir();
+    if (Current.empty()) return String();
+    s = IncludeTrailingPathDelimiter(Current) + s;
+  }
   bool trailing = s.back() == u'/';
   std::vector<String> parts;
   std::size_t i = 0;
@@ -184,7 +190,11 @@ String CanonicalFileName(StringView FileName) {
   String abs(FileName);
   for (Char& c : abs)
     if (c == u'\\') c = u'/';
-  if (abs.empty() || abs[0] != u'/') abs = IncludeTrailingPathDelimiter(GetCurrentDir()) + abs;
+  if (abs.empty() || abs[0] != u'/') {
+    const String Current = GetCurrentDir();
+    if (Current.empty()) return String();  // as ExpandFileName: no name of the current folder
+    abs = IncludeTrailingPathDelimiter(Current) + abs;
+  }
   // Resolve the longest existing prefix with realpath and append the rest as text.
   String head = abs;
   String tail;
@@ -192,6 +202,8 @@ String CanonicalFileName(StringView FileName) {
     while (head.size() > 1 && head.back() == u'/') head.pop_back();
     char buf[PATH_MAX];
     if (::realpath(NativeFileName(head).c_str(), buf) != nullptr) {
+      // A link into a folder whose name is not UTF-8: no String names the file it leads to.
+      if (!IsValidUtf8(buf)) return String();
       String r = Utf8ToString(buf);
       return tail.empty() ? r : ExpandFileName(IncludeTrailingPathDelimiter(r) + tail);
     }
@@ -295,6 +307,9 @@ String GetCurrentDir() {
     if (errno != ERANGE) return String();
     buf.resize(buf.size() * 2);
   }
+  // A folder whose name is not UTF-8 has no String: spelt with U+FFFD it would name another
+  // folder (or none).
+  if (!IsValidUtf8(buf.data())) return String();
   return Utf8ToString(buf.data());
 }
 

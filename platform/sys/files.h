@@ -65,10 +65,12 @@ String IncludeTrailingPathDelimiter(StringView Path);
 String ExcludeTrailingPathDelimiter(StringView Path);
 // Absolute path: relative paths are taken from the current directory, "." and ".." and
 // repeated separators are resolved as text (symbolic links are not resolved), and '/' is the
-// separator. A trailing separator is kept.
+// separator. A trailing separator is kept. A relative path gives "" (no file) while the
+// current directory has no name (GetCurrentDir gives "").
 String ExpandFileName(StringView FileName);
 // The absolute path with every symbolic link resolved, as far as the leading part exists;
-// components that do not exist are appended as text.
+// components that do not exist are appended as text. "" (no file) for a relative path while
+// the current directory has no name, and where the resolved path is not UTF-8 text.
 String CanonicalFileName(StringView FileName);
 // Matches Name against a wildcard mask (see Search above).
 bool MatchesMask(StringView Name, StringView Mask);
@@ -89,7 +91,9 @@ bool RenameFile(StringView OldName, StringView NewName);
 bool CreateDir(StringView Dir);
 bool ForceDirectories(StringView Dir);  // with every missing parent
 bool RemoveDir(StringView Dir);         // an empty directory
-String GetCurrentDir();                 // without a trailing separator (except "/")
+// Without a trailing separator (except "/"); "" when the directory has no name that a String
+// can hold: removed meanwhile, or named with bytes that are not UTF-8.
+String GetCurrentDir();
 bool SetCurrentDir(StringView Dir);
 // Creates a new file exclusively (never opening an existing one); false when it exists or
 // cannot be created. The file is empty and closed.

@@ -315,6 +315,24 @@ TEST(ScanFilesToStrList, LeavesOutNamesHoldingABackslash) {
   EXPECT_EQ(d.Get("s/x\\y.txt"), "backslash");
 }
 
+// In a current folder whose name is not UTF-8, GetFileSize("f") gave the size of the file "f"
+// in the folder of the name's U+FFFD spelling beside it, and MoveToRecycleBin("f") trashed that
+// file. The size is that of the file named; trashing, which needs the full name, is refused.
+TEST(FileSysFiles, RelativeNamesInACurrentFolderWhoseNameIsNotUtf8) {
+  using Nameless = test::ScopedNamelessCurrentDir;
+  TempDir d;
+  const test::ScopedEnv Data("XDG_DATA_HOME", d.Path("data").c_str());
+  {
+    const Nameless Cwd(d, Nameless::NotUtf8);
+    ASSERT_TRUE(Cwd.Entered);
+    EXPECT_EQ(GetFileSize(u"f"), static_cast<Int64>(std::string(Nameless::kInside).size()));
+    EXPECT_EQ(MoveToRecycleBin(u"f"), 0);
+    EXPECT_EQ(MoveToRecycleBin(u"*"), 0);
+  }
+  EXPECT_EQ(d.Get(std::string(Nameless::kNotUtf8Folder) + "/f"), Nameless::kInside);
+  EXPECT_EQ(d.Get(std::string(Nameless::kSimilarFolder) + "/f"), Nameless::kSimilar);
+}
+
 TEST(FileSysFiles, SetAllFilenameCaseAndFileDetect) {
   TempDir d;
   d.Dir("c/Sub");

@@ -11,6 +11,8 @@
 
 #include "platform/rtl/strings.h"
 #include "platform/sys/files.h"
+#include "platform/sys/system.h"
+#include "tests/support/current_dir.h"
 #include "tests/support/kyt_test.h"
 
 namespace kyt {
@@ -157,6 +159,42 @@ TEST(SysFiles, FindFirstLeavesOutNamesThatAreNotUtf8OrHoldABackslash) {
   EXPECT_EQ(names, (std::vector<String>{u"ok.txt", u"\uFFFD.txt"}));
   // Nothing matches when the only candidate file has no UTF-8 name.
   EXPECT_EQ(FindFirst(d.U("??"), 0, f), ENOENT);
+}
+
+// A current folder that no String names (its name is not UTF-8, or it was removed) has no
+// absolute form: GetCurrentDir spelt the first with U+FFFD, the name of the folder beside it,
+// and ExpandFileName("f") made "/f" of the second, so that a routine that expands a relative
+// name acted on a file elsewhere (MoveToTrash("f") trashed the other folder's file). Both give
+// "" now, which names no file; the relative name itself still acts where it stands.
+TEST(SysFiles, ACurrentFolderWithoutANameExpandsNoRelativeName) {
+  using Nameless = test::ScopedNamelessCurrentDir;
+  for (const Nameless::TKind Kind : {Nameless::NotUtf8, Nameless::Removed}) {
+    SCOPED_TRACE(Kind == Nameless::NotUtf8 ? "not UTF-8" : "removed");
+    TempDir d;
+    const test::ScopedEnv Data("XDG_DATA_HOME", d.Path("data").c_str());
+    {
+      const Nameless Cwd(d, Kind);
+      ASSERT_TRUE(Cwd.Entered);
+      EXPECT_EQ(GetCurrentDir(), u"");
+      EXPECT_EQ(ExpandFileName(u""), u"");
+      EXPECT_EQ(ExpandFileName(u"f"), u"");
+      EXPECT_EQ(ExpandFileName(u"tmp"), u"");
+      EXPECT_EQ(CanonicalFileName(u"f"), u"");
+      EXPECT_EQ(ExpandFileName(u"/a/./b/../c"), u"/a/c");
+      EXPECT_FALSE(MoveToTrash(u"f"));
+      EXPECT_EQ(FileExists(u"f"), Kind == Nameless::NotUtf8);
+    }
+    if (Kind == Nameless::NotUtf8) {
+      EXPECT_EQ(d.Get(std::string(Nameless::kNotUtf8Folder) + "/f"), Nameless::kInside);
+      EXPECT_EQ(d.Get(std::string(Nameless::kSimilarFolder) + "/f"), Nameless::kSimilar);
+    }
+  }
+  // A link into such a folder: no String names the file it leads to.
+  TempDir d;
+  d.Dir(Nameless::kNotUtf8Folder);
+  d.Dir(Nameless::kSimilarFolder);
+  fs::create_directory_symlink(Nameless::kNotUtf8Folder, d.Path("link"));
+  EXPECT_EQ(CanonicalFileName(d.U("link/f")), u"");
 }
 
 TEST(SysFiles, CreateRenameDelete) {
