@@ -299,6 +299,9 @@ class TRLData : public TComponent {
   Boolean ReadFromOpenXMLFile(TextFile& F, const String& DataID);
   // Opens, reads and closes FName; file errors pass to the caller.
   Boolean LoadFromXMLFile(const String& FName, const String& DataID);
+  // A list its readers would refuse (beyond the store's limits above) raises EKYTRLDataError
+  // "Component "<Name>": the sizes C x R exceed what the readers of the file take." before
+  // anything is written.
   void WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const String& DataID) const;
   void WriteToXMLStream(TStream& OutStream, Boolean CreateHeader, const String& DataID) const;
   // Creates FName and writes the document with the header; file errors pass to the caller.
@@ -348,6 +351,8 @@ class TRLData : public TComponent {
   Boolean ReadXMLFrom(Source& S, const String& DataID, TStreamText Coding);
   void TakeOverXML(TXMLDocument& Doc);
   void WriteXML(TXMLWriter& W, Boolean CreateHeader, const String& DataID) const;
+  // Raises the size error of the writers for a list its readers would refuse.
+  void CheckXMLSize() const;
 
   String FComment;
   std::vector<TNameStrType> FColName;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -512,9 +513,13 @@ class TStringArray : public TComponent {
   //     <numrows>3</numrows>
   //     <cell c="1" r="2">text</cell>     (one per non-empty cell, in the shown row order)
   //   </strarray>
-  // Texts are escaped (& < > "); attributes and the sort order are not stored.
+  // Texts are escaped (& < > "); attributes and the sort order are not stored. A table its
+  // reader would refuse (beyond MaxXMLColumns columns or MaxXMLCells cells, see below) raises
+  // EKYTDStructError "Class TStringArray: the sizes C x R exceed what the readers of the file
+  // take (...)" before anything is written.
   void WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const String& DataID);
-  // Creates FName and writes the element with the header. File errors pass.
+  // Creates FName and writes the element with the header. File errors pass; a size as above
+  // raises before the file is touched.
   void SaveAsXMLFile(const String& FName, const String& DataID);
   // Reads up to the next strarray element with the suite's signature and the identifier DataID
   // and takes the table from it: the dimensions from numcols and numrows, the texts from the
@@ -535,6 +540,12 @@ class TStringArray : public TComponent {
   // rows of one column).
   static constexpr Integer MaxXMLColumns = 1 << 20;
   static constexpr Int64 MaxXMLCells = Int64{1} << 28;
+  // Whether a table of Cols columns and Rows rows lies within those limits (a count below 1
+  // counts as 1), as every reader of the element checks it.
+  static bool XMLSizeAllowed(Int64 Cols, Int64 Rows) {
+    return Cols <= MaxXMLColumns && Rows <= INT32_MAX &&
+           (std::max<Int64>(Cols, 1) + 1) * std::max<Int64>(Rows, 1) <= MaxXMLCells;
+  }
   Boolean ReadFromOpenXMLFile(TextFile& F, const String& DataID);
   // Opens FName, reads as ReadFromOpenXMLFile does and closes it. File errors pass.
   Boolean LoadFromXMLFile(const String& FName, const String& DataID);

@@ -54,9 +54,20 @@ String ContentHead(const TXMLTagScanner& Scan, std::string_view Content, std::si
   }
 }
 
+// A table of Cols x Rows that the readers refuse is not written.
+void CheckXMLSize(Integer Cols, Integer Rows) {
+  if (TStringArray::XMLSizeAllowed(Cols, Rows)) return;
+  throw EKYTDStructError(u"Class TStringArray: the sizes " + IntToStr(Cols) + u" x " +
+                         IntToStr(Rows) + u" exceed what the readers of the file take (at most " +
+                         IntToStr(TStringArray::MaxXMLColumns) + u" columns and " +
+                         IntToStr(TStringArray::MaxXMLCells) +
+                         u" cells of (columns + 1) times rows).");
+}
+
 }  // namespace
 
 void TStringArray::WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const String& DataID) {
+  CheckXMLSize(FNCol, FNRow);
   TXMLWriter w(F);
   w.WriteHeader(CreateHeader, u"TStringArray");
   w.WriteRootStart(kRootTag, DataID);
@@ -73,6 +84,7 @@ void TStringArray::WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const S
 }
 
 void TStringArray::SaveAsXMLFile(const String& FName, const String& DataID) {
+  CheckXMLSize(FNCol, FNRow);
   TextFile f;
   f.AssignFile(FName);
   f.Rewrite();
@@ -111,7 +123,7 @@ Boolean TStringArray::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
           if (!n) return false;
           (ix == satNumCols ? nc : nr) = *n;
         }
-        if (nc > MaxXMLColumns || (static_cast<Int64>(nc) + 1) * nr > MaxXMLCells) return false;
+        if (!XMLSizeAllowed(nc, nr)) return false;
         sized = true;
         cells.clear();
         break;

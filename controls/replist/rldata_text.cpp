@@ -112,12 +112,6 @@ void WriteFileText(const String& FName, const String& Text) {
       FName, [&](TStream& f) { f.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size())); });
 }
 
-// The store's limits for a table of Cols columns and Rows rows.
-bool WithinStoreLimits(Int64 Cols, Int64 Rows) {
-  return Cols <= TStringArray::MaxXMLColumns && Rows <= 2147483647 &&
-         (std::max<Int64>(Cols, 1) + 1) * std::max<Int64>(Rows, 1) <= TStringArray::MaxXMLCells;
-}
-
 }  // namespace
 
 // ---- CSV --------------------------------------------------------------------------------------
@@ -141,7 +135,7 @@ Integer TRLData::ImportCSV(const String& FName, TCSVDelimiters Delimiter,
   std::size_t width = heads.size();
   for (const auto& r : records) width = std::max(width, r.size());
   const auto nr = static_cast<Int64>(records.size());
-  if (!WithinStoreLimits(static_cast<Int64>(width), nr)) return -2;
+  if (!TStringArray::XMLSizeAllowed(static_cast<Int64>(width), nr)) return -2;
 
   {
     detail::TDetachedChange detached(*Strings);
@@ -235,7 +229,7 @@ Integer TRLData::LoadLinesFromFile(Integer Column, Integer FirstRow, const Strin
     return -1;
   }
   const Int64 last = static_cast<Int64>(FirstRow) + static_cast<Int64>(lines.size()) - 1;
-  if (!WithinStoreLimits(FNrOfCols, last)) return -2;
+  if (!TStringArray::XMLSizeAllowed(FNrOfCols, last)) return -2;
   {
     detail::TDetachedChange detached(*Strings);
     if (last > FNrOfRows) {

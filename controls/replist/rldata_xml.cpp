@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/KYT_replist.h"
+#include "controls/detail/controls_common.h"
 #include "controls/replist/replist_detail.h"
 #include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
@@ -125,7 +126,15 @@ Boolean CheckIfValidReplist(TStream& InStream, const String& DataID) {
 
 // ---- writing ----------------------------------------------------------------------------------
 
+void TRLData::CheckXMLSize() const {
+  if (TStringArray::XMLSizeAllowed(FNrOfCols, FNrOfRows)) return;
+  throw EKYTRLDataError(detail::ComponentMessage(
+      *this, u"the sizes " + IntToStr(FNrOfCols) + u" x " + IntToStr(FNrOfRows) +
+                 u" exceed what the readers of the file take."));
+}
+
 void TRLData::WriteXML(TXMLWriter& W, Boolean CreateHeader, const String& DataID) const {
+  CheckXMLSize();
   W.WriteHeader(CreateHeader, u"TRLData");
   W.WriteRootStart(kRoot, DataID);
   W.WriteTextElement(kIndent, RepListXmlTags[xmlNumCols], IntToStr(FNrOfCols));
@@ -164,6 +173,7 @@ void TRLData::WriteToXMLStream(TStream& OutStream, Boolean CreateHeader,
 }
 
 void TRLData::SaveAsXMLFile(const String& FName, const String& DataID) const {
+  CheckXMLSize();
   TextFile f;
   f.AssignFile(FName);
   f.Rewrite();
@@ -193,9 +203,7 @@ struct TRLData::TXMLDocument {
   bool Valid() const {
     if (!NumCols || !NumRows || *NumCols < 0 || *NumRows < 0) return false;
     const Int64 nc = *NumCols, nr = *NumRows;
-    if (nc > TStringArray::MaxXMLColumns || nr > 2147483647 ||
-        (std::max<Int64>(nc, 1) + 1) * std::max<Int64>(nr, 1) > TStringArray::MaxXMLCells)
-      return false;
+    if (!TStringArray::XMLSizeAllowed(nc, nr)) return false;
     auto colsIn = [nc](const std::vector<TColumnText>& v) {
       return std::all_of(v.begin(), v.end(),
                          [nc](const auto& e) { return e.Col >= 1 && e.Col <= nc; });

@@ -369,6 +369,23 @@ TEST(RLData, InsertRemoveAndCopyRows) {
   EXPECT_EQ(Stored(*d, 0, 1), "");
 }
 
+// A list wider than its readers take (the store's 2^20 columns) was written, and its own
+// readers refused the file. Every writer refuses it before anything is written (the widest
+// table the readers take is written and read back in the store's own check).
+TEST(RLData, AListTheReadersRefuseIsNotWritten) {
+  const test::TempDir d;
+  d.Put("l.xml", "previous");
+  TRLData l;
+  l.SetNrOfColumns(TStringArray::MaxXMLColumns + 1);
+  ASSERT_EQ(l.NrOfColumns(), TStringArray::MaxXMLColumns + 1);
+  l.SetNrOfRows(1);
+  EXPECT_THROW(l.SaveAsXMLFile(d.U("l.xml"), u"l"), EKYTRLDataError);
+  EXPECT_EQ(d.Get("l.xml"), "previous");
+  TMemoryStream s;
+  EXPECT_THROW(l.WriteToXMLStream(s, true, u"l"), EKYTRLDataError);
+  EXPECT_EQ(s.Size(), 0);
+}
+
 TEST(RLData, FillAndClear) {
   auto d = MakeList({u"A", u"B"}, {{u"x", u""}, {u"", u"y"}});
   d->SetColCheckMode(2, cmBox);

@@ -134,6 +134,40 @@ TEST(TStringArrayXML, SeveralElementsInOneFileAndMissingIds) {
   EXPECT_THROW(r.LoadFromXMLFile(Utf8ToString(path), u"B"), EInOutError);
 }
 
+// A table wider than its readers take (2^20 columns) was written, and its own reader refused
+// the file. The writers refuse it before anything is written; the widest table the readers take
+// is written and read back.
+TEST(TStringArrayXML, ATableTheReaderRefusesIsNotWritten) {
+  const test::TempDir d;
+  const struct {
+    Integer Cols;
+    bool Written;
+  } cases[] = {{TStringArray::MaxXMLColumns, true}, {TStringArray::MaxXMLColumns + 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Cols);
+    d.Put("t.xml", "previous");
+    TStringArray a;
+    ASSERT_TRUE(a.Resize(c.Cols, 1));
+    a.SetString(c.Cols, 1, "last");
+    if (!c.Written) {
+      EXPECT_THROW(a.SaveAsXMLFile(d.U("t.xml"), u"t"), EKYTDStructError);
+      EXPECT_EQ(d.Get("t.xml"), "previous");
+      TextFile f;
+      f.AssignFile(d.U("open.xml"));
+      f.Rewrite();
+      EXPECT_THROW(a.WriteToOpenXMLFile(f, true, u"t"), EKYTDStructError);
+      f.CloseFile();
+      EXPECT_EQ(d.Get("open.xml"), "");
+      continue;
+    }
+    a.SaveAsXMLFile(d.U("t.xml"), u"t");
+    TStringArray b;
+    ASSERT_TRUE(b.LoadFromXMLFile(d.U("t.xml"), u"t"));
+    EXPECT_EQ(b.NrOfColumns(), c.Cols);
+    EXPECT_EQ(b.GetString(c.Cols, 1).Str(), "last");
+  }
+}
+
 TEST(TStringArrayXML, ElementsTakeEffectOnlyWhenComplete) {
   // The table before each read: 2 columns, 3 rows, "old" in every cell. The element holds the
   // lines of Body after its start tag, then its end tag when End is true.
