@@ -920,6 +920,9 @@ class TFeatureMatrix : public TComponent {
   // a value holding a character the code page lacks raises EConvertError before anything is
   // written, naming it ("feature 2 name: the character U+XXXX cannot be written in the code
   // page Windows-1252", "value of feature f, object o: ..."); a previous file stays as it was.
+  // A matrix that Load would refuse (more than MaxFileFeatures features or MaxFileCells values)
+  // raises EKYTDStructError "Component "<name>": the sizes F x O exceed what Load takes (...)"
+  // before anything is written.
   void Save(const String& FName);
   void SaveToOpenFile(TextFile& F);
   // -1 when the file does not exist; 0 on success; -2 no featdef or featvals header; -3 the

@@ -32,6 +32,21 @@ bool HasLineBreak(StringView s) {
   throw EKYTDStructError(u"Component \"" + C->Name() + u"\"" + String(Rest));
 }
 
+// Whether Load takes a matrix of NFeats features and NObjs objects.
+bool FileSizeAllowed(Int64 NFeats, Int64 NObjs) {
+  return NFeats <= TFeatureMatrix::MaxFileFeatures &&
+         NFeats * NObjs <= TFeatureMatrix::MaxFileCells;
+}
+
+// A matrix that Load would refuse is not written.
+void CheckFileSize(const TComponent* C, Integer NFeats, Integer NObjs) {
+  if (FileSizeAllowed(NFeats, NObjs)) return;
+  RaiseComp(C, u": the sizes " + IntToStr(NFeats) + u" x " + IntToStr(NObjs) +
+                   u" exceed what Load takes (at most " +
+                   IntToStr(TFeatureMatrix::MaxFileFeatures) + u" features and " +
+                   IntToStr(TFeatureMatrix::MaxFileCells) + u" values)");
+}
+
 // Single-line texts keep the file one value per line.
 void CheckSingleLine(const TComponent* C, StringView s) {
   if (HasLineBreak(s)) RaiseComp(C, u": text must not contain a line break");
@@ -552,6 +567,7 @@ void TFeatureMatrix::AssignTo(TPersistent* Dest) {
 // ---- text file ---------------------------------------------------------------------------------
 
 void TFeatureMatrix::Save(const String& FName) {
+  CheckFileSize(this, FNFeats, FNObjs);
   TextFile F;
   F.AssignFile(FName);
   F.Rewrite();
@@ -560,6 +576,7 @@ void TFeatureMatrix::Save(const String& FName) {
 }
 
 void TFeatureMatrix::SaveToOpenFile(TextFile& F) {
+  CheckFileSize(this, FNFeats, FNObjs);
   // 8-bit text without an escape: a text the code page cannot hold is refused before anything
   // is written.
   for (Integer i = 1; i <= FNFeats; ++i) {
@@ -709,8 +726,7 @@ Integer TFeatureMatrix::LoadFromOpenFile(TextFile& F) {
         const std::size_t sp = Rest.find(u' ');
         Integer nf = 0, no = 0;
         if (sp == String::npos || !TryStrToInt(Rest.substr(0, sp), nf) ||
-            !TryStrToInt(Rest.substr(sp + 1), no) || nf < 0 || no < 0 || nf > MaxFileFeatures ||
-            static_cast<Int64>(nf) * no > MaxFileCells) {
+            !TryStrToInt(Rest.substr(sp + 1), no) || nf < 0 || no < 0 || !FileSizeAllowed(nf, no)) {
           Failed = true;
           break;
         }

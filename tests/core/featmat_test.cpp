@@ -242,6 +242,17 @@ TEST(FeatureMatrixFile, LoadResults) {
   EXPECT_EQ(fm.FeatVal(1, 1), u"");  // reading stopped at the empty line
 }
 
+// A matrix of more features than Load takes (2^20) was written whole (150 MB), and Load
+// refused the file. Save refuses it before the file is touched.
+TEST(FeatureMatrixFile, AMatrixLoadRefusesIsNotWritten) {
+  TempDir dir;
+  dir.Put("f.txt", "previous");
+  TFeatureMatrix fm;
+  ASSERT_TRUE(fm.Resize(TFeatureMatrix::MaxFileFeatures + 1, 0));
+  EXPECT_THROW(fm.Save(dir.U("f.txt")), EKYTDStructError);
+  EXPECT_EQ(dir.Get("f.txt"), "previous");
+}
+
 TEST(FeatureMatrixFile, FeaturesAreMadeOnlyWithTheirPropertyLines) {
   // A featdef line announcing a million features (six property lines each) in a file that holds
   // one property line makes no features: the reading fails before the features are made. With
