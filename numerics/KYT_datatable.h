@@ -721,7 +721,9 @@ class TDataTable : public TComponent {
   //      empty cell (state bit 2), "NAN" for any other
   //      cell that holds no number (and for values without a decimal form).
   // On reading, "###" gives value 0 with state 2, "NAN" value 0 with state 1, a number state 0.
-  // The exports return an empty text when written, else the error's message. CustData, when
+  // The exports return an empty text when written, else the error's message (for a table of
+  // more columns or cells than ImportASC takes, the XML writers' size message, nothing written;
+  // the TextFile form raises it as EKYTDataTableError). CustData, when
   // given, holds three lists that replace in the file [0] the column names, [1] the row names
   // and [2] the row attributes (decimal integers); an empty list keeps the table's own, a list
   // of another length is refused ("custom data do not match the table"). OnExportText may change
@@ -764,6 +766,8 @@ class TDataTable : public TComponent {
   //   pandas and NumPy read as numbers); an empty field for a cell that holds no number.
   // Text fields are always quoted (inner quotes doubled), numbers never. Result: empty when
   // written, else the error's message ("unknown CSV delimiter" for csvUnknown, nothing written;
+  // the XML writers' size message for a table of more columns or cells than ImportFromCSV
+  // takes, nothing written;
   // "comment: the character U+XXXX cannot be written in the code page Windows-1252", or
   // "column name c: ..." / "row name r: ..." for OnExportText's texts, nothing written: the file
   // is 8-bit Windows-1252 without an escape).

@@ -39,6 +39,15 @@ class THoldBack {
 };
 using HoldBack = THoldBack<TNotifyEvent>;
 
+// Whether the readers of the table's files take NC columns and NR rows (at least one each, at
+// most MaxTableFileColumns columns and MaxMatFileCells cells).
+inline bool FileSizeAllowed(Int64 NC, Int64 NR) {
+  return NC >= 1 && NR >= 1 && NC <= MaxTableFileColumns && NC * NR <= MaxMatFileCells;
+}
+// The writers' message for a table of more columns or cells than the readers take, "" for
+// one they take (an empty table is written as such).
+String FileSizeError(const TDataTable& T);
+
 // A cell value in the table's text forms: Precision significant digits (general form, at most
 // 17), the shortest exact form for Precision < 1 and where those digits round beyond the
 // largest Double, NAN, INF and -INF for the others.

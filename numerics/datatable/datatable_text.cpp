@@ -212,10 +212,6 @@ std::string StringToAnsiBytes(StringView Text) {
   return Bytes;
 }
 
-bool SizeAllowed(Int64 NC, Int64 NR) {
-  return NC >= 1 && NR >= 1 && NC <= MaxTableFileColumns && NC * NR <= MaxMatFileCells;
-}
-
 }  // namespace
 
 // ---- shared -----------------------------------------------------------------------------------
@@ -348,6 +344,7 @@ String TDataTable::ExportAsASC(const String& FName, Integer Precision) const {
 
 String TDataTable::ExportAsASC(const String& FName, Integer Precision,
                                const TStr2DArray& CustData) const {
+  if (String SizeError = detail::FileSizeError(*this); !SizeError.empty()) return SizeError;
   String Error;
   const String Title =
       FComment.empty() ? u"Exported by KYT TDataTable component: " + FName : FComment;
@@ -364,6 +361,7 @@ String TDataTable::ExportAsASC(const String& FName, Integer Precision,
 }
 
 String TDataTable::ExportAsASC(TStream& OutStream, Integer Precision) const {
+  if (String SizeError = detail::FileSizeError(*this); !SizeError.empty()) return SizeError;
   String Error;
   const String Text = ASCText(FComment.empty() ? u"Exported by KYT TDataTable component" : FComment,
                               Precision, nullptr, Error);
@@ -374,6 +372,8 @@ String TDataTable::ExportAsASC(TStream& OutStream, Integer Precision) const {
 }
 
 void TDataTable::ExportAsASC(TextFile& F, Integer Precision) const {
+  if (String SizeError = detail::FileSizeError(*this); !SizeError.empty())
+    throw EKYTDataTableError(SizeError);
   String Error;
   String Text = ASCText(FComment.empty() ? u"Exported by KYT TDataTable component" : FComment,
                         Precision, nullptr, Error);
@@ -403,7 +403,7 @@ Integer TDataTable::ReadASCText(const String& Text, Integer PosX, Integer PosY, 
   PosY = std::max(PosY, 1);
   const Int64 TotalC = Whole ? NC : std::max<Int64>(FNrOfCols, Int64{PosX} + NC - 1);
   const Int64 TotalR = Whole ? NR : std::max<Int64>(FNrOfRows, Int64{PosY} + NR - 1);
-  if (!SizeAllowed(TotalC, TotalR)) return -9;
+  if (!detail::FileSizeAllowed(TotalC, TotalR)) return -9;
   detail::TASCCursor Cur(Text);
   if (!Cur.SkipLines(4)) return -6;
   TStr2DArray Cust(3);
@@ -556,6 +556,7 @@ String TDataTable::ExportAsCSV(const String& FName, Integer Precision, TCSVDelim
                                Boolean IncludeColHeaders, Boolean IncludeRowHeaders,
                                Boolean IncludeRowAttributes, Boolean IncludeComment) const {
   if (Delimiter == csvUnknown || Delimiter > csvTab) return u"unknown CSV delimiter";
+  if (String SizeError = detail::FileSizeError(*this); !SizeError.empty()) return SizeError;
   // The file's bytes are built here: names in the code page, numbers in ASCII.
   const char D = static_cast<char>(CSVDELIMITERS[Delimiter]);
   std::string s;
@@ -710,7 +711,7 @@ Integer TDataTable::ImportFromCSV(const String& FName, TCSVDelimiters Delimiter,
   RowStart.push_back(Values.size());
   if (RowStart.size() == 1 || Width <= Skip) return -2;
   const auto NC = static_cast<Int64>(Width - Skip), NR = static_cast<Int64>(RowStart.size() - 1);
-  if (!SizeAllowed(NC, NR) ||
+  if (!detail::FileSizeAllowed(NC, NR) ||
       NC * NR > std::max<Int64>(static_cast<Int64>(Text.size()), MaxUnbackedFileCells))
     return -3;
   TDataTable New(nullptr);

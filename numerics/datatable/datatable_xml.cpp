@@ -147,15 +147,20 @@ String detail::TableValueText(Double x, Integer Precision) {
 
 // ---- writing ----------------------------------------------------------------------------------
 
+String detail::FileSizeError(const TDataTable& T) {
+  const Integer NC = T.NrOfColumns(), NR = T.NrOfRows();
+  if (NC < 1 || NR < 1 || FileSizeAllowed(NC, NR)) return {};
+  return u"Component \"" + T.Name() + u"\": the table's " + IntToStr(NC) + u" x " + IntToStr(NR) +
+         u" cells exceed what the readers of the file take (at most " +
+         IntToStr(MaxTableFileColumns) + u" columns and " + IntToStr(MaxMatFileCells) + u" cells).";
+}
+
 template <class Sink>
 void TDataTable::WriteXml(Sink& Dest, Boolean CreateHeader, Integer Precision,
                           const String& DataID) const {
   // The readers refuse a size element beyond these limits: such a table is not written.
-  if (FNrOfCols > MaxTableFileColumns || Int64{FNrOfCols} * FNrOfRows > MaxMatFileCells)
-    throw EKYTDataTableError(
-        u"Component \"" + Name() + u"\": the table's " + IntToStr(FNrOfCols) + u" x " +
-        IntToStr(FNrOfRows) + u" cells exceed what the readers of the file take (at most " +
-        IntToStr(MaxTableFileColumns) + u" columns and " + IntToStr(MaxMatFileCells) + u" cells).");
+  if (const String Error = detail::FileSizeError(*this); !Error.empty())
+    throw EKYTDataTableError(Error);
   TXMLWriter W = XMLDocumentWriter(Dest);
   W.WriteHeader(CreateHeader, ClassText);
   W.WriteRootStart(TagName(xmlDataTableId), DataID);
@@ -285,9 +290,7 @@ Integer TDataTable::ProcessXmlTag(TDTxmlTags Tag, typename Texts::TView Attribut
       // A second size would change what the staged parts were checked against: refused.
       if (Stage.NC != 0) return -1;
       const auto nc = IntAttr(T, Attributes, "columns"), nr = IntAttr(T, Attributes, "rows");
-      if (!nc || !nr || *nc < 1 || *nr < 1 || *nc > MaxTableFileColumns ||
-          Int64{*nc} * *nr > MaxMatFileCells)
-        return -1;
+      if (!nc || !nr || !detail::FileSizeAllowed(*nc, *nr)) return -1;
       Stage.NC = *nc;
       Stage.NR = *nr;
       return 0;

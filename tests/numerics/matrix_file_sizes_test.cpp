@@ -57,9 +57,17 @@ TEST(MatrixFileSizes, WritersRefuseWhatTheirReadersRefuse) {
   TDataTable Table(nullptr);
   Table.SetName(u"Table");
   Table.Resize(MaxTableFileColumns + 1, 1);
+  const String TableTooLarge =
+      u"Component \"Table\": the table's 16385 x 1 cells exceed what the readers of the file take "
+      u"(at most 16384 columns and 16777216 cells).";
   KYT_EXPECT_RAISES(Table.SaveAsXMLFile(Dir.U("t.xml"), -1, u"t"), EKYTDataTableError,
-                    u"Component \"Table\": the table's 16385 x 1 cells exceed what the readers of "
-                    u"the file take (at most 16384 columns and 16777216 cells).");
+                    TableTooLarge);
+  // The text exports were written whole, and ImportASC (-9) and ImportFromCSV (-3) refused
+  // them: they return the same message now, nothing written.
+  EXPECT_EQ(Table.ExportAsASC(Dir.U("t.asc"), 3), TableTooLarge);
+  EXPECT_EQ(Table.ExportAsASC(S, 3), TableTooLarge);
+  EXPECT_EQ(S.Size(), 0);
+  EXPECT_EQ(Table.ExportAsCSV(Dir.U("t.csv"), 3, csvComma, true, true), TableTooLarge);
   // Nothing was written but the small block.
   std::vector<std::string> Names;
   for (const auto& e : std::filesystem::directory_iterator(Dir.Path()))
