@@ -51,8 +51,9 @@
 //   The delimiter is the character of a TCSVDelimiters value; ImportCSV with csvUnknown takes
 //   the one SniffCSVDelimiter finds (the comma when none occurs). Results: the number
 //   of data rows read or written; -1 the file cannot be opened (read or created); -2 bad
-//   format (export: csvUnknown; import: no record, a quote left open at the end, or a size
-//   beyond the store's limits). A failed import leaves the list unchanged.
+//   format (export: csvUnknown, or a block that ImportCSV would refuse, nothing written; import:
+//   no record, a quote left open at the end, or a size beyond the store's limits). A failed
+//   import leaves the list unchanged.
 // - HTML (ExportHTMLTable): one <table> element, see there.
 #pragma once
 

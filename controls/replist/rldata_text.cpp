@@ -165,6 +165,10 @@ Integer TRLData::ExportCSV(const String& FName, TCSVDelimiters Delimiter, Boolea
   LastCol = std::min(LastCol, FNrOfCols);
   FirstRow = std::max(FirstRow, 1);
   LastRow = std::min(LastRow, FNrOfRows);
+  // A block wider or larger than ImportCSV takes (its records, with the two header lines) is
+  // not written.
+  if (!TStringArray::XMLSizeAllowed(Int64{LastCol} - FirstCol + 1, Int64{LastRow} - FirstRow + 3))
+    return -2;
   // The cells are held in the code page; the handler's and the header's texts are refused, before
   // the file is touched, when they hold a character the 8-bit file cannot (CSV has no escape).
   auto exportText = [this](Integer Mode, Integer Index, String Text) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -384,6 +385,9 @@ TEST(RLData, AListTheReadersRefuseIsNotWritten) {
   TMemoryStream s;
   EXPECT_THROW(l.WriteToXMLStream(s, true, u"l"), EKYTRLDataError);
   EXPECT_EQ(s.Size(), 0);
+  // The CSV export of the whole width, which ImportCSV refused (-2): bad format, no file.
+  EXPECT_EQ(l.ExportCSV(d.U("l.csv"), csvComma, true, false, 1, 1, l.NrOfColumns(), 1), -2);
+  EXPECT_FALSE(std::filesystem::exists(d.Path("l.csv")));
 }
 
 TEST(RLData, FillAndClear) {
