@@ -36,6 +36,14 @@ namespace kyt {
 
 namespace {
 
+// The folder an environment variable names, "" when it is unset or empty, or names it with
+// bytes that are not UTF-8: no String names that folder (spelt with U+FFFD, it would be another).
+String EnvironmentFolder(const char* Variable) {
+  const char* v = std::getenv(Variable);
+  if (v == nullptr || *v == '\0' || !IsValidUtf8(v)) return String();
+  return Utf8ToString(v);
+}
+
 std::mutex g_sys_mutex;
 String g_mount_table;
 TAdapterProvider g_adapter_provider;
@@ -100,9 +108,8 @@ String GetWindowsDirectory() {
 }
 
 String GetTempPath() {
-  const char* t = std::getenv("TMPDIR");
-  String d = (t != nullptr && *t != '\0') ? Utf8ToString(t) : String(u"/tmp");
-  return IncludeTrailingPathDelimiter(d);
+  const String d = EnvironmentFolder("TMPDIR");
+  return IncludeTrailingPathDelimiter(d.empty() ? String(u"/tmp") : d);
 }
 
 // ---- drives -------------------------------------------------------------------------------------
@@ -302,13 +309,10 @@ Double SecureRandom() {
 // ---- trash ------------------------------------------------------------------------------------
 
 String TrashDir() {
-  const char* x = std::getenv("XDG_DATA_HOME");
-  String base;
-  if (x != nullptr && *x != '\0')
-    base = Utf8ToString(x);
-  else
-    base = Utf8ToString(std::getenv("HOME") ? std::getenv("HOME") : "") + u"/.local/share";
-  return base + u"/Trash";
+  if (const String x = EnvironmentFolder("XDG_DATA_HOME"); !x.empty()) return x + u"/Trash";
+  // Without a home folder there is no trash ("/.local/share/Trash" would be the root's).
+  const String h = EnvironmentFolder("HOME");
+  return h.empty() ? String() : h + u"/.local/share/Trash";
 }
 
 namespace {
@@ -362,6 +366,7 @@ bool MoveToTrash(StringView FileName) {
   struct stat st {};
   if (::lstat(src.c_str(), &st) != 0) return false;
   std::string trash = NativeFileName(TrashDir());
+  if (trash.empty()) return false;
   if (!ForceDirectories(Utf8ToString(trash + "/files")) ||
       !ForceDirectories(Utf8ToString(trash + "/info")))
     return false;

@@ -16,8 +16,8 @@ std::vector<String> GetEnvironmentStrings();
 // system is installed in ("/usr"); both without a trailing separator.
 String GetSystemDirectory();
 String GetWindowsDirectory();
-// The folder for temporary files with a trailing '/': $TMPDIR when it is set and not empty,
-// else "/tmp/".
+// The folder for temporary files with a trailing '/': $TMPDIR when it is set, not empty and
+// UTF-8 text, else "/tmp/".
 String GetTempPath();
 
 // ---- drives -------------------------------------------------------------------------------
@@ -87,9 +87,11 @@ Double SecureRandom();
 // files/ under a unique name, and info/<name>.trashinfo records its original path and the
 // deletion date. An entry on another file system is copied into the trash and then removed
 // (regular files only). False when it could not be trashed (the entry is then untouched), and
-// for the empty name and a name with a trailing separator that names no folder.
+// for the empty name and a name with a trailing separator that names no folder, and when there
+// is no trash (TrashDir gives "").
 bool MoveToTrash(StringView FileName);
-// The trash folder in use (with no trailing separator).
+// The trash folder in use (with no trailing separator). A variable that is unset, empty or not
+// UTF-8 text (no String names that folder) counts as absent; "" when neither names a folder.
 String TrashDir();
 
 }  // namespace kyt

@@ -2,10 +2,13 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/rtl/strings.h"
 #include "platform/sys/files.h"
@@ -172,6 +175,50 @@ TEST(SysTrash, MovesIntoFreedesktopTrashOfTestDataHome) {
   EXPECT_TRUE(fs::exists(d + "/data/Trash/files/a b.txt.2"));
   EXPECT_TRUE(fs::exists(d + "/data/Trash/info/a b.txt.2.trashinfo"));
   EXPECT_FALSE(MoveToTrash(Utf8ToString(d + "/missing")));
+}
+
+// A data or home folder named with bytes that are not UTF-8 was spelt with U+FFFD, so that the
+// trash was made in a folder of that other name and the file moved there; without a home folder
+// the trash was "/.local/share/Trash", in the root. Such a variable counts as absent, and with
+// no folder left there is no trash: MoveToTrash refuses and nothing moves.
+TEST(SysTrash, AFolderNoStringNamesIsNoTrash) {
+  const test::TempDir dir;
+  const std::string BadName =
+      "\xFF\xFE"
+      "home";
+  const std::string Bad = dir.Path(BadName), Home = dir.Path("home");
+  dir.Dir(BadName);
+  dir.Dir("home");
+  const struct {
+    const char* Data;  // XDG_DATA_HOME (nullptr: unset)
+    const char* Home;  // HOME
+    std::string Trash;
+    bool Move;  // MoveToTrash is tried (not where the old trash was the root's)
+  } cases[] = {
+      {Bad.c_str(), Home.c_str(), Home + "/.local/share/Trash", false},
+      {nullptr, Bad.c_str(), "", true},
+      {"", nullptr, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Trash);
+    const test::ScopedEnv data("XDG_DATA_HOME", c.Data);
+    const test::ScopedEnv home("HOME", c.Home);
+    EXPECT_EQ(TrashDir(), Utf8ToString(c.Trash));
+    if (!c.Move) continue;
+    dir.Put("victim", "kept");
+    EXPECT_FALSE(MoveToTrash(dir.U("victim")));
+    EXPECT_EQ(dir.Get("victim"), "kept");
+  }
+  // Nothing was made beside the two home folders and the victim.
+  std::vector<std::string> Names;
+  for (const auto& e : fs::directory_iterator(dir.Path())) Names.push_back(e.path().filename());
+  std::sort(Names.begin(), Names.end());
+  EXPECT_EQ(Names, (std::vector<std::string>{"home", "victim",
+                                             "\xFF\xFE"
+                                             "home"}));
+  // TMPDIR likewise: the default folder instead.
+  const test::ScopedEnv tmp("TMPDIR", Bad.c_str());
+  EXPECT_EQ(GetTempPath(), u"/tmp/");
 }
 
 // The empty name expanded to the current folder, which went to the trash; "victim/" trashed
