@@ -38,6 +38,11 @@ String OsReason(int err) {
   return Utf8ToString(std::generic_category().message(err));
 }
 
+// A read of the file that the system refused (an I/O error): never taken for its end.
+[[noreturn]] void ReadFailed(const String& FileName, int err) {
+  throw EReadError(u"Cannot read file \"" + FileName + u"\". " + OsReason(err));
+}
+
 [[noreturn]] void InvalidPosition() {
   throw EStreamError("Invalid stream position");
 }
@@ -305,7 +310,8 @@ bool TFileStream::ReadAhead() {
   for (;;) {
     const ssize_t n = ReadSome(FHandle, FBuf.data() + FBufEnd, FBuf.size() - FBufEnd);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0) ReadFailed(FFileName, errno);
+    if (n == 0) return false;
     FBufEnd += static_cast<std::size_t>(n);
     return true;
   }
@@ -332,7 +338,8 @@ Int64 TFileStream::Read(void* Buffer, Int64 Count) {
   while (done < Count) {
     const ssize_t n = ReadSome(FHandle, p + done, static_cast<std::size_t>(Count - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) ReadFailed(FFileName, errno);
+    if (n == 0) break;
     done += n;
   }
   return done;

@@ -65,9 +65,9 @@ const std::vector<TRawCase>& RawCases() {
          TTaken t;
          try {
            TFileStream f(Utf8ToString(p), fmOpenRead);
-           char b[4];
-           for (Int64 n; (n = f.Read(b, sizeof b)) > 0;)
-             t.Bytes.append(b, static_cast<std::size_t>(n));
+           // A byte a call: a failing call delivers none of its bytes.
+           char b;
+           while (f.Read(&b, 1) == 1) t.Bytes += b;
          } catch (const EReadError&) {
            t.Failed = true;
          }

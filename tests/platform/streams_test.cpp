@@ -425,8 +425,8 @@ TEST(FileStream, AFullDiskIsReportedWhenTheGatheredBytesAreWritten) {
 }
 
 // The test hook that makes the operating system's reads of a file fail at an offset: a read
-// stops there, with EIO or as at the end of the file, on the thread that set it and while it
-// lives; an inner fault holds until it ends.
+// stops there, with EIO (raised) or as at the end of the file, on the thread that set it and
+// while it lives; an inner fault holds until it ends.
 TEST(FileStream, ReadFaultStopsReadsAtItsOffset) {
   kyt::test::TempDir dir;
   dir.Put("f.bin", "0123456789");
@@ -435,17 +435,17 @@ TEST(FileStream, ReadFaultStopsReadsAtItsOffset) {
   {
     const detail::TFileReadFault Fault(6, EIO);
     f.SetPosition(2);
-    EXPECT_EQ(f.Read(b, 8), 4);  // "2345", then the fault at 6
+    EXPECT_EQ(f.Read(b, 4), 4);  // "2345", up to the fault at 6
     EXPECT_EQ(std::string(b, 4), "2345");
     EXPECT_EQ(f.Position(), 6);
-    EXPECT_EQ(f.Read(b, 1), 0);
+    EXPECT_THROW(f.Read(b, 1), EReadError);
     f.SetPosition(0);
     {
       const detail::TFileReadFault Inner(3, 0);
       EXPECT_EQ(f.Read(b, 10), 3);
     }
     f.SetPosition(0);
-    EXPECT_EQ(f.Read(b, 10), 6);
+    EXPECT_THROW(f.Read(b, 10), EReadError);
     f.SetPosition(5);
     EXPECT_THROW(f.ReadBuffer(b, 2), EReadError);
   }
