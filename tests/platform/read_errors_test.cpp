@@ -49,6 +49,17 @@ std::string ViaTextFile(const String& Path, const std::function<std::string(Text
   return s;
 }
 
+// Reads the text file at Path with Step until Eof, joining what each step gives.
+std::function<std::string(const String&)> UpToEof(std::string (*Step)(TextFile&)) {
+  return [Step](const String& Path) {
+    return ViaTextFile(Path, [Step](TextFile& F) {
+      std::string s;
+      while (!F.Eof()) s += Step(F);
+      return s;
+    });
+  };
+}
+
 const std::vector<TPathCase>& PathCases() {
   static const std::vector<TPathCase> Cases = {
       {"TFileStream.Read in short pieces",
@@ -88,23 +99,9 @@ const std::vector<TPathCase>& PathCases() {
        },
        false},
       {"TextFile.ReadLn up to Eof",
-       [](const String& Path) {
-         return ViaTextFile(Path, [](TextFile& F) {
-           std::string s;
-           while (!F.Eof()) s += StringToUtf8(F.ReadLn()) + "\n";
-           return s;
-         });
-       },
-       true},
+       UpToEof([](TextFile& F) { return StringToUtf8(F.ReadLn()) + "\n"; }), true},
       {"TextFile.ReadChar up to Eof",
-       [](const String& Path) {
-         return ViaTextFile(Path, [](TextFile& F) {
-           std::string s;
-           while (!F.Eof()) s += static_cast<char>(F.ReadChar());
-           return s;
-         });
-       },
-       true},
+       UpToEof([](TextFile& F) { return std::string(1, static_cast<char>(F.ReadChar())); }), true},
       {"TextFile.ReadInteger up to SeekEof",
        [](const String& Path) {
          return ViaTextFile(Path, [](TextFile& F) {
