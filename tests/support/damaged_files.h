@@ -28,6 +28,7 @@
 #include "tests/support/filled_pipe.h"
 #include "tests/support/header_scan.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/read_fault.h"
 
 namespace kyt::test {
 
@@ -196,6 +197,41 @@ inline void ExpectOddSourcesRefusedOrReadWhole(const std::vector<TReaderTrial>& 
                                          "\0\0\0\x90wS\xde",
                                          33));
       Refused(Dir.U("picture.xml"));
+    }
+  }
+}
+
+// The class check of readers against a read error of the system (EIO, a failing disk) in the
+// file, near its start, in its middle and at the last byte of its data (the '>' of the root's
+// end tag for XML) (read_fault.h): the reader raises, or refuses with the object as it was; it
+// never reads the part before the error as if the file ended there.
+inline void ExpectReadErrorsReported(const std::vector<TReaderTrial>& Trials) {
+  for (const TReaderTrial& t : Trials) {
+    SCOPED_TRACE(t.Class);
+    TempDir Dir;
+    t.Write(Dir.U("whole.xml"));
+    const std::string Whole = Dir.Get("whole.xml");
+    const std::size_t Size = Whole.size();
+    ASSERT_GT(Size, 2u);
+    const std::size_t Last =
+        t.RootEnd.empty() ? Size - 1 : Whole.rfind(t.RootEnd) + t.RootEnd.size() - 1;
+    ASSERT_LT(Last, Size);
+    ASSERT_TRUE(t.Load(Dir.U("whole.xml")).first);
+    Dir.Put("none.xml", "");
+    const std::string Before = t.Load(Dir.U("none.xml")).second;
+    for (const std::size_t At : {std::size_t{1}, Size / 2, Last}) {
+      SCOPED_TRACE("a read error at byte " + std::to_string(At) + " of " + std::to_string(Size));
+      const TReadFault Fault(Dir.Path("whole.xml"), static_cast<std::int64_t>(At));
+      try {
+        const auto [Ok, Print] = t.Load(Dir.U("whole.xml"));
+        EXPECT_FALSE(Ok) << "read as\n" << Print;
+        if (!Ok) EXPECT_EQ(Print, Before);
+      } catch (const std::exception&) {
+        // Raised: reported.
+      }
+      // In the middle the reader must have met the error (a reader that stops before it can
+      // tell the file is incomplete only by reading on).
+      if (At == Size / 2) EXPECT_GE(Fault.Failures(), 1) << "the reader stopped before the error";
     }
   }
 }
