@@ -91,21 +91,19 @@ void ExpectReadErrorsRaiseAndKeepTheObject(const std::vector<TFileReaderCase<T>>
   }
 }
 
-std::string Lines(int n) {
+// 500 lines of text, saved by TStringList.
+void SaveLines(const String& Path) {
   std::string s;
-  for (int i = 0; i < n; ++i) s += "line " + std::to_string(i) + "\r\n";
-  return s;
+  for (int i = 0; i < 500; ++i) s += "line " + std::to_string(i) + "\r\n";
+  TStringList l;
+  l.SetText(Utf8ToString(s));
+  l.SaveToFile(Path);
 }
 
 TEST(FileReaders, ReadErrorsRaiseAndKeepTheObject) {
   std::set<std::string> Covered;
   const std::vector<TFileReaderCase<TMemoryStream>> Streams = {
-      {"platform/classes/streams.h:LoadFromFile",
-       [](const String& Path) {
-         TStringList l;
-         l.SetText(Utf8ToString(Lines(500)));
-         l.SaveToFile(Path);
-       },
+      {"platform/classes/streams.h:LoadFromFile", SaveLines,
        [] {
          auto m = std::make_unique<TMemoryStream>();
          m->WriteBuffer("before", 6);
@@ -117,12 +115,7 @@ TEST(FileReaders, ReadErrorsRaiseAndKeepTheObject) {
                             static_cast<std::size_t>(m.Size()));
        }}};
   const std::vector<TFileReaderCase<TStringList>> Lists = {
-      {"platform/classes/stringlist.h:LoadFromFile",
-       [](const String& Path) {
-         TStringList l;
-         l.SetText(Utf8ToString(Lines(500)));
-         l.SaveToFile(Path);
-       },
+      {"platform/classes/stringlist.h:LoadFromFile", SaveLines,
        [] {
          auto l = std::make_unique<TStringList>();
          l->Add(u"before");
