@@ -300,15 +300,21 @@ bool TFileStream::ReadAhead() {
     if (at < 0 && errno != ESPIPE) return false;
     FBufAt = at < 0 ? -1 : static_cast<Int64>(at);
   } else if (FBufPos > 0) {
-    std::memmove(FBuf.data(), FBuf.data() + FBufPos, FBufEnd - FBufPos);
+    std::memmove(FBuf.get(), FBuf.get() + FBufPos, FBufEnd - FBufPos);
     if (FBufAt >= 0) FBufAt += static_cast<Int64>(FBufPos);
     FBufEnd -= FBufPos;
     FBufPos = 0;
   }
-  if (FBuf.size() < kReadAhead) FBuf.resize(kReadAhead);
-  if (FBufEnd == FBuf.size()) FBuf.resize(2 * FBuf.size());
+  if (FBufSize < kReadAhead || FBufEnd == FBufSize) {
+    // A new buffer, twice as large when the bytes kept fill the old one.
+    const std::size_t Size = std::max(kReadAhead, 2 * FBufSize);
+    auto Grown = std::make_unique_for_overwrite<char[]>(Size);
+    if (FBufEnd > 0) std::memcpy(Grown.get(), FBuf.get(), FBufEnd);
+    FBuf = std::move(Grown);
+    FBufSize = Size;
+  }
   for (;;) {
-    const ssize_t n = ReadSome(FHandle, FBuf.data() + FBufEnd, FBuf.size() - FBufEnd);
+    const ssize_t n = ReadSome(FHandle, FBuf.get() + FBufEnd, FBufSize - FBufEnd);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ReadFailed(FFileName, errno);
     if (n == 0) return false;
@@ -325,7 +331,7 @@ Int64 TFileStream::Read(void* Buffer, Int64 Count) {
   for (;;) {
     const auto take = static_cast<std::size_t>(
         std::min<Int64>(Count - done, static_cast<Int64>(FBufEnd - FBufPos)));
-    if (take > 0) std::memcpy(p + done, FBuf.data() + FBufPos, take);
+    if (take > 0) std::memcpy(p + done, FBuf.get() + FBufPos, take);
     FBufPos += take;
     done += static_cast<Int64>(take);
     if (done == Count) return done;

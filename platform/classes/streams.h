@@ -128,7 +128,7 @@ class TFileStream : public TStream {
 
   // ---- the read-ahead buffer, for the suite's scanners ----
   // The bytes read ahead from the position on; empty when none are.
-  std::string_view Buffered() const { return {FBuf.data() + FBufPos, FBufEnd - FBufPos}; }
+  std::string_view Buffered() const { return {FBuf.get() + FBufPos, FBufEnd - FBufPos}; }
   // Reads more of the file behind the buffered bytes, growing the buffer when it is full; false
   // at the end of the file, EReadError on a read error. Views of Buffered() are invalid
   // afterwards.
@@ -158,7 +158,10 @@ class TFileStream : public TStream {
       : FFileName(std::move(AFileName)), FHandle(Open.Handle) {}
   String FFileName;
   int FHandle = -1;
-  std::vector<char> FBuf;   // bytes of the file from offset FBufAt on
+  // Bytes of the file from offset FBufAt on, FBufSize of them allocated (and not cleared: only
+  // bytes that a read filled are used).
+  std::unique_ptr<char[]> FBuf;
+  std::size_t FBufSize = 0;
   std::size_t FBufPos = 0;  // the stream's position within them
   std::size_t FBufEnd = 0;  // their end; the system's position is FBufAt + FBufEnd
   Int64 FBufAt = 0;

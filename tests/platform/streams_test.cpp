@@ -454,6 +454,23 @@ TEST(FileStream, ReadFaultStopsReadsAtItsOffset) {
   EXPECT_EQ(std::string(b, 10), "0123456789");
 }
 
+// The buffer of the bytes read ahead grows while a scanner keeps them (64 KiB, then twice as
+// much each time it is full): every byte kept is still there, in order, at every size, also
+// after a part was consumed and moved to the front.
+TEST(FileStream, ReadAheadKeepsEveryByteWhileTheBufferGrows) {
+  const test::TempDir dir;
+  std::string Bytes(300000, '\0');
+  for (std::size_t i = 0; i < Bytes.size(); ++i) Bytes[i] = static_cast<char>(i * 7 + i / 251);
+  dir.Put("f.bin", Bytes);
+  TFileStream f(dir.U("f.bin"), fmOpenRead);
+  ASSERT_TRUE(f.ReadAhead());
+  f.Consume(1000);
+  while (f.ReadAhead()) {
+  }
+  EXPECT_TRUE(f.Buffered() == std::string_view(Bytes).substr(1000));
+  EXPECT_EQ(f.Position(), 1000);
+}
+
 TEST(FileStream, OpenAndCreateErrorsNameTheFileAndReason) {
   KYT_EXPECT_RAISES(TFileStream f(u"/nonexistent_dir_kyt/x.dat", fmOpenRead), EFOpenError,
                     u"Cannot open file \"/nonexistent_dir_kyt/x.dat\". No such file or directory");
