@@ -155,7 +155,14 @@ endfunction()
 # std::string(KYT_TEST_DATA_DIR) + "/name", not by writing a literal beside them. KYT_TEST_FLAGS are added to the test programs' options (the
 # test preset compiles the test code without optimisation; the libraries under test keep theirs).
 function(kyt_test_support target)
-  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_paths.cpp)
+  # read_fault.cpp defines the C library's read functions for the program (the fault injection
+  # of tests/support/read_fault.h); the shared libraries' calls reach them through the program's
+  # dynamic symbols.
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_paths.cpp
+                                   ${PROJECT_SOURCE_DIR}/tests/support/read_fault.cpp)
+  target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+  target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=read
+                      -Wl,--export-dynamic-symbol=pread -Wl,--export-dynamic-symbol=pread64)
   set_property(SOURCE ${PROJECT_SOURCE_DIR}/tests/support/test_paths.cpp TARGET_DIRECTORY ${target}
                PROPERTY COMPILE_DEFINITIONS KYT_TEST_DATA_PATH="${PROJECT_SOURCE_DIR}/tests/data"
                                             KYT_BINARY_PATH="${PROJECT_BINARY_DIR}")

@@ -88,7 +88,7 @@ TSHACode SHA1FromStringOLd(StringView S);
 // until a read returns none). The stream is left at its end; read errors pass.
 TSHACode SHA1FromStream(TStream& Stream);
 // SHA-1 of a whole file, read through a read-only TFileStream; EFOpenError when the file cannot
-// be opened.
+// be opened, EReadError when a read of it fails.
 TSHACode SHA1FromFile(const String& FileName);
 // 40 upper-case hexadecimal digits, byte 0 first, high nibble first.
 String SHA1DigestToHex(const TSHACode& Digest);

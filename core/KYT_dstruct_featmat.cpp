@@ -631,9 +631,6 @@ Integer TFeatureMatrix::LoadFromOpenFile(TextFile& F) {
   bool HeaderMet = false;
   bool Failed = false;
   bool ValuesRead = false;
-  // A file saved by an editor as UTF-8 with a byte order mark: the mark would hide the header
-  // on the first line.
-  (void)TakeUtf8ByteOrderMark(F);
   // The two leading integers of a value line, or the leading one of a property line, and the
   // rest of the line after it; false when the line does not start so.
   const auto LeadingInt = [](const String& Line, std::size_t& From, Integer& v) {
@@ -683,6 +680,9 @@ Integer TFeatureMatrix::LoadFromOpenFile(TextFile& F) {
     return F.Utf8Input() ? Utf8OrAnsiToString(Bytes) : AnsiToString(Bytes);
   };
   try {
+    // A file saved by an editor as UTF-8 with a byte order mark: the mark would hide the header
+    // on the first line.
+    (void)TakeUtf8ByteOrderMark(F);
     while (!ValuesRead && !Failed && !F.Eof()) {
       const String Line = ReadLine();
       if (Line.empty() || Line[0] != u'#') continue;

@@ -106,7 +106,8 @@ Integer CopyOneFile(StringView Source, StringView Dest, bool CopyAttrib, Progres
   Int64 copied = 0;
   bool aborted = false;
   for (;;) {
-    ssize_t n = ::read(in, buf.data(), buf.size());
+    const ssize_t n = ::read(in, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       result = -4;
       break;
@@ -117,7 +118,10 @@ Integer CopyOneFile(StringView Source, StringView Dest, bool CopyAttrib, Progres
       break;
     }
     copied += n;
-    if (n < kCopyBlock) break;
+    // A short block ends the copy at the source's end only: before it, the system may hand out
+    // the bytes in front of a part it cannot read, and the next read reports the error. A
+    // source without a size (a pipe) is read until a read gives nothing.
+    if (n == 0 || (n < kCopyBlock && copied >= size && size > 0)) break;
     if (g_abort_copy) {
       aborted = true;
       break;

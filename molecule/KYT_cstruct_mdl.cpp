@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "core/KYT_streams.h"
 #include "molecule/KYT_CData.h"
@@ -37,6 +38,22 @@ class TCTabLineSource {
 }  // namespace detail
 
 namespace {
+
+// Runs Undo when the scope is left by an exception (a read of the text that fails, say).
+template <class F>
+class TUndoOnThrow {
+ public:
+  explicit TUndoOnThrow(F Undo) : FUndo(std::move(Undo)) {}
+  ~TUndoOnThrow() {
+    if (std::uncaught_exceptions() > FExceptions) FUndo();
+  }
+  TUndoOnThrow(const TUndoOnThrow&) = delete;
+  TUndoOnThrow& operator=(const TUndoOnThrow&) = delete;
+
+ private:
+  F FUndo;
+  int FExceptions = std::uncaught_exceptions();
+};
 
 // A line of a molfile as text: UTF-8 where its bytes are valid UTF-8 (RDKit writes names so,
 // and so do our writers), else Windows-1252. Lines end with LF, CR LF or a CR alone.
@@ -460,6 +477,8 @@ Boolean TCTab::ReadCTabLines(detail::TCTabLineSource& Lines, bool& NoNumber) {
     bonds = 0;
   }
   TSnapshot saved = Snapshot();
+  // A line that cannot be read (an error of the disk) raises with the table as it was.
+  const TUndoOnThrow Undo([&] { RestoreSnapshot(TSnapshot(saved)); });
   Reset();
   FNumValidAtoms = atoms;
   bool complete = true;
@@ -561,6 +580,8 @@ Boolean TCTab::ReadFromMDLSDFile(TextFile& InFile, TProps& Props) {
   (void)lines.ReadHeaderLine();
   (void)lines.ReadHeaderLine();
   TSnapshot saved = Snapshot();
+  // A line of the data items that cannot be read raises with the table as it was.
+  const TUndoOnThrow Undo([&] { RestoreSnapshot(TSnapshot(saved)); });
   bool noNumber = false;
   const bool ok = ReadCTabLines(lines, noNumber);
   if (ok) FStrucName = name;
@@ -598,7 +619,7 @@ Boolean TCTab::ReadFromMDLSDFile(TextFile& InFile, TProps& Props) {
   }
   // A refused record leaves the table as it was before.
   if (!ok || fault) {
-    if (ok) RestoreSnapshot(std::move(saved));
+    if (ok) RestoreSnapshot(TSnapshot(saved));
     if (fault) std::rethrow_exception(fault);
     return false;
   }

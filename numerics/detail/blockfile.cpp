@@ -102,7 +102,15 @@ void TBlockFile::ReadValues(Int64 First, Int64 Count, Int64 Width, void* Dest) {
 void TBlockFile::ReadBytes(Int64 At, Int64 Bytes, void* Dest) {
   if (Bytes > FSize - At) RaiseReadBeyondEnd();
   FFile->Seek(At, soBeginning);
-  if (FFile->Read(Dest, Bytes) != Bytes) RaiseReadBeyondEnd();
+  Int64 Got = 0;
+  try {
+    Got = FFile->Read(Dest, Bytes);
+  } catch (const EReadError& e) {
+    // A read that the system refused (a failing disk): the file cannot be read, which its
+    // readers report as they report one that ends early.
+    throw EInOutError(e.Message(), 100);
+  }
+  if (Got != Bytes) RaiseReadBeyondEnd();
 }
 
 bool ReadBlockFileHeader(const String& FName, TBlockHeader& H) {

@@ -109,7 +109,8 @@ class TBlockFile {
   // BlockValueCount of the first Rank sizes of the header for this file.
   Int64 ValueCount(std::size_t Rank, Integer Format) const;
   // Reads Count values of Width bytes from value number First on into Dest, as stored
-  // (little-endian). EInOutError 100 "Read beyond end of file" when the file ends before.
+  // (little-endian). EInOutError 100 "Read beyond end of file" when the file ends before, and
+  // EInOutError 100 with the system's reason when a read of it fails.
   void ReadValues(Int64 First, Int64 Count, Int64 Width, void* Dest);
   // Hands the Count values stored as T (Double or Integer) from value number First on to
   // Sink(const T* Values, std::size_t n), in file order, at most BlockChunkSize bytes at a

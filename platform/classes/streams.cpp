@@ -38,6 +38,11 @@ String OsReason(int err) {
   return Utf8ToString(std::generic_category().message(err));
 }
 
+// A read of the file that the system refused (an I/O error): never taken for its end.
+[[noreturn]] void ReadFailed(const String& FileName, int err) {
+  throw EReadError(u"Cannot read file \"" + FileName + u"\". " + OsReason(err));
+}
+
 [[noreturn]] void InvalidPosition() {
   throw EStreamError("Invalid stream position");
 }
@@ -295,17 +300,24 @@ bool TFileStream::ReadAhead() {
     if (at < 0 && errno != ESPIPE) return false;
     FBufAt = at < 0 ? -1 : static_cast<Int64>(at);
   } else if (FBufPos > 0) {
-    std::memmove(FBuf.data(), FBuf.data() + FBufPos, FBufEnd - FBufPos);
+    std::memmove(FBuf.get(), FBuf.get() + FBufPos, FBufEnd - FBufPos);
     if (FBufAt >= 0) FBufAt += static_cast<Int64>(FBufPos);
     FBufEnd -= FBufPos;
     FBufPos = 0;
   }
-  if (FBuf.size() < kReadAhead) FBuf.resize(kReadAhead);
-  if (FBufEnd == FBuf.size()) FBuf.resize(2 * FBuf.size());
+  if (FBufSize < kReadAhead || FBufEnd == FBufSize) {
+    // A new buffer, twice as large when the bytes kept fill the old one.
+    const std::size_t Size = std::max(kReadAhead, 2 * FBufSize);
+    auto Grown = std::make_unique_for_overwrite<char[]>(Size);
+    if (FBufEnd > 0) std::memcpy(Grown.get(), FBuf.get(), FBufEnd);
+    FBuf = std::move(Grown);
+    FBufSize = Size;
+  }
   for (;;) {
-    const ssize_t n = ReadSome(FHandle, FBuf.data() + FBufEnd, FBuf.size() - FBufEnd);
+    const ssize_t n = ReadSome(FHandle, FBuf.get() + FBufEnd, FBufSize - FBufEnd);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0) ReadFailed(FFileName, errno);
+    if (n == 0) return false;
     FBufEnd += static_cast<std::size_t>(n);
     return true;
   }
@@ -319,7 +331,7 @@ Int64 TFileStream::Read(void* Buffer, Int64 Count) {
   for (;;) {
     const auto take = static_cast<std::size_t>(
         std::min<Int64>(Count - done, static_cast<Int64>(FBufEnd - FBufPos)));
-    if (take > 0) std::memcpy(p + done, FBuf.data() + FBufPos, take);
+    if (take > 0) std::memcpy(p + done, FBuf.get() + FBufPos, take);
     FBufPos += take;
     done += static_cast<Int64>(take);
     if (done == Count) return done;
@@ -332,7 +344,8 @@ Int64 TFileStream::Read(void* Buffer, Int64 Count) {
   while (done < Count) {
     const ssize_t n = ReadSome(FHandle, p + done, static_cast<std::size_t>(Count - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) ReadFailed(FFileName, errno);
+    if (n == 0) break;
     done += n;
   }
   return done;

@@ -96,7 +96,10 @@ class TStream : public TObject {
 // Read, Seek, Size, SetSize or ReadAhead (a pipe or terminal receives them then as well). A
 // write of the gathered bytes that fails (a full disk) is reported by the call that made it:
 // Flush raises EWriteError, a Write returns 0. The destructor writes what is left but cannot
-// report a failure: a writer calls Flush before it reports success. The bytes read ahead are
+// report a failure: a writer calls Flush before it reports success. A read that the system
+// refuses (an I/O error of the disk) raises EReadError ("Cannot read file "<name>". <reason>")
+// from Read and ReadAhead, whatever was read before it in the call: only the end of the file
+// gives a short count. The bytes read ahead are
 // those the file held when they were read. A pipe or a terminal is read as
 // well; it has no position (Seek and Position raise EStreamError "Invalid stream position").
 class TFileStream : public TStream {
@@ -125,9 +128,10 @@ class TFileStream : public TStream {
 
   // ---- the read-ahead buffer, for the suite's scanners ----
   // The bytes read ahead from the position on; empty when none are.
-  std::string_view Buffered() const { return {FBuf.data() + FBufPos, FBufEnd - FBufPos}; }
+  std::string_view Buffered() const { return {FBuf.get() + FBufPos, FBufEnd - FBufPos}; }
   // Reads more of the file behind the buffered bytes, growing the buffer when it is full; false
-  // at the end of the file or on a read error. Views of Buffered() are invalid afterwards.
+  // at the end of the file, EReadError on a read error. Views of Buffered() are invalid
+  // afterwards.
   bool ReadAhead();
   // Moves the position Count bytes forward; Count is at most Buffered().size().
   void Consume(std::size_t Count) { FBufPos += Count; }
@@ -154,7 +158,10 @@ class TFileStream : public TStream {
       : FFileName(std::move(AFileName)), FHandle(Open.Handle) {}
   String FFileName;
   int FHandle = -1;
-  std::vector<char> FBuf;   // bytes of the file from offset FBufAt on
+  // Bytes of the file from offset FBufAt on, FBufSize of them allocated (and not cleared: only
+  // bytes that a read filled are used).
+  std::unique_ptr<char[]> FBuf;
+  std::size_t FBufSize = 0;
   std::size_t FBufPos = 0;  // the stream's position within them
   std::size_t FBufEnd = 0;  // their end; the system's position is FBufAt + FBufEnd
   Int64 FBufAt = 0;

@@ -114,7 +114,6 @@ bool TextFile::CloseHandle(bool Keep) {
   FInSize = 0;
   FPos = FEnd = 0;
   FAtEnd = false;
-  FReadError = 0;
   return closed;
 }
 
@@ -135,11 +134,11 @@ void TextFile::Reset() {
   FCodingNamed = false;
   Open(O_RDONLY, TMode::Input);
   // A folder opens as well; reading it fails, so refuse it now.
-  Ensure(1);
-  if (FReadError != 0) {
-    const int err = FReadError;
+  try {
+    Ensure(1);
+  } catch (...) {
     CloseHandle();
-    RaiseOs(err);
+    throw;
   }
 }
 
@@ -220,9 +219,9 @@ bool TextFile::ReadAhead() {
   do {
     n = ::read(FHandle, FIn.get() + FEnd, FInSize - FEnd);
   } while (n < 0 && errno == EINTR);
-  if (n <= 0) {
-    // A failed read counts as the end of the file; ReadLn reports it.
-    if (n < 0) FReadError = errno;
+  // A read that the system refuses is no end of the file: every reader learns of it.
+  if (n < 0) RaiseOs(errno);
+  if (n == 0) {
     FAtEnd = true;
     return false;
   }
@@ -249,7 +248,8 @@ void TextFile::LookAhead(const std::function<bool(std::string_view)>& Take) {
     do {
       n = ::pread(FHandle, Block.data(), Block.size(), At);
     } while (n < 0 && errno == EINTR);
-    if (n <= 0 || !Take(std::string_view(Block.data(), static_cast<std::size_t>(n)))) return;
+    if (n < 0) RaiseOs(errno);
+    if (n == 0 || !Take(std::string_view(Block.data(), static_cast<std::size_t>(n)))) return;
     At += n;
   }
 }
@@ -315,7 +315,6 @@ String TextFile::ReadLn() {
     if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
     break;
   }
-  if (FReadError != 0) RaiseOs(FReadError);
   return FUtf8 ? Utf8OrAnsiToString(bytes) : AnsiToString(bytes);
 }
 

@@ -115,6 +115,8 @@ class TextFile {
   std::string_view Buffered();
   // Reads more of the file behind the buffered bytes, growing the buffer when it is full;
   // false at the end of the file. Views taken from Buffered() before are invalid afterwards.
+  // A read that the system refuses raises EInOutError with its code, here and in every routine
+  // that reads (Eof, ReadLn, ReadChar, the numbers, LookAhead): it never counts as the end.
   bool ReadAhead();
   // Moves the read position Count bytes forward; Count is at most Buffered().size().
   void Consume(std::size_t Count) { FPos += Count; }
@@ -157,7 +159,6 @@ class TextFile {
   std::size_t FPos = 0;       // input: first unread byte of FIn
   std::size_t FEnd = 0;       // input: end of the bytes read into FIn
   bool FAtEnd = false;        // input: the operating system reported the end of the file
-  int FReadError = 0;         // input: errno of a failed read (reads then see the end of the file)
   bool FUtf8 = false;         // input: lines are UTF-8 (see SetUtf8Input)
   bool FCodingNamed = false;  // input: a document named its coding (see SetCodingNamed)
 };

@@ -245,6 +245,10 @@ TEST_F(CartoReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole) 
   test::ExpectOddSourcesRefusedOrReadWhole(Trials());
 }
 
+TEST_F(CartoReaders, ReadErrorsAreReported) {
+  test::ExpectReadErrorsReported(Trials());
+}
+
 TEST_F(CartoReaders, EveryReaderIsTriedOrLeftOutWithAReason) {
   test::ExpectReadersTriedOrLeftOut(Trials(), "carto/", "(Load|Read|Import|Open|Parse)\\w*",
                                     LeftOut());

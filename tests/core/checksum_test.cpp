@@ -8,6 +8,7 @@
 #include "core/KYT_dstruct.h"
 #include "platform/classes/streams.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/read_fault.h"
 
 namespace kyt {
 namespace {
@@ -348,6 +349,22 @@ TEST_F(ChecksumFiles, MissingFiles) {
   EXPECT_EQ(CalcCRC32ofFile(Utf8ToString(dir_.string())), 0);  // a folder cannot be read
   KYT_EXPECT_RAISES(SHA1FromFile(Missing()), EFOpenError,
                     u"Cannot open file \"" + Missing() + u"\". No such file or directory");
+}
+
+// A read error anywhere in the file (before the first block, at a block's end, inside a block,
+// before the last byte): CalcCRC32ofFile gives 0, SHA1FromFile raises; neither gives the
+// checksum of the bytes read before it (the CRCs of those prefixes are in the table above).
+TEST_F(ChecksumFiles, ReadErrorsGiveNoChecksumOfThePartRead) {
+  const String name = Write("f", Pattern(5000));
+  for (const std::int64_t At : {0, 4096, 4097, 4999}) {
+    SCOPED_TRACE(At);
+    const test::TReadFault Fault(StringToUtf8(name), At);
+    EXPECT_EQ(CalcCRC32ofFile(name), 0);
+    KYT_EXPECT_RAISES(SHA1FromFile(name), EReadError,
+                      u"Cannot read file \"" + name + u"\". Input/output error");
+    EXPECT_GE(Fault.Failures(), 2);
+  }
+  EXPECT_EQ(static_cast<Cardinal>(CalcCRC32ofFile(name)), 0x8AD9F129u);
 }
 
 TEST(SHA1, StreamIsDigestedFromItsPositionAndLeftAtItsEnd) {

@@ -281,6 +281,10 @@ TEST(CoreReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole) {
   test::ExpectOddSourcesRefusedOrReadWhole(Trials());
 }
 
+TEST(CoreReaders, ReadErrorsAreReported) {
+  test::ExpectReadErrorsReported(Trials());
+}
+
 TEST(CoreReaders, EveryReaderIsTriedOrLeftOutWithAReason) {
   test::ExpectReadersTriedOrLeftOut(Trials(), "core/", "(Load|Read|Import|Open|Parse)\\w*",
                                     LeftOut());

@@ -13,6 +13,7 @@
 #include "filesys_test_util.h"
 #include "tests/support/current_dir.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/read_fault.h"
 
 namespace kyt {
 namespace {
@@ -53,6 +54,26 @@ TEST(FileCopyFeedBk, CopiesInBlocksWithFeedbackAndTime) {
   // Failures: destination cannot be created; missing source raises.
   EXPECT_EQ(FileCopyFeedBk(d.U("src.bin"), d.U("no/such/dir/x"), false, nullptr), -2);
   EXPECT_THROW(FileCopyFeedBk(d.U("missing"), d.U("x"), false, nullptr), EInOutError);
+}
+
+// A read of the source that fails (EIO) in its first block, at a block's start or inside a
+// later block gives -4 and leaves a previous destination as it was, also where the system
+// hands out the bytes before the failing part first (a short block).
+TEST(FileCopyFeedBk, ReadErrorsGiveMinusFourAndKeepTheDestination) {
+  TempDir d;
+  d.Put("src.bin", Pattern(20000));
+  for (const std::int64_t At : {100, 8192, 10000, 19999}) {
+    SCOPED_TRACE(At);
+    d.Put("dst.bin", "previous");
+    {
+      const test::TReadFault Fault(d.Path("src.bin"), At);
+      EXPECT_EQ(FileCopyFeedBk(d.U("src.bin"), d.U("dst.bin"), false, nullptr), -4);
+      EXPECT_GE(Fault.Failures(), 1);
+    }
+    EXPECT_EQ(d.Get("dst.bin"), "previous");
+  }
+  EXPECT_EQ(FileCopyFeedBk(d.U("src.bin"), d.U("dst.bin"), false, nullptr), 0);
+  EXPECT_EQ(d.Get("dst.bin"), d.Get("src.bin"));
 }
 
 TEST(FileCopyFeedBk, AbortGivesMinusFiveAndLeavesPartialTimeAlone) {

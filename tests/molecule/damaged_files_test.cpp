@@ -179,6 +179,10 @@ TEST(MoleculeReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole)
   test::ExpectOddSourcesRefusedOrReadWhole(Trials());
 }
 
+TEST(MoleculeReaders, ReadErrorsAreReported) {
+  test::ExpectReadErrorsReported(Trials());
+}
+
 TEST(MoleculeReaders, EveryReaderIsTriedOrLeftOutWithAReason) {
   test::ExpectReadersTriedOrLeftOut(Trials(), "molecule/", "(Load|Read|Import|Open|Parse)\\w*",
                                     LeftOut());

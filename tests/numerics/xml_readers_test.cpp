@@ -224,6 +224,10 @@ TEST(XmlReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole) {
   test::ExpectOddSourcesRefusedOrReadWhole(Trials());
 }
 
+TEST(XmlReaders, ReadErrorsAreReported) {
+  test::ExpectReadErrorsReported(Trials());
+}
+
 TEST(XmlReaders, EveryReaderIsTriedOrLeftOutWithAReason) {
   test::ExpectReadersTriedOrLeftOut(Trials(), "numerics/", "(Load|Read)\\w*(XML|Xml)\\w*",
                                     LeftOut());

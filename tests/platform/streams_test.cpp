@@ -425,8 +425,8 @@ TEST(FileStream, AFullDiskIsReportedWhenTheGatheredBytesAreWritten) {
 }
 
 // The test hook that makes the operating system's reads of a file fail at an offset: a read
-// stops there, with EIO or as at the end of the file, on the thread that set it and while it
-// lives; an inner fault holds until it ends.
+// stops there, with EIO (raised) or as at the end of the file, on the thread that set it and
+// while it lives; an inner fault holds until it ends.
 TEST(FileStream, ReadFaultStopsReadsAtItsOffset) {
   kyt::test::TempDir dir;
   dir.Put("f.bin", "0123456789");
@@ -435,23 +435,40 @@ TEST(FileStream, ReadFaultStopsReadsAtItsOffset) {
   {
     const detail::TFileReadFault Fault(6, EIO);
     f.SetPosition(2);
-    EXPECT_EQ(f.Read(b, 8), 4);  // "2345", then the fault at 6
+    EXPECT_EQ(f.Read(b, 4), 4);  // "2345", up to the fault at 6
     EXPECT_EQ(std::string(b, 4), "2345");
     EXPECT_EQ(f.Position(), 6);
-    EXPECT_EQ(f.Read(b, 1), 0);
+    EXPECT_THROW(f.Read(b, 1), EReadError);
     f.SetPosition(0);
     {
       const detail::TFileReadFault Inner(3, 0);
       EXPECT_EQ(f.Read(b, 10), 3);
     }
     f.SetPosition(0);
-    EXPECT_EQ(f.Read(b, 10), 6);
+    EXPECT_THROW(f.Read(b, 10), EReadError);
     f.SetPosition(5);
     EXPECT_THROW(f.ReadBuffer(b, 2), EReadError);
   }
   f.SetPosition(0);
   EXPECT_EQ(f.Read(b, 10), 10);
   EXPECT_EQ(std::string(b, 10), "0123456789");
+}
+
+// The buffer of the bytes read ahead grows while a scanner keeps them (64 KiB, then twice as
+// much each time it is full): every byte kept is still there, in order, at every size, also
+// after a part was consumed and moved to the front.
+TEST(FileStream, ReadAheadKeepsEveryByteWhileTheBufferGrows) {
+  const test::TempDir dir;
+  std::string Bytes(300000, '\0');
+  for (std::size_t i = 0; i < Bytes.size(); ++i) Bytes[i] = static_cast<char>(i * 7 + i / 251);
+  dir.Put("f.bin", Bytes);
+  TFileStream f(dir.U("f.bin"), fmOpenRead);
+  ASSERT_TRUE(f.ReadAhead());
+  f.Consume(1000);
+  while (f.ReadAhead()) {
+  }
+  EXPECT_TRUE(f.Buffered() == std::string_view(Bytes).substr(1000));
+  EXPECT_EQ(f.Position(), 1000);
 }
 
 TEST(FileStream, OpenAndCreateErrorsNameTheFileAndReason) {

@@ -20,6 +20,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "tests/support/filled_pipe.h"
 #include "tests/support/header_scan.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/read_fault.h"
 
 namespace kyt::test {
 
@@ -77,22 +79,51 @@ inline std::vector<std::pair<std::size_t, std::size_t>> NumberPlaces(const std::
   return Places;
 }
 
+// A trial's file as its writer writes it (whole.xml in Dir), what the reader makes of it, and
+// what the object holds after reading an empty file (none.xml): the object as it was.
+struct TTrialFiles {
+  std::string Whole;
+  bool WholeRead = false;
+  std::string WholePrint;
+  bool NoneRead = false;
+  std::string Before;
+};
+
+inline TTrialFiles WriteTrialFiles(const TReaderTrial& t, const TempDir& Dir) {
+  TTrialFiles f;
+  t.Write(Dir.U("whole.xml"));
+  f.Whole = Dir.Get("whole.xml");
+  std::tie(f.WholeRead, f.WholePrint) = t.Load(Dir.U("whole.xml"));
+  Dir.Put("none.xml", "");
+  std::tie(f.NoneRead, f.Before) = t.Load(Dir.U("none.xml"));
+  return f;
+}
+
+// The trial's reader refuses the file at Path: it raises, or reports the failure with the
+// object as it was (Before).
+inline void ExpectRefused(const TReaderTrial& t, const String& Path, const std::string& Before) {
+  try {
+    const auto [Ok, Print] = t.Load(Path);
+    EXPECT_FALSE(Ok) << "read as\n" << Print;
+    if (!Ok) EXPECT_EQ(Print, Before);
+  } catch (const std::exception&) {
+    // Raised: reported.
+  }
+}
+
 inline void ExpectDamagedFilesRefusedOrReadWhole(const std::vector<TReaderTrial>& Trials) {
   TempDir Dir;
   for (const TReaderTrial& t : Trials) {
     SCOPED_TRACE(t.Class);
     const bool Xml = !t.RootEnd.empty();
-    t.Write(Dir.U("whole.xml"));
-    const std::string Whole = Dir.Get("whole.xml");
+    const TTrialFiles Files = WriteTrialFiles(t, Dir);
+    const std::string& Whole = Files.Whole;
     const std::size_t End = Xml ? Whole.rfind(t.RootEnd) + t.RootEnd.size() : Whole.size();
     ASSERT_TRUE(!Xml || Whole.rfind(t.RootEnd) != std::string::npos);
-    const auto WholeLoad = t.Load(Dir.U("whole.xml"));
-    ASSERT_TRUE(WholeLoad.first);
-    const std::string WholePrint = WholeLoad.second;
-    Dir.Put("none.xml", "");
-    const auto NoneLoad = t.Load(Dir.U("none.xml"));
-    ASSERT_FALSE(NoneLoad.first);
-    const std::string Before = NoneLoad.second;
+    ASSERT_TRUE(Files.WholeRead);
+    const std::string& WholePrint = Files.WholePrint;
+    ASSERT_FALSE(Files.NoneRead);
+    const std::string& Before = Files.Before;
     ASSERT_NE(Before, WholePrint);
     // Refused with the object as it was, or read with Expect holding.
     const auto Check = [&](const std::string& Name, const std::string& Text,
@@ -162,20 +193,11 @@ inline void ExpectOddSourcesRefusedOrReadWhole(const std::vector<TReaderTrial>& 
   for (const TReaderTrial& t : Trials) {
     SCOPED_TRACE(t.Class);
     TempDir Dir;
-    t.Write(Dir.U("whole.xml"));
-    const std::string Whole = Dir.Get("whole.xml");
-    const std::string WholePrint = t.Load(Dir.U("whole.xml")).second;
-    Dir.Put("none.xml", "");
-    const std::string Before = t.Load(Dir.U("none.xml")).second;
-    // Whether the load refused, with the object as it was when it could tell.
-    const auto Refused = [&](const String& Path) {
-      try {
-        const auto [Ok, Print] = t.Load(Path);
-        EXPECT_FALSE(Ok) << "read as\n" << Print;
-        if (!Ok) EXPECT_EQ(Print, Before);
-      } catch (const std::exception&) {
-      }
-    };
+    const TTrialFiles Files = WriteTrialFiles(t, Dir);
+    const std::string& Whole = Files.Whole;
+    const std::string& WholePrint = Files.WholePrint;
+    const std::string& Before = Files.Before;
+    const auto Refused = [&](const String& Path) { ExpectRefused(t, Path, Before); };
     {
       SCOPED_TRACE("the whole file in a pipe");
       const TFilledPipe Pipe(Whole);
@@ -196,6 +218,35 @@ inline void ExpectOddSourcesRefusedOrReadWhole(const std::vector<TReaderTrial>& 
                                          "\0\0\0\x90wS\xde",
                                          33));
       Refused(Dir.U("picture.xml"));
+    }
+  }
+}
+
+// The class check of readers against a read error of the system (EIO, a failing disk) in the
+// file, near its start, in its middle and at the last byte of its data (read_fault.h): the reader
+// raises, or refuses with the object as it was; it never reads the part before the error as if the
+// file ended there.
+inline void ExpectReadErrorsReported(const std::vector<TReaderTrial>& Trials) {
+  for (const TReaderTrial& t : Trials) {
+    SCOPED_TRACE(t.Class);
+    TempDir Dir;
+    const TTrialFiles Files = WriteTrialFiles(t, Dir);
+    const std::size_t Size = Files.Whole.size();
+    ASSERT_TRUE(t.RootEnd.empty() || Files.Whole.rfind(t.RootEnd) != std::string::npos);
+    // The last byte of the data: the '>' of the root's end tag, or a text's last byte that is
+    // no blank or line end (a reader may stop before the line end that follows it).
+    const std::size_t Last = Files.Whole.find_last_not_of(
+        " \t\r\n",
+        t.RootEnd.empty() ? Size - 1 : Files.Whole.rfind(t.RootEnd) + t.RootEnd.size() - 1);
+    ASSERT_GT(Size, 2u);
+    ASSERT_TRUE(Files.WholeRead);
+    for (const std::size_t At : {std::size_t{1}, Size / 2, Last}) {
+      SCOPED_TRACE("a read error at byte " + std::to_string(At) + " of " + std::to_string(Size));
+      const TReadFault Fault(Dir.Path("whole.xml"), static_cast<std::int64_t>(At));
+      ExpectRefused(t, Dir.U("whole.xml"), Files.Before);
+      // In the middle the reader must have met the error (a reader that stops before it can
+      // tell the file is incomplete only by reading on).
+      if (At == Size / 2) EXPECT_GE(Fault.Failures(), 1) << "the reader stopped before the error";
     }
   }
 }
