@@ -483,6 +483,10 @@ bool DecodeXMLLine(std::string_view Bytes, bool& Utf8, String& Line) {
 
 namespace {
 
+bool HoldsNul(std::string_view Bytes) {
+  return Bytes.find('\0') != std::string_view::npos;
+}
+
 // Whether bytes at the start of a document name its coding: a UTF-8 byte order mark or an XML
 // declaration (Head holds at least five bytes unless the document is shorter).
 bool NamesCoding(std::string_view Head) {
@@ -506,6 +510,7 @@ class TDocumentScan {
   // Takes the next bytes; false once the answer is known (a byte that is no UTF-8, a NUL, or
   // the end tag).
   bool Take(std::string_view Bytes) {
+    if (FTrailing) return Trail(Bytes);
     std::string Joined = FTail;
     Joined += Bytes;
     const std::size_t End = FindEndTag(Joined);
@@ -514,12 +519,17 @@ class TDocumentScan {
                                                                  FTail.size(), End - FTail.size());
     if (FWhat == Coding ? !FCheck.Add(Part) : (FNul = Part.find('\0') != std::string_view::npos))
       return false;
-    if (End != std::string::npos) return false;
+    if (End != std::string::npos) {
+      if (FWhat == Coding) return false;
+      // What follows the end tag up to the next element or document holds no NUL either.
+      FTrailing = true;
+      return Trail(std::string_view(Joined).substr(End));
+    }
     FTail = Joined.substr(Joined.size() - std::min(Joined.size(), FEnd.size() - 1));
     return true;
   }
   bool Utf8() const { return FCheck.Valid() && FCheck.BeyondAscii(); }
-  bool HoldsNul() const { return FNul; }
+  bool HoldsNul() const { return FNul || FTrail.HoldsNul(); }
 
  private:
   // Where the end tag's name ends in Text (ASCII case ignored), npos when it is not there (or
@@ -541,8 +551,17 @@ class TDocumentScan {
   std::string FEnd;   // "</tag", lower case
   std::string FTail;  // the last bytes taken, where an end tag may begin
   TWhat FWhat;
+  // Takes bytes after the root's end tag; false once the trail has ended or holds a NUL.
+  bool Trail(std::string_view Bytes) {
+    for (const char c : Bytes)
+      if (!FTrail.Take(static_cast<unsigned char>(c))) return false;
+    return true;
+  }
+
   TUtf8Check FCheck;
   bool FNul = false;
+  bool FTrailing = false;  // the end tag was found; the trail after it is being read
+  detail::TXMLTrailScan FTrail;
 };
 
 // The document at S's position scanned; the position stays.
@@ -627,11 +646,14 @@ bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& Roo
       F.Consume(End != std::string_view::npos ? End : Skip);
       return true;
     }
+    // What the search passes over (the declaration, comments, other elements) holds no NUL.
+    if (HoldsNul(F.Buffered().substr(0, Skip))) return false;
     F.Consume(Skip);
     // The rest of a line read only in part is passed over as well.
     while (Cut) {
       const std::string_view Rest = F.Buffered();
       const std::size_t Next = Rest.find('\n');
+      if (HoldsNul(Rest.substr(0, Next))) return false;
       F.Consume(Next == std::string_view::npos ? Rest.size() : Next + 1);
       Cut = Next == std::string_view::npos && F.ReadAhead();
     }
@@ -681,6 +703,7 @@ bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText&
     // holds one (Cut): the rest of a document written on one line is not held here.
     std::string Part;
     bool Cut = false;
+    bool Nul = false;  // the line holds a NUL
     atEnd = !detail::WithStreamWindow(S, [&](detail::TByteWindow& W) {
       const auto Held = [&W] { return std::string_view(W.Data(), W.Size()); };
       std::size_t Lf;
@@ -689,6 +712,7 @@ bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText&
         if (Cut || !W.More()) break;
       }
       if (Cut) {
+        Nul = HoldsNul(Held());
         Part.assign(RootSearchPart(Held(), Tag));
         W.Consume(W.Size());
         return true;
@@ -704,11 +728,13 @@ bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText&
           Lines += Line;
           Closed = Line.find('>') != std::string_view::npos;
         }
+        Nul = HoldsNul(Lines);
         Part.assign(RootSearchPart(Lines, Tag));
         return Ended;
       }
       for (int k = 0; Ended && k < 2 && (Line.ends_with('\n') || Line.ends_with('\r')); ++k)
         Line.remove_suffix(1);
+      Nul = HoldsNul(Line);
       Part.assign(RootSearchPart(Line, Tag));
       return Ended;
     });
@@ -737,12 +763,18 @@ bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText&
       if (End != std::string_view::npos) S.Seek(LineStart + static_cast<Int64>(End), soBeginning);
       return true;
     }
-    // The rest of a line read only in part is passed over as well.
+    // What the search passes over (the declaration, comments, other elements) holds no NUL;
+    // the rest of a line read only in part is passed over as well.
+    if (Nul) return false;
     if (Cut) {
       std::string Spill;
       std::string_view Line;
-      atEnd = !detail::WithStreamWindow(
-          S, [&](detail::TByteWindow& W) { return detail::TakeLineBytes(W, 0, Spill, Line); });
+      atEnd = !detail::WithStreamWindow(S, [&](detail::TByteWindow& W) {
+        const bool Ended = detail::TakeLineBytes(W, 0, Spill, Line);
+        Nul = HoldsNul(Line);
+        return Ended;
+      });
+      if (Nul) return false;
     }
   }
   return false;
@@ -934,5 +966,62 @@ std::optional<Double> XMLNumberText(std::string_view Bytes) {
   }
   return NumberOfAscii(WithoutXMLSpace(Bytes));
 }
+
+namespace detail {
+
+bool TXMLTrailScan::Take(char32_t c) {
+  if (c == 0) {
+    FNul = true;
+    return false;
+  }
+  switch (FState) {
+    case Markup:  // the rest of an end tag or of a declaration such as <!DOCTYPE ...>
+      if (c == '>') FState = Misc;
+      return true;
+    case Misc:
+      if (c == '<') FState = Open;
+      return true;
+    case Open:
+      if (c == '!') {
+        FState = Bang;
+      } else if (c == '?') {
+        FState = PiName;
+        FPiName.clear();
+        FQuestion = false;
+      } else {
+        return false;  // an element starts: the trail has ended
+      }
+      return true;
+    case Bang:
+    case BangDash:
+      if (c == '-' && FState == BangDash) {
+        FState = Comment;
+        FDashes = 0;
+      } else {
+        FState = c == '>' ? Misc : c == '-' ? BangDash : Markup;
+      }
+      return true;
+    case Comment:
+      if (c == '>' && FDashes >= 2) FState = Misc;
+      FDashes = c == '-' ? FDashes + 1 : 0;
+      return true;
+    case PiName:
+      // "<?xml" and a blank or '?': the declaration of the next document.
+      if (FPiName.size() < 3) {
+        FPiName += static_cast<char>(c < 0x80 ? c : '_');
+      } else {
+        if (FPiName == "xml" && (IsXMLSpace(c) || c == '?')) return false;
+        FState = Pi;
+      }
+      [[fallthrough]];
+    case Pi:
+      if (c == '>' && FQuestion) FState = Misc;
+      FQuestion = c == '?';
+      return true;
+  }
+  return true;
+}
+
+}  // namespace detail
 
 }  // namespace kyt

@@ -228,6 +228,14 @@ TEST(OtherPrograms, ElementTreeEmptyElementsReadAsEmptyTexts) {
   EXPECT_EQ(d.Elem(1, 1), u"a < b");
 }
 
+// The characters of the file at Path: UTF-8 where its bytes are, else the code page.
+String TextOfFile(const String& Path) {
+  TMemoryStream m;
+  m.LoadFromFile(Path);
+  return Utf8OrAnsiToString(std::string_view(reinterpret_cast<const char*>(m.Memory()),
+                                             static_cast<std::size_t>(m.Size())));
+}
+
 // The report list's XML readers, and the check that qualifies a file for them, in the codings
 // a document comes in (xml_codings.h): found by an id beyond ASCII.
 TEST(OtherPrograms, EveryReportListReaderReadsEveryCoding) {
@@ -253,6 +261,30 @@ TEST(OtherPrograms, EveryReportListReaderReadsEveryCoding) {
          const bool Valid = CheckIfValidReplist(m, Id);
          m.SetPosition(0);
          return Valid && d.ReadFromXMLStream(m, Id);
+       }},
+      // The string forms get the file's characters (UTF-8 where its bytes are, else the code
+      // page).
+      {"TRLData string", Write,
+       [](const String& Path, const String& Id) {
+         TRLData d(nullptr);
+         return d.ReadFromXMLString(TextOfFile(Path), Id);
+       }},
+      {"TReportListView file", Write,
+       [](const String& Path, const String& Id) {
+         TReportListView v(nullptr);
+         return v.LoadFromXMLFile(Path, Id);
+       }},
+      {"TReportListView stream", Write,
+       [](const String& Path, const String& Id) {
+         TReportListView v(nullptr);
+         TMemoryStream m;
+         m.LoadFromFile(Path);
+         return v.ReadFromXMLStream(m, Id);
+       }},
+      {"TReportListView string", Write,
+       [](const String& Path, const String& Id) {
+         TReportListView v(nullptr);
+         return v.ReadFromXMLString(TextOfFile(Path), Id);
        }},
   });
 }

@@ -22,6 +22,7 @@
 #include "tests/support/kyt_test.h"
 #include "tests/support/round_trip_trials.h"
 #include "tests/support/xml_codings.h"
+#include "tests/support/xml_nul_places.h"
 
 namespace kyt {
 namespace {
@@ -252,6 +253,41 @@ test::TXmlCodingTrial MatrixCodingTrial(const char* Name, bool Stream) {
           }};
 }
 
+// The table's string form refuses a NUL byte wherever it stands in the text (in the element or
+// outside it, xml_nul_places.h), with the table and StartAt as they were; a blank in its place
+// reads whole.
+TEST(XmlReaders, TheTableStringFormRefusesANulAnywhere) {
+  const auto Print = [](const TDataTable& d) {
+    TMemoryStream s;
+    d.WriteToXMLStream(s, true, 17, u"X");
+    return std::string(reinterpret_cast<const char*>(s.Memory()),
+                       static_cast<std::size_t>(s.Size()));
+  };
+  TDataTable Sample(nullptr);
+  Sample.Resize(2, 2);
+  Sample.SetElem(1, 1, 1.5);
+  Sample.SetColName(2, "b");
+  const std::string Whole = Print(Sample);
+  std::vector<test::TXmlNulPlace> Places = test::XmlNulPlaces(Whole);
+  const std::size_t InElement = Whole.find("\n", Whole.find("sig=")) + 1;
+  Places.push_back({"in the element", std::string(Whole).insert(InElement, 1, '\0'),
+                    std::string(Whole).insert(InElement, 1, ' ')});
+  for (const test::TXmlNulPlace& P : Places) {
+    SCOPED_TRACE(P.Where);
+    for (const bool Nul : {true, false}) {
+      TDataTable d(nullptr);
+      d.Resize(1, 3);
+      d.SetElem(1, 3, 9);
+      const std::string Before = Print(d);
+      Integer Start = 1;
+      const bool Ok = d.ReadFromXMLString(AnsiToString(Nul ? P.WithNul : P.WithBlank), Start, u"X");
+      EXPECT_EQ(Ok, !Nul);
+      EXPECT_EQ(Print(d), Nul ? Before : Whole);
+      if (Nul) EXPECT_EQ(Start, 1);
+    }
+  }
+}
+
 TEST(XmlReaders, EveryReaderReadsEveryCoding) {
   std::vector<test::TXmlCodingTrial> Trials = {
       MatrixCodingTrial<TMatrix>("TMatrix file", false),
@@ -264,8 +300,11 @@ TEST(XmlReaders, EveryReaderReadsEveryCoding) {
       MatrixCodingTrial<TKohonen>("TKohonen file", false),
       MatrixCodingTrial<TKohonen>("TKohonen stream", true),
   };
-  for (const bool Stream : {false, true})
-    Trials.push_back({Stream ? "TDataTable stream" : "TDataTable file",
+  // The string form gets the file's characters (UTF-8 where its bytes are, else the code page).
+  for (const auto& [Name, Form] :
+       {std::pair{"TDataTable file", "file"}, std::pair{"TDataTable stream", "stream"},
+        std::pair{"TDataTable string", "string"}})
+    Trials.push_back({Name,
                       [](const String& Path, const String& Id, bool Header) {
                         TDataTable d(nullptr);
                         d.Resize(1, 1);
@@ -276,12 +315,19 @@ TEST(XmlReaders, EveryReaderReadsEveryCoding) {
                         d.WriteToOpenXMLFile(F, Header, 10, Id);
                         F.CloseFile();
                       },
-                      [Stream](const String& Path, const String& Id) {
+                      [Form = std::string(Form)](const String& Path, const String& Id) {
                         TDataTable d(nullptr);
                         bool Ok;
-                        if (Stream) {
+                        if (Form == "stream") {
                           TFileStream S(Path, fmOpenRead);
                           Ok = d.ReadFromXMLStream(S, Id);
+                        } else if (Form == "string") {
+                          Integer Start = 1;
+                          TMemoryStream m;
+                          m.LoadFromFile(Path);
+                          const std::string Bytes(reinterpret_cast<const char*>(m.Memory()),
+                                                  static_cast<std::size_t>(m.Size()));
+                          Ok = d.ReadFromXMLString(Utf8OrAnsiToString(Bytes), Start, Id);
                         } else {
                           Ok = d.LoadFromXMLFile(Path, Id);
                         }

@@ -6,8 +6,8 @@
 // declaration (older files of the suite). Python's ElementTree reads the UTF-8 forms to the same
 // id (xml.etree.ElementTree.fromstring(doc.encode('utf-8')).get('id') == Id) and refuses the
 // Windows-1252 form without declaration, which the suite reads as before. A NUL byte inside the
-// element is refused. A writer given no header writes ASCII only (the document then names no
-// coding), which reads back alike.
+// element or outside it (xml_nul_places.h) is refused. A writer given no header writes ASCII only
+// (the document then names no coding), which reads back alike.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 
 #include "platform/rtl/strings.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/xml_nul_places.h"
 
 namespace kyt::test {
 
@@ -76,6 +77,14 @@ inline void ExpectEveryCodingRead(const std::vector<TXmlCodingTrial>& Trials) {
     Nul.insert(Nul.find('\n', Nul.find("sig=")) + 1, 1, '\0');
     Dir.Put("r.xml", Nul);
     EXPECT_FALSE(T.Read(Dir.U("r.xml"), Id)) << "a NUL byte";
+    // And one outside it (xml_nul_places.h), where a blank reads.
+    for (const TXmlNulPlace& P : XmlNulPlaces(Written)) {
+      SCOPED_TRACE(P.Where);
+      Dir.Put("r.xml", P.WithNul);
+      EXPECT_FALSE(T.Read(Dir.U("r.xml"), Id)) << "a NUL byte";
+      Dir.Put("r.xml", P.WithBlank);
+      EXPECT_TRUE(T.Read(Dir.U("r.xml"), Id)) << "a blank";
+    }
     // Without the header: ASCII only, the letters as references (é &#233;, € &#8364;).
     if (!T.Bare) continue;
     T.Write(Dir.U("bare.xml"), Id, false);
