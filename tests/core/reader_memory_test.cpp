@@ -95,7 +95,8 @@ TEST(ReaderMemory, AHugeValueCostsASmallMultipleOfTheFile) {
          a.SetString(1, 1, "old");
          return !a.LoadFromXMLFile(Path, u"X") && a.GetString(1, 1).Str() == "old";
        },
-       3.5},  // the buffer only (it was 6: the text whole, a copy unescaped, one of 8 bits)
+       2.25},  // the text, converted while it is read (it was 3: the buffer holding the line
+               // whole; 6 before that: the text whole, a copy unescaped, one of 8 bits)
       {"TCustomTextLabel",
        "<custtextlbl sig=\"KYTLibSet\" vers=\"1.0\" id=\"X\"><caption>" + A +
            "</caption></custtextlbl>",
