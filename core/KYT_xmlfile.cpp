@@ -171,45 +171,25 @@ std::size_t CharRefAt(StringView Text, char32_t& Code) {
 
 namespace {
 
-String UnescapeReferences(StringView Text);
-
-}  // namespace
-
-String XMLUnescape(StringView Text) {
-  // CDATA sections stand as they are; the text around them has its references resolved.
-  constexpr StringView Open = u"<![CDATA[", Close = u"]]>";
-  std::size_t At = Text.find(Open);
-  if (At == StringView::npos) return UnescapeReferences(Text);
-  String out;
-  std::size_t From = 0;
-  while (At != StringView::npos) {
-    const std::size_t End = Text.find(Close, At + Open.size());
-    if (End == StringView::npos) break;  // a section without its end is no section
-    out += UnescapeReferences(Text.substr(From, At - From));
-    out.append(Text.substr(At + Open.size(), End - At - Open.size()));
-    From = End + Close.size();
-    At = Text.find(Open, From);
-  }
-  out += UnescapeReferences(Text.substr(From));
-  return out;
-}
-
-namespace {
-
-String UnescapeReferences(StringView Text) {
-  String out;
-  out.reserve(Text.size());
-  std::size_t i = 0;
+// The unescaped characters of Text written to Out, and their number. Out may be Text's own
+// storage: a reference or CDATA markup is longer than the characters it stands for, so that
+// the writing never overtakes the reading.
+std::size_t UnescapeReferencesInto(StringView Text, Char* Out) {
+  std::size_t w = 0, i = 0;
+  const auto Put = [&](StringView Part) {
+    std::char_traits<Char>::move(Out + w, Part.data(), Part.size());
+    w += Part.size();
+  };
   while (i < Text.size()) {
     // The text up to the next '&' as it stands.
     const std::size_t amp = FindAmpersand(Text, i);
-    out.append(Text.substr(i, amp - i));
+    Put(Text.substr(i, amp - i));
     i = amp;
     if (i == Text.size()) break;
     bool resolved = false;
     for (const TEntity& e : Entities) {
       if (Text.substr(i, e.Text.size()) == e.Text) {
-        out += e.Ch;
+        Out[w++] = e.Ch;
         i += e.Text.size();
         resolved = true;
         break;
@@ -219,20 +199,53 @@ String UnescapeReferences(StringView Text) {
     if (resolved) {
     } else if (const std::size_t n = CharRefAt(Text.substr(i), Code); n > 0) {
       if (Code >= 0x10000) {
-        out += static_cast<Char>(0xD800 + ((Code - 0x10000) >> 10));
-        out += static_cast<Char>(0xDC00 + ((Code - 0x10000) & 0x3FF));
+        Out[w++] = static_cast<Char>(0xD800 + ((Code - 0x10000) >> 10));
+        Out[w++] = static_cast<Char>(0xDC00 + ((Code - 0x10000) & 0x3FF));
       } else {
-        out += static_cast<Char>(Code);
+        Out[w++] = static_cast<Char>(Code);
       }
       i += n;
     } else {
-      out += Text[i++];
+      Out[w++] = Text[i++];
     }
   }
-  return out;
+  return w;
+}
+
+// XMLUnescape into Out, which may be Text's own storage (see above).
+std::size_t UnescapeInto(StringView Text, Char* Out) {
+  // CDATA sections stand as they are; the text around them has its references resolved.
+  constexpr StringView Open = u"<![CDATA[", Close = u"]]>";
+  std::size_t At = Text.find(Open);
+  if (At == StringView::npos) return UnescapeReferencesInto(Text, Out);
+  std::size_t w = 0, From = 0;
+  while (At != StringView::npos) {
+    const std::size_t End = Text.find(Close, At + Open.size());
+    if (End == StringView::npos) break;  // a section without its end is no section
+    w += UnescapeReferencesInto(Text.substr(From, At - From), Out + w);
+    const StringView Section = Text.substr(At + Open.size(), End - At - Open.size());
+    std::char_traits<Char>::move(Out + w, Section.data(), Section.size());
+    w += Section.size();
+    From = End + Close.size();
+    At = Text.find(Open, From);
+  }
+  return w + UnescapeReferencesInto(Text.substr(From), Out + w);
+}
+
+// XMLUnescape of a text the caller owns, in its own storage: a text as long as the file is
+// not held twice.
+void XMLUnescapeInPlace(String& Text) {
+  Text.resize(UnescapeInto(Text, Text.data()));
+  if (Text.size() < Text.capacity() / 2) Text.shrink_to_fit();
 }
 
 }  // namespace
+
+String XMLUnescape(StringView Text) {
+  String out(Text.size(), u'\0');
+  out.resize(UnescapeInto(Text, out.data()));
+  return out;
+}
 
 String XMLAttr(StringView Name, StringView Value) {
   return u" " + String(Name) + u"=\"" + XMLEscape(Value) + u"\"";
@@ -829,14 +842,14 @@ bool NeedsUnescape(std::basic_string_view<C> v) {
 Integer ReadNextXMLTag(TextFile& F, const std::vector<String>& TagList, String& Attributes,
                        String& TagContent) {
   const Integer ix = ReadNextTagInTextFile(F, TagList, Attributes, TagContent);
-  if (NeedsUnescape(StringView(TagContent))) TagContent = XMLUnescape(TagContent);
+  if (NeedsUnescape(StringView(TagContent))) XMLUnescapeInPlace(TagContent);
   return ix;
 }
 
 Integer ReadNextXMLTag(TStream& S, const std::vector<String>& TagList, String& Attributes,
                        String& TagContent, TStreamText Coding) {
   const Integer ix = ReadNextTagInStream(S, TagList, Attributes, TagContent, Coding);
-  if (NeedsUnescape(StringView(TagContent))) TagContent = XMLUnescape(TagContent);
+  if (NeedsUnescape(StringView(TagContent))) XMLUnescapeInPlace(TagContent);
   return ix;
 }
 
