@@ -21,6 +21,7 @@
 #include "platform/rtl/strings.h"
 #include "tests/controls/replist_view_util.h"
 #include "tests/support/controls_test_util.h"
+#include "tests/support/damaged_files.h"
 #include "tests/support/filled_pipe.h"
 #include "tests/support/public_headers.h"
 #include "tests/support/xml_codings.h"
@@ -236,9 +237,10 @@ String TextOfFile(const String& Path) {
                                              static_cast<std::size_t>(m.Size())));
 }
 
-// The report list's XML readers, and the check that qualifies a file for them, in the codings
-// a document comes in (xml_codings.h): found by an id beyond ASCII.
-TEST(OtherPrograms, EveryReportListReaderReadsEveryCoding) {
+// The report list's XML readers, and the check that qualifies a file for them, each form
+// alone. The string forms get the file's characters (UTF-8 where its bytes are, else the code
+// page).
+std::vector<test::TXmlCodingTrial> ReportListCodingTrials() {
   const auto Write = [](const String& Path, const String& Id, bool Header) {
     TRLData d(nullptr);
     TextFile F;
@@ -247,46 +249,67 @@ TEST(OtherPrograms, EveryReportListReaderReadsEveryCoding) {
     d.WriteToOpenXMLFile(F, Header, Id);
     F.CloseFile();
   };
-  test::ExpectEveryCodingRead({
-      {"TRLData file", Write,
-       [](const String& Path, const String& Id) {
-         TRLData d(nullptr);
-         return d.LoadFromXMLFile(Path, Id) && CheckIfValidReplist(Path, Id);
-       }},
-      {"TRLData stream", Write,
-       [](const String& Path, const String& Id) {
-         TRLData d(nullptr);
-         TMemoryStream m;
-         m.LoadFromFile(Path);
-         const bool Valid = CheckIfValidReplist(m, Id);
-         m.SetPosition(0);
-         return Valid && d.ReadFromXMLStream(m, Id);
-       }},
-      // The string forms get the file's characters (UTF-8 where its bytes are, else the code
-      // page).
-      {"TRLData string", Write,
-       [](const String& Path, const String& Id) {
-         TRLData d(nullptr);
-         return d.ReadFromXMLString(TextOfFile(Path), Id);
-       }},
-      {"TReportListView file", Write,
-       [](const String& Path, const String& Id) {
-         TReportListView v(nullptr);
-         return v.LoadFromXMLFile(Path, Id);
-       }},
-      {"TReportListView stream", Write,
-       [](const String& Path, const String& Id) {
-         TReportListView v(nullptr);
-         TMemoryStream m;
-         m.LoadFromFile(Path);
-         return v.ReadFromXMLStream(m, Id);
-       }},
-      {"TReportListView string", Write,
-       [](const String& Path, const String& Id) {
-         TReportListView v(nullptr);
-         return v.ReadFromXMLString(TextOfFile(Path), Id);
-       }},
-  });
+  const auto Key = [](const char* Name) { return std::string("controls/KYT_replist.h:") + Name; };
+  // Reads the file at Path in the form Form ("file", "open file", "stream", "string") into a
+  // TRLData or a TReportListView (L).
+  const auto Reader = [](const std::string& Form) {
+    return [Form](auto& L, const String& Path, const String& Id) -> bool {
+      if (Form == "file") return L.LoadFromXMLFile(Path, Id);
+      if (Form == "string") return L.ReadFromXMLString(TextOfFile(Path), Id);
+      if (Form == "open file")
+        return test::ReadOpenFile(Path, [&](TextFile& F) { return L.ReadFromOpenXMLFile(F, Id); });
+      TMemoryStream m;
+      m.LoadFromFile(Path);
+      return L.ReadFromXMLStream(m, Id);
+    };
+  };
+  std::vector<test::TXmlCodingTrial> Trials;
+  for (const auto& [Form, Routine] :
+       {std::pair{"file", "LoadFromXMLFile"}, std::pair{"open file", "ReadFromOpenXMLFile"},
+        std::pair{"stream", "ReadFromXMLStream"}, std::pair{"string", "ReadFromXMLString"}}) {
+    const auto Read = Reader(Form);
+    // The trial's name must outlive it.
+    static std::vector<std::string> Names;
+    Names.push_back(std::string("TRLData ") + Form);
+    Trials.push_back({Names.back().c_str(),
+                      Write,
+                      [Read](const String& Path, const String& Id) {
+                        TRLData d(nullptr);
+                        return Read(d, Path, Id);
+                      },
+                      true,
+                      {Key(Routine)}});
+    Trials.push_back({std::string("TReportListView ") + Form, Write,
+                      [Read](const String& Path, const String& Id) {
+                        TReportListView v(nullptr);
+                        return Read(v, Path, Id);
+                      }});
+  }
+  Trials.push_back(
+      {"CheckIfValidReplist file",
+       Write,
+       [](const String& Path, const String& Id) { return CheckIfValidReplist(Path, Id); },
+       true,
+       {Key("CheckIfValidReplist")}});
+  Trials.push_back({"CheckIfValidReplist stream", Write, [](const String& Path, const String& Id) {
+                      TMemoryStream m;
+                      m.LoadFromFile(Path);
+                      return CheckIfValidReplist(m, Id);
+                    }});
+  return Trials;
+}
+
+// Each of them in the codings a document comes in (xml_codings.h): found by an id beyond ASCII.
+TEST(OtherPrograms, EveryReportListReaderReadsEveryCoding) {
+  test::ExpectEveryCodingRead(ReportListCodingTrials());
+}
+
+// The trials above stand for every XML reader the package's headers name.
+TEST(OtherPrograms, EveryReportListReaderIsTriedInEveryCoding) {
+  test::ExpectCodingTrialsCover(
+      ReportListCodingTrials(), "controls/", "(Load|Read|Check)\\w*(XML|Xml|Replist)\\w*",
+      {{"controls/KYT_replist.h:ReadXMLFrom",
+        "the private form behind TRLData's readers, tried through them"}});
 }
 
 }  // namespace
