@@ -306,7 +306,7 @@ TEST(OtherPrograms, EveryReportListReaderReadsEveryCoding) {
 
 // The trials above stand for every XML reader the package's headers name.
 TEST(OtherPrograms, EveryReportListReaderIsTriedInEveryCoding) {
-  test::ExpectCodingTrialsCover(
+  test::ExpectTrialsCoverRoutines(
       ReportListCodingTrials(), "controls/", "(Load|Read|Check)\\w*(XML|Xml|Replist)\\w*",
       {{"controls/KYT_replist.h:ReadXMLFrom",
         "the private form behind TRLData's readers, tried through them"}});

@@ -239,9 +239,7 @@ inline bool ReadOpenFile(const String& Path, const std::function<bool(TextFile&)
 inline void ExpectReadersTriedOrLeftOut(const std::vector<TReaderTrial>& Trials,
                                         const std::string& Folder, const std::string& Pattern,
                                         const std::map<std::string, std::string>& LeftOut) {
-  std::set<std::string> Covered;
-  for (const TReaderTrial& t : Trials) Covered.insert(t.Keys.begin(), t.Keys.end());
-  ExpectScope(RoutinesInHeaders(Folder, Pattern), Covered, LeftOut);
+  ExpectTrialsCoverRoutines(Trials, Folder, Pattern, LeftOut);
 }
 
 }  // namespace kyt::test

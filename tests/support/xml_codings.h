@@ -14,15 +14,12 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/rtl/strings.h"
 #include "tests/support/header_scan.h"
 #include "tests/support/kyt_test.h"
-#include "tests/support/public_headers.h"
 #include "tests/support/xml_nul_places.h"
 
 namespace kyt::test {
@@ -36,19 +33,9 @@ struct TXmlCodingTrial {
   // The writer can leave the header out (Write then gets Header false as well).
   bool Bare = true;
   // The header routines the trial stands for ("header:Name", as RoutinesInHeaders gives them),
-  // for a check that the trials cover every reader (ExpectCodingTrialsCover).
+  // for a check that the trials cover every reader (ExpectTrialsCoverRoutines).
   std::vector<std::string> Keys = {};
 };
-
-// Every routine of the installed headers below Folder whose name Pattern matches is tried by
-// one of Trials or left out with a reason, and no more.
-inline void ExpectCodingTrialsCover(const std::vector<TXmlCodingTrial>& Trials,
-                                    const std::string& Folder, const std::string& Pattern,
-                                    const std::map<std::string, std::string>& LeftOut) {
-  std::set<std::string> Covered;
-  for (const TXmlCodingTrial& T : Trials) Covered.insert(T.Keys.begin(), T.Keys.end());
-  ExpectScope(RoutinesInHeaders(Folder, Pattern), Covered, LeftOut);
-}
 
 // "été € Ã©": the last two letters are the Windows-1252 bytes of é in UTF-8 (C3 A9), so the
 // Windows-1252 file is no valid UTF-8 only because of the others; it must be read whole in
