@@ -11,22 +11,7 @@
 
 namespace {
 
-// The label's element as written to a file of its own, and the label read back from it.
-std::string WriteAndRead(kyt::TCustomTextLabel& From, kyt::TCustomTextLabel& Into) {
-  static const kyt::fuzz::ScratchFile back(".back.xml");
-  kyt::TextFile f;
-  f.AssignFile(back.Name());
-  f.Rewrite();
-  From.WriteToOpenXMLFile(f, true, u"back", 2);
-  f.CloseFile();
-  f.Reset();
-  const bool Ok = Into.ReadFromOpenXMLFile(f, u"back");
-  f.CloseFile();
-  if (!Ok) __builtin_trap();
-  return back.Bytes();
-}
-
-// What the label's writer writes of it: a print of every field it keeps.
+// The label's element as written to a file of its own (a print of every field it keeps).
 std::string PrintOf(kyt::TCustomTextLabel& Label) {
   static const kyt::fuzz::ScratchFile print(".print.xml");
   kyt::TextFile f;
@@ -35,6 +20,21 @@ std::string PrintOf(kyt::TCustomTextLabel& Label) {
   Label.WriteToOpenXMLFile(f, true, u"print", 2);
   f.CloseFile();
   return print.Bytes();
+}
+
+// The label's element as written to a file of its own, and the label read back from it.
+std::string WriteAndRead(kyt::TCustomTextLabel& From, kyt::TCustomTextLabel& Into) {
+  const std::string Bytes = PrintOf(From);
+  static const kyt::fuzz::ScratchFile back(".back.xml");
+  if (!back.Write(reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size()))
+    __builtin_trap();
+  kyt::TextFile f;
+  f.AssignFile(back.Name());
+  f.Reset();
+  const bool Ok = Into.ReadFromOpenXMLFile(f, u"print");
+  f.CloseFile();
+  if (!Ok) __builtin_trap();
+  return Bytes;
 }
 
 // The label read into, made the same way every time, so that a refused file can be compared
