@@ -86,9 +86,9 @@ TEST(OtherPrograms, ElementTreeReportListFilesRead) {
 }
 
 // A NUL as it stands is no XML character (ElementTree.fromstring refuses "<a>x\0y</a>" as not
-// well-formed): every reader of a document held in memory refuses it, in the root's attributes
-// or its content, and leaves the object as it was; the suite writes the character as "&#0;",
-// which reads.
+// well-formed): every reader of a document held in memory refuses it, in the root's attributes,
+// its content or outside the root element, and leaves the object as it was; the suite writes the
+// character as "&#0;", which reads.
 TEST(OtherPrograms, DocumentsInMemoryHoldingANulAreRefused) {
   const auto Bytes = [](const auto& Obj, auto Write) {
     TMemoryStream m;
@@ -133,6 +133,7 @@ TEST(OtherPrograms, DocumentsInMemoryHoldingANulAreRefused) {
          Integer StartAt = 1;
          const bool Ok = d.ReadFromXMLString(AnsiToString(Doc), StartAt, u"L");
          After = Bytes(d, WriteTable);
+         if (!Ok) EXPECT_EQ(StartAt, 1);  // refused where it was given
          return Ok;
        }},
   };
@@ -145,15 +146,21 @@ TEST(OtherPrograms, DocumentsInMemoryHoldingANulAreRefused) {
     const std::size_t Content = R.Doc.find(">ab<");
     ASSERT_NE(Root, std::string::npos);
     ASSERT_NE(Content, std::string::npos);
-    const struct {
-      const char* Where;
+    struct TCase {
+      std::string Where;
       std::string Doc;
       bool Reads;
-    } Cases[] = {
+    };
+    std::vector<TCase> Cases = {
         {"raw NUL in the root's start tag", std::string(R.Doc).insert(Root, 1, '\0'), false},
         {"raw NUL in the content", std::string(R.Doc).insert(Content + 2, 1, '\0'), false},
         {"&#0; in the content", std::string(R.Doc).insert(Content + 2, "&#0;"), true},
     };
+    // Outside the root element as well (xml_nul_places.h); a blank there reads.
+    for (const test::TXmlNulPlace& P : test::XmlNulPlaces(R.Doc)) {
+      Cases.push_back({"raw NUL " + P.Where, P.WithNul, false});
+      Cases.push_back({"a blank " + P.Where, P.WithBlank, true});
+    }
     for (const auto& C : Cases) {
       SCOPED_TRACE(C.Where);
       EXPECT_EQ(R.Read(C.Doc, Before, After), C.Reads);

@@ -22,7 +22,6 @@
 #include "tests/support/kyt_test.h"
 #include "tests/support/round_trip_trials.h"
 #include "tests/support/xml_codings.h"
-#include "tests/support/xml_nul_places.h"
 
 namespace kyt {
 namespace {
@@ -251,41 +250,6 @@ test::TXmlCodingTrial MatrixCodingTrial(const char* Name, bool Stream) {
               return static_cast<bool>(m.ReadFromXMLStream(S, Id));
             return false;
           }};
-}
-
-// The table's string form refuses a NUL byte wherever it stands in the text (in the element or
-// outside it, xml_nul_places.h), with the table and StartAt as they were; a blank in its place
-// reads whole.
-TEST(XmlReaders, TheTableStringFormRefusesANulAnywhere) {
-  const auto Print = [](const TDataTable& d) {
-    TMemoryStream s;
-    d.WriteToXMLStream(s, true, 17, u"X");
-    return std::string(reinterpret_cast<const char*>(s.Memory()),
-                       static_cast<std::size_t>(s.Size()));
-  };
-  TDataTable Sample(nullptr);
-  Sample.Resize(2, 2);
-  Sample.SetElem(1, 1, 1.5);
-  Sample.SetColName(2, "b");
-  const std::string Whole = Print(Sample);
-  std::vector<test::TXmlNulPlace> Places = test::XmlNulPlaces(Whole);
-  const std::size_t InElement = Whole.find("\n", Whole.find("sig=")) + 1;
-  Places.push_back({"in the element", std::string(Whole).insert(InElement, 1, '\0'),
-                    std::string(Whole).insert(InElement, 1, ' ')});
-  for (const test::TXmlNulPlace& P : Places) {
-    SCOPED_TRACE(P.Where);
-    for (const bool Nul : {true, false}) {
-      TDataTable d(nullptr);
-      d.Resize(1, 3);
-      d.SetElem(1, 3, 9);
-      const std::string Before = Print(d);
-      Integer Start = 1;
-      const bool Ok = d.ReadFromXMLString(AnsiToString(Nul ? P.WithNul : P.WithBlank), Start, u"X");
-      EXPECT_EQ(Ok, !Nul);
-      EXPECT_EQ(Print(d), Nul ? Before : Whole);
-      if (Nul) EXPECT_EQ(Start, 1);
-    }
-  }
 }
 
 TEST(XmlReaders, EveryReaderReadsEveryCoding) {
