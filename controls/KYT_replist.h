@@ -944,8 +944,9 @@ class TReportListView : public TCustomDrawGrid {
 // LF, bytes read in the coding the document names or, naming none, as the readers read it) holds,
 // lower-cased, "<replist" and "kytlibset", and, for a DataID that is not empty, an id equal to
 // DataID (both lower-cased and without surrounding blanks; the line's id is the text between id="
-// and the next double quote, unescaped). The file is always closed; its errors raise EInOutError.
-// The stream is left after the last line read.
+// and the next double quote, unescaped). A document holding a NUL byte, which the readers refuse,
+// does not qualify (from a pipe: one up to the root's line). The file is always closed; its
+// errors raise EInOutError. The stream is left after the last line read.
 Boolean CheckIfValidReplist(const String& FName, const String& DataID);
 Boolean CheckIfValidReplist(TStream& InStream, const String& DataID);
 

@@ -25,28 +25,28 @@ const std::vector<String>& StrArrayTags() {
 }
 
 // The first Units code units of the unescaped text of Content (an element's content as the
-// scanner holds it), converted from a prefix of its bytes that grows until it gives them, so
-// that a text as long as the file is not converted whole. A prefix ends outside a reference, a
-// CDATA section or other markup, and a UTF-8 sequence.
-String ContentHead(const TXMLTagScanner& Scan, std::string_view Content, std::size_t Units) {
-  constexpr auto npos = std::string_view::npos;
+// scanner gives it), unescaped from a head that grows until it gives them, so that a text as
+// long as the file is not unescaped whole. A head ends outside a reference, a CDATA section or
+// other markup, and a surrogate pair.
+String ContentHead(StringView Content, std::size_t Units) {
+  constexpr auto npos = StringView::npos;
   for (std::size_t Len = 4 * Units + 64;; Len *= 2) {
     std::size_t Cut = std::min(Len, Content.size());
-    const std::string_view Head = Content.substr(0, Cut);
-    const std::size_t Lt = Head.rfind('<'), Amp = Head.rfind('&');
-    if (const std::size_t Open = Head.rfind("<![CDATA[");
-        Open != npos && Head.find("]]>", Open) == npos) {
-      const std::size_t Close = Content.find("]]>", Open);
+    const StringView Head = Content.substr(0, Cut);
+    const std::size_t Lt = Head.rfind(u'<'), Amp = Head.rfind(u'&');
+    if (const std::size_t Open = Head.rfind(u"<![CDATA[");
+        Open != npos && Head.find(u"]]>", Open) == npos) {
+      const std::size_t Close = Content.find(u"]]>", Open);
       Cut = Close == npos ? Content.size() : Close + 3;
-    } else if (Lt != npos && Head.find('>', Lt) == npos) {
-      const std::size_t Gt = Content.find('>', Lt);
+    } else if (Lt != npos && Head.find(u'>', Lt) == npos) {
+      const std::size_t Gt = Content.find(u'>', Lt);
       Cut = Gt == npos ? Content.size() : Gt + 1;
-    } else if (Amp != npos && Head.find(';', Amp) == npos) {
-      const std::size_t Semi = Content.find(';', Amp);
+    } else if (Amp != npos && Head.find(u';', Amp) == npos) {
+      const std::size_t Semi = Content.find(u';', Amp);
       Cut = Semi == npos ? Content.size() : Semi + 1;
     }
-    while (Cut < Content.size() && (static_cast<unsigned char>(Content[Cut]) & 0xC0) == 0x80) ++Cut;
-    String Text = XMLUnescape(Scan.Text(Content.substr(0, Cut)));
+    if (Cut < Content.size() && Content[Cut] >= 0xDC00 && Content[Cut] <= 0xDFFF) ++Cut;
+    String Text = XMLUnescape(Content.substr(0, Cut));
     if (Text.size() >= Units || Cut == Content.size()) {
       if (Text.size() > Units) Text.resize(Units);
       return Text;
@@ -104,15 +104,16 @@ Boolean TStringArray::ReadFromOpenXMLFile(TextFile& F, const String& DataID) {
   std::vector<PendingCell> cells;
   Integer nc = FNCol, nr = FNRow;
   bool sized = false;  // a dimension arrived: the table is emptied and takes nc x nr
-  // The tags are taken as bytes, and of a cell's text only what the cell keeps is converted.
+  // A long text is converted while it is read (its bytes are never held whole beside it), and
+  // of a cell's text only what the cell keeps is unescaped.
   TXMLTagScanner Scan(F);
+  String attr, text;
   for (;;) {
-    const Integer ix = Scan.Next(StrArrayTags());
-    const String attr = Scan.Text(Scan.Attributes());
+    const Integer ix = Scan.NextText(StrArrayTags(), attr, text);
     const String content = ix == satNumCols || ix == satNumRows
-                               ? XMLUnescape(Scan.Text(Scan.Content()))
+                               ? XMLUnescape(text)
                                // twice as many code units: a surrogate pair is one character
-                               : ContentHead(Scan, Scan.Content(), 2 * TStrArrayText::MaxLength());
+                               : ContentHead(text, 2 * TStrArrayText::MaxLength());
     switch (ix) {
       case satNumCols:
       case satNumRows:

@@ -171,45 +171,25 @@ std::size_t CharRefAt(StringView Text, char32_t& Code) {
 
 namespace {
 
-String UnescapeReferences(StringView Text);
-
-}  // namespace
-
-String XMLUnescape(StringView Text) {
-  // CDATA sections stand as they are; the text around them has its references resolved.
-  constexpr StringView Open = u"<![CDATA[", Close = u"]]>";
-  std::size_t At = Text.find(Open);
-  if (At == StringView::npos) return UnescapeReferences(Text);
-  String out;
-  std::size_t From = 0;
-  while (At != StringView::npos) {
-    const std::size_t End = Text.find(Close, At + Open.size());
-    if (End == StringView::npos) break;  // a section without its end is no section
-    out += UnescapeReferences(Text.substr(From, At - From));
-    out.append(Text.substr(At + Open.size(), End - At - Open.size()));
-    From = End + Close.size();
-    At = Text.find(Open, From);
-  }
-  out += UnescapeReferences(Text.substr(From));
-  return out;
-}
-
-namespace {
-
-String UnescapeReferences(StringView Text) {
-  String out;
-  out.reserve(Text.size());
-  std::size_t i = 0;
+// The unescaped characters of Text written to Out, and their number. Out may be Text's own
+// storage: a reference or CDATA markup is longer than the characters it stands for, so that
+// the writing never overtakes the reading.
+std::size_t UnescapeReferencesInto(StringView Text, Char* Out) {
+  std::size_t w = 0, i = 0;
+  const auto Put = [&](StringView Part) {
+    std::char_traits<Char>::move(Out + w, Part.data(), Part.size());
+    w += Part.size();
+  };
   while (i < Text.size()) {
     // The text up to the next '&' as it stands.
     const std::size_t amp = FindAmpersand(Text, i);
-    out.append(Text.substr(i, amp - i));
+    Put(Text.substr(i, amp - i));
     i = amp;
     if (i == Text.size()) break;
     bool resolved = false;
     for (const TEntity& e : Entities) {
       if (Text.substr(i, e.Text.size()) == e.Text) {
-        out += e.Ch;
+        Out[w++] = e.Ch;
         i += e.Text.size();
         resolved = true;
         break;
@@ -219,20 +199,53 @@ String UnescapeReferences(StringView Text) {
     if (resolved) {
     } else if (const std::size_t n = CharRefAt(Text.substr(i), Code); n > 0) {
       if (Code >= 0x10000) {
-        out += static_cast<Char>(0xD800 + ((Code - 0x10000) >> 10));
-        out += static_cast<Char>(0xDC00 + ((Code - 0x10000) & 0x3FF));
+        Out[w++] = static_cast<Char>(0xD800 + ((Code - 0x10000) >> 10));
+        Out[w++] = static_cast<Char>(0xDC00 + ((Code - 0x10000) & 0x3FF));
       } else {
-        out += static_cast<Char>(Code);
+        Out[w++] = static_cast<Char>(Code);
       }
       i += n;
     } else {
-      out += Text[i++];
+      Out[w++] = Text[i++];
     }
   }
-  return out;
+  return w;
+}
+
+// XMLUnescape into Out, which may be Text's own storage (see above).
+std::size_t UnescapeInto(StringView Text, Char* Out) {
+  // CDATA sections stand as they are; the text around them has its references resolved.
+  constexpr StringView Open = u"<![CDATA[", Close = u"]]>";
+  std::size_t At = Text.find(Open);
+  if (At == StringView::npos) return UnescapeReferencesInto(Text, Out);
+  std::size_t w = 0, From = 0;
+  while (At != StringView::npos) {
+    const std::size_t End = Text.find(Close, At + Open.size());
+    if (End == StringView::npos) break;  // a section without its end is no section
+    w += UnescapeReferencesInto(Text.substr(From, At - From), Out + w);
+    const StringView Section = Text.substr(At + Open.size(), End - At - Open.size());
+    std::char_traits<Char>::move(Out + w, Section.data(), Section.size());
+    w += Section.size();
+    From = End + Close.size();
+    At = Text.find(Open, From);
+  }
+  return w + UnescapeReferencesInto(Text.substr(From), Out + w);
+}
+
+// XMLUnescape of a text the caller owns, in its own storage: a text as long as the file is
+// not held twice.
+void XMLUnescapeInPlace(String& Text) {
+  Text.resize(UnescapeInto(Text, Text.data()));
+  if (Text.size() < Text.capacity() / 2) Text.shrink_to_fit();
 }
 
 }  // namespace
+
+String XMLUnescape(StringView Text) {
+  String out(Text.size(), u'\0');
+  out.resize(UnescapeInto(Text, out.data()));
+  return out;
+}
 
 String XMLAttr(StringView Name, StringView Value) {
   return u" " + String(Name) + u"=\"" + XMLEscape(Value) + u"\"";
@@ -483,6 +496,10 @@ bool DecodeXMLLine(std::string_view Bytes, bool& Utf8, String& Line) {
 
 namespace {
 
+bool HoldsNul(std::string_view Bytes) {
+  return Bytes.find('\0') != std::string_view::npos;
+}
+
 // Whether bytes at the start of a document name its coding: a UTF-8 byte order mark or an XML
 // declaration (Head holds at least five bytes unless the document is shorter).
 bool NamesCoding(std::string_view Head) {
@@ -506,6 +523,7 @@ class TDocumentScan {
   // Takes the next bytes; false once the answer is known (a byte that is no UTF-8, a NUL, or
   // the end tag).
   bool Take(std::string_view Bytes) {
+    if (FTrailing) return Trail(Bytes);
     std::string Joined = FTail;
     Joined += Bytes;
     const std::size_t End = FindEndTag(Joined);
@@ -514,12 +532,17 @@ class TDocumentScan {
                                                                  FTail.size(), End - FTail.size());
     if (FWhat == Coding ? !FCheck.Add(Part) : (FNul = Part.find('\0') != std::string_view::npos))
       return false;
-    if (End != std::string::npos) return false;
+    if (End != std::string::npos) {
+      if (FWhat == Coding) return false;
+      // What follows the end tag up to the next element or document holds no NUL either.
+      FTrailing = true;
+      return Trail(std::string_view(Joined).substr(End));
+    }
     FTail = Joined.substr(Joined.size() - std::min(Joined.size(), FEnd.size() - 1));
     return true;
   }
   bool Utf8() const { return FCheck.Valid() && FCheck.BeyondAscii(); }
-  bool HoldsNul() const { return FNul; }
+  bool HoldsNul() const { return FNul || FTrail.HoldsNul(); }
 
  private:
   // Where the end tag's name ends in Text (ASCII case ignored), npos when it is not there (or
@@ -541,8 +564,17 @@ class TDocumentScan {
   std::string FEnd;   // "</tag", lower case
   std::string FTail;  // the last bytes taken, where an end tag may begin
   TWhat FWhat;
+  // Takes bytes after the root's end tag; false once the trail has ended or holds a NUL.
+  bool Trail(std::string_view Bytes) {
+    for (const char c : Bytes)
+      if (!FTrail.Take(static_cast<unsigned char>(c))) return false;
+    return true;
+  }
+
   TUtf8Check FCheck;
   bool FNul = false;
+  bool FTrailing = false;  // the end tag was found; the trail after it is being read
+  detail::TXMLTrailScan FTrail;
 };
 
 // The document at S's position scanned; the position stays.
@@ -627,11 +659,14 @@ bool FindXMLRootLine(TextFile& F, StringView Tag, StringView DataID, String& Roo
       F.Consume(End != std::string_view::npos ? End : Skip);
       return true;
     }
+    // What the search passes over (the declaration, comments, other elements) holds no NUL.
+    if (HoldsNul(F.Buffered().substr(0, Skip))) return false;
     F.Consume(Skip);
     // The rest of a line read only in part is passed over as well.
     while (Cut) {
       const std::string_view Rest = F.Buffered();
       const std::size_t Next = Rest.find('\n');
+      if (HoldsNul(Rest.substr(0, Next))) return false;
       F.Consume(Next == std::string_view::npos ? Rest.size() : Next + 1);
       Cut = Next == std::string_view::npos && F.ReadAhead();
     }
@@ -681,6 +716,7 @@ bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText&
     // holds one (Cut): the rest of a document written on one line is not held here.
     std::string Part;
     bool Cut = false;
+    bool Nul = false;  // the line holds a NUL
     atEnd = !detail::WithStreamWindow(S, [&](detail::TByteWindow& W) {
       const auto Held = [&W] { return std::string_view(W.Data(), W.Size()); };
       std::size_t Lf;
@@ -689,6 +725,7 @@ bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText&
         if (Cut || !W.More()) break;
       }
       if (Cut) {
+        Nul = HoldsNul(Held());
         Part.assign(RootSearchPart(Held(), Tag));
         W.Consume(W.Size());
         return true;
@@ -704,11 +741,13 @@ bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText&
           Lines += Line;
           Closed = Line.find('>') != std::string_view::npos;
         }
+        Nul = HoldsNul(Lines);
         Part.assign(RootSearchPart(Lines, Tag));
         return Ended;
       }
       for (int k = 0; Ended && k < 2 && (Line.ends_with('\n') || Line.ends_with('\r')); ++k)
         Line.remove_suffix(1);
+      Nul = HoldsNul(Line);
       Part.assign(RootSearchPart(Line, Tag));
       return Ended;
     });
@@ -737,12 +776,18 @@ bool FindXMLRootLine(TStream& S, StringView Tag, StringView DataID, TStreamText&
       if (End != std::string_view::npos) S.Seek(LineStart + static_cast<Int64>(End), soBeginning);
       return true;
     }
-    // The rest of a line read only in part is passed over as well.
+    // What the search passes over (the declaration, comments, other elements) holds no NUL;
+    // the rest of a line read only in part is passed over as well.
+    if (Nul) return false;
     if (Cut) {
       std::string Spill;
       std::string_view Line;
-      atEnd = !detail::WithStreamWindow(
-          S, [&](detail::TByteWindow& W) { return detail::TakeLineBytes(W, 0, Spill, Line); });
+      atEnd = !detail::WithStreamWindow(S, [&](detail::TByteWindow& W) {
+        const bool Ended = detail::TakeLineBytes(W, 0, Spill, Line);
+        Nul = HoldsNul(Line);
+        return Ended;
+      });
+      if (Nul) return false;
     }
   }
   return false;
@@ -797,14 +842,14 @@ bool NeedsUnescape(std::basic_string_view<C> v) {
 Integer ReadNextXMLTag(TextFile& F, const std::vector<String>& TagList, String& Attributes,
                        String& TagContent) {
   const Integer ix = ReadNextTagInTextFile(F, TagList, Attributes, TagContent);
-  if (NeedsUnescape(StringView(TagContent))) TagContent = XMLUnescape(TagContent);
+  if (NeedsUnescape(StringView(TagContent))) XMLUnescapeInPlace(TagContent);
   return ix;
 }
 
 Integer ReadNextXMLTag(TStream& S, const std::vector<String>& TagList, String& Attributes,
                        String& TagContent, TStreamText Coding) {
   const Integer ix = ReadNextTagInStream(S, TagList, Attributes, TagContent, Coding);
-  if (NeedsUnescape(StringView(TagContent))) TagContent = XMLUnescape(TagContent);
+  if (NeedsUnescape(StringView(TagContent))) XMLUnescapeInPlace(TagContent);
   return ix;
 }
 
@@ -934,5 +979,62 @@ std::optional<Double> XMLNumberText(std::string_view Bytes) {
   }
   return NumberOfAscii(WithoutXMLSpace(Bytes));
 }
+
+namespace detail {
+
+bool TXMLTrailScan::Take(char32_t c) {
+  if (c == 0) {
+    FNul = true;
+    return false;
+  }
+  switch (FState) {
+    case Markup:  // the rest of an end tag or of a declaration such as <!DOCTYPE ...>
+      if (c == '>') FState = Misc;
+      return true;
+    case Misc:
+      if (c == '<') FState = Open;
+      return true;
+    case Open:
+      if (c == '!') {
+        FState = Bang;
+      } else if (c == '?') {
+        FState = PiName;
+        FPiName.clear();
+        FQuestion = false;
+      } else {
+        return false;  // an element starts: the trail has ended
+      }
+      return true;
+    case Bang:
+    case BangDash:
+      if (c == '-' && FState == BangDash) {
+        FState = Comment;
+        FDashes = 0;
+      } else {
+        FState = c == '>' ? Misc : c == '-' ? BangDash : Markup;
+      }
+      return true;
+    case Comment:
+      if (c == '>' && FDashes >= 2) FState = Misc;
+      FDashes = c == '-' ? FDashes + 1 : 0;
+      return true;
+    case PiName:
+      // "<?xml" and a blank or '?': the declaration of the next document.
+      if (FPiName.size() < 3) {
+        FPiName += static_cast<char>(c < 0x80 ? c : '_');
+      } else {
+        if (FPiName == "xml" && (IsXMLSpace(c) || c == '?')) return false;
+        FState = Pi;
+      }
+      [[fallthrough]];
+    case Pi:
+      if (c == '>' && FQuestion) FState = Misc;
+      FQuestion = c == '?';
+      return true;
+  }
+  return true;
+}
+
+}  // namespace detail
 
 }  // namespace kyt

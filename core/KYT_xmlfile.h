@@ -35,7 +35,9 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/KYT_kytbase.h"
@@ -117,8 +119,9 @@ String XMLRootID(StringView Line);
 // Read whole lines until one is the root start line described above; true when found (the
 // next read starts after the root's start tag, so that elements on the same line are read),
 // false at the end of the file or stream, false
-// for a declaration of a coding the readers do not know, and false when the element holds a NUL
-// byte before its end tag (XML has no such character; the writers write it as &#0;). A UTF-8 byte
+// for a declaration of a coding the readers do not know, and false when a NUL byte stands in
+// what the search passes over, in the element or after its end tag up to the next element or
+// document (TXMLTrailScan): XML has no such character; the writers write it as &#0;. A UTF-8 byte
 // order mark or a declaration of UTF-8 (or of no coding, the XML default) makes the lines after it
 // read as UTF-8 (TextFile::SetUtf8Input, TStreamText::Utf8); a declaration of the code pages the
 // suite writes keeps the file's or the caller's coding. A document that starts with neither (in a
@@ -239,6 +242,34 @@ class TAttrFields {
  private:
   const String& FAttrs;
   bool FOk = true;
+};
+
+// What follows a root element's end tag, taken character by character from just after the
+// end tag's name: the rest of that tag, then white space, comments, processing instructions and
+// declarations, up to the start of the next element or of the next document's XML declaration.
+// A NUL byte there is no XML character: the document holding it is refused.
+class TXMLTrailScan {
+ public:
+  // AfterEndTag: the scan starts after the end tag's '>' instead of after its name.
+  explicit TXMLTrailScan(bool AfterEndTag = false) : FState(AfterEndTag ? Misc : Markup) {}
+  // False once the answer is known (a NUL, or the trail has ended).
+  bool Take(char32_t c);
+  bool HoldsNul() const { return FNul; }
+  // Takes the characters of Text until the answer is known; true when it holds a NUL.
+  template <class C>
+  bool HoldsNulIn(std::basic_string_view<C> Text) {
+    for (const C c : Text)
+      if (!Take(static_cast<char32_t>(static_cast<std::make_unsigned_t<C>>(c)))) break;
+    return FNul;
+  }
+
+ private:
+  enum TState { Markup, Misc, Open, Bang, BangDash, Comment, PiName, Pi };
+  TState FState;
+  int FDashes = 0;         // '-' in a row within a comment
+  bool FQuestion = false;  // the last character of a processing instruction was '?'
+  std::string FPiName;     // the first characters after "<?"
+  bool FNul = false;
 };
 
 }  // namespace detail

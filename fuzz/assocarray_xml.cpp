@@ -1,7 +1,7 @@
 // TAssocArray reading an assocarray element from an arbitrary stream (ReadFromXMLStream) and
-// adding the attributes of an arbitrary start tag (AddXMLAttributes); every entry is read back.
-// The first byte chooses the routine and the identifier looked for. What was read is written and
-// read back.
+// adding the attributes of an arbitrary start tag (AddXMLAttributes); a refused element leaves
+// the array exactly as it was; every entry is read back. The first byte chooses the routine and
+// the identifier looked for. What was read is written and read back.
 #include <string>
 
 #include "core/KYT_dstruct.h"
@@ -37,9 +37,21 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Data[0] & 1) {
     kyt::TMemoryStream in;
     kyt::fuzz::FillStream(in, Data + 1, Size - 1);
+    assoc.Add(u"before", kyt::Variant(1));
     while (in.Position() < in.Size()) {
       const kyt::Int64 before = in.Position();
-      if (!assoc.ReadFromXMLStream(in, (Data[0] & 2) ? u"a1" : u"")) break;
+      const std::string Held = Written(assoc);
+      bool Ok = false;
+      try {
+        Ok = assoc.ReadFromXMLStream(in, (Data[0] & 2) ? u"a1" : u"");
+      } catch (const kyt::EConvertError&) {
+        // a text the code page cannot hold: refused
+      }
+      // A refused element leaves the array exactly as it was.
+      if (!Ok) {
+        kyt::fuzz::Expect(Written(assoc) == Held);
+        break;
+      }
       if (in.Position() <= before) __builtin_trap();
     }
   } else {

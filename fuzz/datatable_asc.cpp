@@ -1,7 +1,10 @@
 // The ASC data file read from arbitrary bytes into a TDataTable, replacing it or placed at a
-// position chosen by the first byte, then a bounded sample of what was read; a table that was
-// read is written and read back, with six decimals and with a Precision the input chooses.
+// position chosen by the first byte: a refused file (a code other than 0, or EConvertError for
+// a name the code page cannot hold) leaves the table exactly as it was, no event raised; then a
+// bounded sample of what was read; a table that was read is written and read back, with six
+// decimals and with a Precision the input chooses.
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "fuzz/asc_precision.h"
@@ -60,13 +63,19 @@ void PrecisionRoundTrip(const kyt::TDataTable& t, int P) {
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   const std::uint8_t Mode = Data[0];
-  kyt::TDataTable t(nullptr);
-  t.Resize(2, 3);
+  const std::unique_ptr<kyt::TDataTable> Read = kyt::fuzz::StartTable();
+  kyt::TDataTable& t = *Read;
+  int Events = 0;
+  kyt::fuzz::CountEvents(t, Events);
   kyt::TMemoryStream s;
   kyt::fuzz::FillStream(s, Data + 1, Size - 1);
-  const kyt::Integer rc =
-      (Mode & 1) == 0 ? t.ImportASC(s)
-                      : t.ReadFromASC(s, (Mode >> 1) & 7, (Mode >> 4) & 7, (Mode & 128) != 0);
+  kyt::Integer rc = -1;  // EConvertError: a name or identifier the code page cannot hold
+  try {
+    rc = (Mode & 1) == 0 ? t.ImportASC(s)
+                         : t.ReadFromASC(s, (Mode >> 1) & 7, (Mode >> 4) & 7, (Mode & 128) != 0);
+  } catch (const kyt::EConvertError&) {
+  }
+  if (rc != 0) kyt::fuzz::ExpectUntouched(t, Events);
   if (rc == 0) {
     RoundTrip(t);
     PrecisionRoundTrip(t, kyt::fuzz::AscPrecision(Data, Size));

@@ -9,7 +9,6 @@
 //
 // Input: byte 0 chooses the reader (bit 0: ReadFromASC), its PosX and PosY (bits 1-3, 4-6) and
 // ReplaceIDs (bit 7); the rest is the clipboard's text (fuzz::TextOf).
-#include <memory>
 #include <string_view>
 
 #include "fuzz/datatable_common.h"
@@ -17,27 +16,13 @@
 
 namespace {
 
-// The table read into: made the same way twice, so that a refused text can be compared with a
-// table that was never touched.
-std::unique_ptr<kyt::TDataTable> StartTable() {
-  auto t = std::make_unique<kyt::TDataTable>(nullptr);
-  t->Resize(2, 3);
-  t->SetColName(1, "before");
-  t->NumericData()->SetVal(2, 3, 1.5);
-  t->SetComment(u"start");
-  return t;
-}
-
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   const std::uint8_t Mode = Data[0];
   kyt::Clipboard().SetAsText(kyt::fuzz::TextOf(Data + 1, Size - 1));
-  auto t = StartTable();
+  auto t = kyt::fuzz::StartTable();
   int Events = 0;
-  t->OnChange = [&](kyt::TObject*) { ++Events; };
-  t->OnResize = [&](kyt::TObject*, kyt::Integer, kyt::Integer, kyt::Integer, kyt::Integer) {
-    ++Events;
-  };
+  kyt::fuzz::CountEvents(*t, Events);
   kyt::Integer rc = 0;
   bool Refused = false;
   try {
@@ -49,8 +34,8 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   }
   (void)kyt::fuzz::SampleMatrixCells(*t->NumericData());
   if (Refused || rc != 0) {
-    kyt::fuzz::Expect(rc >= -9 && rc <= 0 && Events == 0 &&
-                      kyt::fuzz::SameTable(*t, *StartTable()));
+    kyt::fuzz::Expect(rc >= -9 && rc <= 0);
+    kyt::fuzz::ExpectUntouched(*t, Events);
     return 0;
   }
   if (kyt::Int64{t->NrOfColumns()} * t->NrOfRows() > 4096) return 0;

@@ -2,6 +2,8 @@
 // table that was written and read back is compared with the one written.
 #pragma once
 
+#include <memory>
+
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_datatable.h"
 
@@ -29,6 +31,28 @@ inline bool SameTable(const TDataTable& t, const TDataTable& u, bool CompareComm
   for (Integer r = 1; r <= t.NrOfRows(); ++r)
     if (!(u.RowName(r) == t.RowName(r)) || u.RowAttrib(r) != t.RowAttrib(r)) return false;
   return true;
+}
+
+// The table a reader reads into: made the same way every time, so that a refused input can be
+// compared with a table that was never touched.
+inline std::unique_ptr<TDataTable> StartTable() {
+  auto t = std::make_unique<TDataTable>(nullptr);
+  t->Resize(2, 3);
+  t->SetColName(1, "before");
+  t->NumericData()->SetVal(2, 3, 1.5);
+  t->SetComment(u"start");
+  return t;
+}
+
+// Counts the table's change and resize events into Events.
+inline void CountEvents(TDataTable& t, int& Events) {
+  t.OnChange = [&Events](TObject*) { ++Events; };
+  t.OnResize = [&Events](TObject*, Integer, Integer, Integer, Integer) { ++Events; };
+}
+
+// A refused read: no event, the table exactly as it was.
+inline void ExpectUntouched(const TDataTable& t, int Events) {
+  Expect(Events == 0 && SameTable(t, *StartTable()));
 }
 
 }  // namespace kyt::fuzz

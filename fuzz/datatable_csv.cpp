@@ -1,8 +1,11 @@
 // A CSV file read from arbitrary bytes into a TDataTable with the delimiter, header options and
-// line range chosen by the first byte, then a bounded sample of what was read; a table that was
-// read is written and read again and must come back the same.
-#include "fuzz/fuzz_input.h"
-#include "numerics/KYT_datatable.h"
+// line range chosen by the first byte: a refused file (a negative result, or EConvertError for a
+// name the code page cannot hold) leaves the table exactly as it was, no event raised; then a
+// bounded sample of what was read; a table that was read is written and read again and must
+// come back the same.
+#include <memory>
+
+#include "fuzz/datatable_common.h"
 
 namespace {
 
@@ -34,11 +37,22 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   const std::uint8_t Mode = Data[0];
   static const kyt::fuzz::ScratchFile file(".csv");
   if (!file.Write(Data + 1, Size - 1)) return 0;
-  kyt::TDataTable t(nullptr);
+  const std::unique_ptr<kyt::TDataTable> Read = kyt::fuzz::StartTable();
+  kyt::TDataTable& t = *Read;
+  int Events = 0;
+  kyt::fuzz::CountEvents(t, Events);
   const auto Delimiter = static_cast<kyt::TCSVDelimiters>(Mode % 6);
-  if (t.ImportFromCSV(file.Name(), Delimiter, (Mode >> 3) & 1, (Mode >> 4) & 3, (Mode & 64) != 0,
-                      (Mode & 128) != 0) > 0)
-    RoundTrip(t);
+  kyt::Integer Rows = -4;  // EConvertError: a name the code page cannot hold
+  try {
+    Rows = t.ImportFromCSV(file.Name(), Delimiter, (Mode >> 3) & 1, (Mode >> 4) & 3,
+                           (Mode & 64) != 0, (Mode & 128) != 0);
+  } catch (const kyt::EConvertError&) {
+  }
+  if (Rows < 0) {
+    kyt::fuzz::Expect(Rows >= -4);
+    kyt::fuzz::ExpectUntouched(t, Events);
+  }
+  if (Rows > 0) RoundTrip(t);
   (void)kyt::fuzz::SampleMatrixCells(*t.NumericData());
   double Sum = 0;
   for (kyt::Integer c = 1; c <= t.NrOfColumns() && c <= 64; ++c)

@@ -1,7 +1,11 @@
 // The data-table XML element read from arbitrary text into a TDataTable from a stream, a file
-// or a string (the first byte chooses, and which identifier is looked for), then a bounded
-// sample of the cells, names and identifiers read back; a table that was read is written to a
-// file and to a stream and read again and must come back the same.
+// or a string (the first byte chooses, and which identifier is looked for): a refused element
+// (false, or EConvertError for a name the code page cannot hold) leaves the table exactly as it
+// was, no event raised; then a bounded sample of the cells, names and identifiers read back; a
+// table that was read is written to a file and to a stream and read again and must come back the
+// same.
+#include <memory>
+
 #include "fuzz/datatable_common.h"
 
 namespace {
@@ -32,27 +36,35 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   const std::uint8_t Mode = Data[0];
   const kyt::String DataID = (Mode & 4) != 0 ? u"T1" : u"";
-  kyt::TDataTable t(nullptr);
+  const std::unique_ptr<kyt::TDataTable> Read = kyt::fuzz::StartTable();
+  kyt::TDataTable& t = *Read;
+  int Events = 0;
+  kyt::fuzz::CountEvents(t, Events);
   bool Ok = false;
-  switch (Mode & 3) {
-    case 0: {
-      kyt::TMemoryStream s;
-      kyt::fuzz::FillStream(s, Data + 1, Size - 1);
-      Ok = t.ReadFromXMLStream(s, DataID);
-      break;
+  try {
+    switch (Mode & 3) {
+      case 0: {
+        kyt::TMemoryStream s;
+        kyt::fuzz::FillStream(s, Data + 1, Size - 1);
+        Ok = t.ReadFromXMLStream(s, DataID);
+        break;
+      }
+      case 1: {
+        static const kyt::fuzz::ScratchFile file(".xml");
+        if (!file.Write(Data + 1, Size - 1)) return 0;
+        Ok = t.LoadFromXMLFile(file.Name(), DataID);
+        break;
+      }
+      default: {
+        kyt::Integer Start = 1 + (Mode >> 4);
+        Ok = t.ReadFromXMLString(kyt::fuzz::TextOf(Data + 1, Size - 1), Start, DataID);
+        break;
+      }
     }
-    case 1: {
-      static const kyt::fuzz::ScratchFile file(".xml");
-      if (!file.Write(Data + 1, Size - 1)) return 0;
-      Ok = t.LoadFromXMLFile(file.Name(), DataID);
-      break;
-    }
-    default: {
-      kyt::Integer Start = 1 + (Mode >> 4);
-      Ok = t.ReadFromXMLString(kyt::fuzz::TextOf(Data + 1, Size - 1), Start, DataID);
-      break;
-    }
+  } catch (const kyt::EConvertError&) {
+    // a name or identifier the code page cannot hold: refused
   }
+  if (!Ok) kyt::fuzz::ExpectUntouched(t, Events);
   if (Ok) RoundTrip(t);
   (void)kyt::fuzz::SampleMatrixCells(*t.NumericData());
   double Sum = 0;

@@ -37,6 +37,24 @@ inline void Expect(bool Ok) {
   if (!Ok) __builtin_trap();
 }
 
+// Load's answer (false when it raises one of the library's errors) for an object Into that Start
+// set up; a refused load must leave Into printing (Print) as an object Start set up afresh.
+template <class T, class LoadF, class StartF, class PrintF>
+bool LoadedOrUntouched(T& Into, LoadF&& Load, StartF&& Start, PrintF&& Print) {
+  bool Ok = false;
+  try {
+    Ok = Load();
+  } catch (const Exception&) {
+    // refused with an error
+  }
+  if (!Ok) {
+    T Untouched;
+    Start(Untouched);
+    Expect(Print(Into) == Print(Untouched));
+  }
+  return Ok;
+}
+
 // Text of any UTF-16 code units, lone surrogates included: well-formed UTF-8 sequences of one to
 // three bytes (surrogate code points allowed) give their code unit, four-byte sequences a
 // surrogate pair, and every other byte the code unit of the same value. Plain text seeds thus

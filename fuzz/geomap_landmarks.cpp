@@ -1,9 +1,26 @@
-// TGeoMap reading landmarks from an arbitrary file (the first byte chooses the identifier),
-// drawing each symbol, then writing the list and reading it back.
+// TGeoMap reading landmarks from an arbitrary file (the first byte chooses the identifier): a
+// refused file leaves the landmarks exactly as they were; then each symbol is drawn and the
+// list written and read back.
+#include <string>
+
 #include "carto/KYT_geomap.h"
 #include "fuzz/fuzz_input.h"
 
 namespace {
+
+// The map read into, made the same way every time, so that a refused file can be compared with
+// a map that was never touched.
+void Start(kyt::TGeoMap& map) {
+  map.SetSuppressPaint(true);
+  map.AddLandMark(1.5, 2.5, 3);
+}
+
+// What the map's landmark writer writes of it: a print of every landmark.
+std::string PrintOf(kyt::TGeoMap& map) {
+  static const kyt::fuzz::ScratchFile print(".print.xml");
+  map.SaveLandmarks(print.Name(), u"print");
+  return print.Bytes();
+}
 
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
@@ -11,8 +28,10 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   static const kyt::fuzz::ScratchFile file(".xml");
   if (!file.Write(Data + 1, Size - 1)) return 0;
   kyt::TGeoMap map;
-  map.SetSuppressPaint(true);
-  if (!map.LoadLandMarks(file.Name(), DataID)) return 0;
+  Start(map);
+  if (!kyt::fuzz::LoadedOrUntouched(
+          map, [&] { return map.LoadLandMarks(file.Name(), DataID); }, Start, PrintOf))
+    return 0;
   kyt::TBitmap canvas(32, 32);
   for (kyt::Integer i = 1; i <= map.NumLandMarks() && i <= 64; ++i) {
     const kyt::TSymbolProperties& p = map.LandMarkData(i).SymbolProps;

@@ -1,9 +1,25 @@
 // TSymbolRepository reading its table from an arbitrary file (the first byte chooses the
-// identifier), then writing it and reading it back.
+// identifier): a refused file leaves the table exactly as it was; then the table is written and
+// read back.
+#include <string>
+
 #include "carto/KYT_geomap.h"
 #include "fuzz/fuzz_input.h"
 
 namespace {
+
+// The table read into, made the same way every time, so that a refused file can be compared
+// with a table that was never touched.
+void Start(kyt::TSymbolRepository& rep) {
+  rep.SetNumEntries(2);
+}
+
+// What the table's writer writes of it: a print of every entry.
+std::string PrintOf(kyt::TSymbolRepository& rep) {
+  static const kyt::fuzz::ScratchFile print(".print.xml");
+  rep.StoreOnFile(print.Name(), u"print");
+  return print.Bytes();
+}
 
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
@@ -11,7 +27,10 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   static const kyt::fuzz::ScratchFile file(".xml");
   if (!file.Write(Data + 1, Size - 1)) return 0;
   kyt::TSymbolRepository rep;
-  if (!rep.LoadFromFile(file.Name(), DataID)) return 0;
+  Start(rep);
+  if (!kyt::fuzz::LoadedOrUntouched(
+          rep, [&] { return rep.LoadFromFile(file.Name(), DataID); }, Start, PrintOf))
+    return 0;
   const kyt::Integer n = rep.NumEntries();
   rep.StoreOnFile(file.Name(), u"again");
   kyt::TSymbolRepository back;

@@ -1,6 +1,9 @@
 // The self-organizing map's XML element read from arbitrary text, from a stream or a file (the
-// first byte chooses, and which identifier is looked for), then the map looked up once and a
-// few weights read back; a map that was read is written and read back.
+// first byte chooses, and which identifier is looked for): a refused element leaves the map
+// exactly as it was; then the map looked up once and a few weights read back; a map that was
+// read is written and read back.
+#include <string>
+
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_kohonen.h"
 
@@ -28,11 +31,28 @@ void RoundTrip(const kyt::TKohonen& k) {
         if (!kyt::fuzz::SameValue(b.Weights(x, y, w), k.Weights(x, y, w))) __builtin_trap();
 }
 
+// The map read into, made the same way every time, so that a refused text can be compared with
+// a map that was never touched.
+void Start(kyt::TKohonen& k) {
+  k.SetSizeX(2);
+  k.SetSizeY(1);
+  k.SetNrOfInSens(2);
+  k.SetComment(u"before");
+}
+
+// What the map's writer writes of it: a print of everything it keeps.
+std::string PrintOf(const kyt::TKohonen& k) {
+  kyt::TMemoryStream out;
+  k.WriteToXMLStream(out, true, u"print");
+  return kyt::fuzz::StreamBytes(out);
+}
+
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   const std::uint8_t Mode = Data[0];
   const kyt::String DataID = (Mode & 8) != 0 ? u"K1" : u"";
   kyt::TKohonen k(nullptr);
+  Start(k);
   bool Ok = false;
   if ((Mode & 4) != 0) {
     static const kyt::fuzz::ScratchFile file(".xml");
@@ -42,6 +62,11 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
     kyt::TMemoryStream s;
     kyt::fuzz::FillStream(s, Data + 1, Size - 1);
     Ok = k.ReadFromXMLStream(s, DataID);
+  }
+  if (!Ok) {
+    kyt::TKohonen Untouched(nullptr);
+    Start(Untouched);
+    kyt::fuzz::Expect(PrintOf(k) == PrintOf(Untouched));
   }
   if (Ok) RoundTrip(k);
   kyt::TVector In(nullptr);

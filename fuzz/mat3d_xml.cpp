@@ -1,6 +1,7 @@
 // The XML matrix element read from arbitrary text into a TMat3D, from a stream or a file (the
-// first byte chooses, and which identifier is looked for), then a bounded sample of the values
-// read back; an array that was read is written and read back.
+// first byte chooses, and which identifier is looked for): a refused element leaves the array
+// exactly as it was; then a bounded sample of the values read back; an array that was read is
+// written and read back.
 #include <algorithm>
 
 #include "fuzz/fuzz_input.h"
@@ -8,11 +9,19 @@
 
 namespace {
 
+// The array read into, made the same way every time, so that a refused text can be compared
+// with an array that was never touched.
+void Start(kyt::TMat3D& m) {
+  m.Resize(1, 2, 3);
+  m.SetVal(1, 2, 3, 0.5);
+}
+
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   const std::uint8_t Mode = Data[0];
   const kyt::String DataID = (Mode & 8) != 0 ? u"M1" : u"";
   kyt::TMat3D m(nullptr);
+  Start(m);
   bool Ok = false;
   if ((Mode & 4) != 0) {
     static const kyt::fuzz::ScratchFile file(".xml");
@@ -22,6 +31,11 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
     kyt::TMemoryStream s;
     kyt::fuzz::FillStream(s, Data + 1, Size - 1);
     Ok = m.ReadFromXMLStream(s, DataID);
+  }
+  if (!Ok) {
+    kyt::TMat3D Untouched(nullptr);
+    Start(Untouched);
+    kyt::fuzz::Expect(kyt::fuzz::SameMatrix(m, Untouched));
   }
   // An array that was read (a few thousand values at the most) is written and read back: the
   // same sizes and values, to the bit.

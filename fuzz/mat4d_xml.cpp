@@ -1,7 +1,8 @@
 // The XML matrix element read from arbitrary text into a TMat4D (from a file, the only form the
 // class reads; the first byte chooses which identifier is looked for and whether a second
-// element is read from the same open file), then a bounded sample of the cells read back; a
-// matrix that was read is written and read back.
+// element is read from the same open file): refused elements leave the matrix exactly as it
+// was; then a bounded sample of the cells read back; a matrix that was read is written and read
+// back.
 #include <algorithm>
 
 #include "fuzz/fuzz_input.h"
@@ -10,6 +11,13 @@
 
 namespace {
 
+// The matrix read into, made the same way every time, so that a refused text can be compared
+// with a matrix that was never touched.
+void Start(kyt::TMat4D& m) {
+  m.Resize(1, 2, 1, 3);
+  m.SetVal(1, 2, 1, 3, 0.5);
+}
+
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   const std::uint8_t Mode = Data[0];
@@ -17,6 +25,7 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   static const kyt::fuzz::ScratchFile file(".xml");
   if (!file.Write(Data + 1, Size - 1)) return 0;
   kyt::TMat4D m(nullptr);
+  Start(m);
   bool Ok = false;
   if ((Mode & 4) != 0) {
     kyt::TextFile F;
@@ -27,6 +36,11 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
     F.CloseFile();
   } else {
     Ok = m.LoadFromXMLFile(file.Name(), DataID);
+  }
+  if (!Ok) {
+    kyt::TMat4D Untouched(nullptr);
+    Start(Untouched);
+    kyt::fuzz::Expect(kyt::fuzz::SameMatrix(m, Untouched));
   }
   // A matrix that was read (a few thousand cells at the most) is written and read back: the
   // same sizes and cells, to the bit.

@@ -1,7 +1,8 @@
 // A report-list XML document read from arbitrary bytes by TRLData (the first byte chooses the
-// identifier looked for, "" or "tab", and the reader: text, stream or file); a list that was
-// read is written again to a stream and to a file, which must hold the same bytes and read
-// back the same list, and a bounded sample of its cells is read.
+// identifier looked for, "" or "tab", and the reader: text, stream or file): a refused document
+// leaves the list exactly as it was; a list that was read is written again to a stream and to a
+// file, which must hold the same bytes and read back the same list, and a bounded sample of its
+// cells is read.
 #include <algorithm>
 
 #include "controls/KYT_replist.h"
@@ -26,11 +27,21 @@ void Same(const kyt::TRLData& a, const kyt::TRLData& b) {
 
 namespace {
 
+// The list read into, made the same way every time, so that a refused document can be
+// compared with a list that was never touched.
+void Start(kyt::TRLData& l) {
+  l.SetNrOfColumns(2);
+  l.SetNrOfRows(1);
+  l.Strings->SetString(2, 1, "before");
+  l.SetComment(u"start");
+}
+
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   const std::uint8_t mode = Data[0];
   const kyt::String id = (mode & 1) ? u"tab" : u"";
   kyt::TRLData list(nullptr);
+  Start(list);
   bool ok = false;
   switch ((mode >> 1) % 3) {
     case 0: {
@@ -52,7 +63,12 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
       break;
     }
   }
-  if (!ok) return 0;
+  if (!ok) {
+    kyt::TRLData untouched(nullptr);
+    Start(untouched);
+    Same(list, untouched);
+    return 0;
+  }
   const kyt::Integer nr = list.NrOfRows(), nc = list.NrOfColumns();
   if (static_cast<kyt::Int64>(nr) * (nc + 1) <= 100000) {
     // The stream holds the bytes of the file (Windows-1252), and both read back the same list.

@@ -1,6 +1,7 @@
-// TStringArray reading a strarray element from an arbitrary XML file (LoadFromXMLFile), then a
-// bounded sample of its cells read back (evenly spread rows and columns, the last ones
-// included), since a few bytes can announce a table of millions of empty cells. The first byte
+// TStringArray reading a strarray element from an arbitrary XML file (LoadFromXMLFile): a refused
+// file (false, or EConvertError for a text the code page cannot hold) leaves the table exactly
+// as it was; then a bounded sample of its cells read back (evenly spread rows and columns, the last
+// ones included), since a few bytes can announce a table of millions of empty cells. The first byte
 // chooses the identifier looked for ("" or "tab"). A table that was read is written and read
 // back.
 #include <algorithm>
@@ -10,12 +11,39 @@
 
 namespace {
 
+// The table read into, made the same way every time, so that a refused file can be compared
+// with a table that was never touched.
+void Start(kyt::TStringArray& t) {
+  t.Resize(2, 1);
+  t.SetString(0, 1, "row");
+  t.SetString(2, 1, "before");
+}
+
+bool SameTable(const kyt::TStringArray& a, const kyt::TStringArray& b) {
+  if (a.NrOfRows() != b.NrOfRows() || a.NrOfColumns() != b.NrOfColumns()) return false;
+  for (kyt::Integer r = 1; r <= a.NrOfRows(); ++r)
+    for (kyt::Integer c = 0; c <= a.NrOfColumns(); ++c)
+      if (!(a.Elem(c, r) == b.Elem(c, r))) return false;
+  return true;
+}
+
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   static const kyt::fuzz::ScratchFile file(".xml");
   if (!file.Write(Data + 1, Size - 1)) return 0;
   kyt::TStringArray table;
-  const bool Ok = table.LoadFromXMLFile(file.Name(), (Data[0] & 1) ? u"tab" : u"");
+  Start(table);
+  bool Ok = false;
+  try {
+    Ok = table.LoadFromXMLFile(file.Name(), (Data[0] & 1) ? u"tab" : u"");
+  } catch (const kyt::EConvertError&) {
+    // a text the code page cannot hold: refused
+  }
+  if (!Ok) {
+    kyt::TStringArray Untouched;
+    Start(Untouched);
+    kyt::fuzz::Expect(SameTable(table, Untouched));
+  }
   const kyt::Integer nr = table.NrOfRows(), nc = table.NrOfColumns();
   // A table that was read (a hundred thousand cells at the most) is written and read back:
   // the same sizes and texts.

@@ -697,7 +697,8 @@ class TDataTable : public TComponent {
   // Read the next data-table element whose id equals DataID (case and surrounding blanks
   // ignored; an empty DataID takes the first element) and take it: OnResize when the size
   // changes, then OnChange, OnChangeSetup, OnChangeNames, OnChangeAttrib, OnChangeCellState.
-  // True when an element was read to its end; false, table unchanged, otherwise. The string
+  // True when an element was read to its end; false, table unchanged, otherwise (also for a
+  // NUL byte standing anywhere in the document, which XML has no character for). The string
   // form starts at StartAt (1-based) and leaves it after the element. A row or column name or an
   // identifier holding a character Windows-1252 lacks raises EConvertError naming it and its
   // place ("row name 3: the character U+XXXX cannot be ..."), the table unchanged.

@@ -90,12 +90,27 @@ Boolean CheckIfValidReplist(const String& FName, const String& DataID) {
   return found;
 }
 
-// Line by line (a pipe has no position to go back to), each line in the coding its document
-// declares, as the readers read it.
+// A stream with a position is searched as the readers search it, so that it qualifies when they
+// read it, and is left after the root's line. A pipe is read line by line (it has no position to
+// go back to), each line in the coding its document declares, as the readers read it.
 Boolean CheckIfValidReplist(TStream& InStream, const String& DataID) {
+  bool Positioned = false;
+  try {
+    Positioned = InStream.Position() < InStream.Size();
+  } catch (const EStreamError&) {
+    // a pipe
+  }
+  bool atEnd = false;
+  String line;
+  if (Positioned) {
+    TStreamText Coding = kStreamText;
+    if (!FindXMLRootLine(InStream, kRoot, DataID, Coding, line)) return false;
+    (void)ReadLnStream(InStream, atEnd, 0, TStreamText::LowByte);  // the rest of the root's line
+    return true;
+  }
   const String want = LowerCase(StripLTBlanks(DataID));
-  String id, line;
-  bool atEnd = false, utf8 = false;
+  String id;
+  bool utf8 = false;
   const auto NextLine = [&] {
     const String lowBytes = ReadLnStream(InStream, atEnd, 0, TStreamText::LowByte);
     return std::string(lowBytes.begin(), lowBytes.end());  // one byte a character
@@ -103,9 +118,7 @@ Boolean CheckIfValidReplist(TStream& InStream, const String& DataID) {
   // A document that names no coding is read as the readers read it. A pipe has no position to
   // look ahead from: its lines up to the root's end tag are held and looked at instead.
   std::vector<std::string> held;
-  try {
-    utf8 = UnnamedUtf8Document(InStream, kRoot);
-  } catch (const EStreamError&) {
+  {
     TMemoryStream head;
     while (!atEnd) {
       held.push_back(NextLine());
@@ -118,7 +131,8 @@ Boolean CheckIfValidReplist(TStream& InStream, const String& DataID) {
   }
   for (std::size_t i = 0; i < held.size() || !atEnd; ++i) {
     const std::string bytes = i < held.size() ? held[i] : NextLine();
-    if (!DecodeXMLLine(bytes, utf8, line)) return false;
+    // XML has no NUL character: a document holding one is refused, as the readers refuse it.
+    if (bytes.find('\0') != std::string::npos || !DecodeXMLLine(bytes, utf8, line)) return false;
     if (detail::IsRepListRootLine(line, want, id)) return true;
   }
   return false;

@@ -491,19 +491,24 @@ Boolean TDataTable::TakeXmlContent(typename Texts::TView Content, const Texts& T
 }
 
 Boolean TDataTable::ReadFromXMLText(StringView InString, Integer& StartAt, const String& DataID) {
+  const Integer From = std::max(StartAt, 1);
   const Integer Pos = FindTableRoot(
       [&](Integer P) {
         return detail::TStringSource{InString, P};
       },
-      std::max(StartAt, 1), DataID);
+      From, DataID);
   if (Pos == 0) return false;
   auto At = static_cast<std::size_t>(Pos - 1);
   StringView Content, Attributes;
   bool Closed = true;
   detail::ReadNextTagView(InString, At, TagList(), Attributes, Content, &Closed);
-  // A NUL as it stands is no XML character (the suite writes it as &#0;): the element is
-  // refused, as the root search of a file or stream refuses it.
-  if (Attributes.find(u'\0') != StringView::npos || Content.find(u'\0') != StringView::npos)
+  // A NUL as it stands is no XML character (the suite writes it as &#0;): the table is refused
+  // when one stands in what the search passed over, in the element or after its end tag up to
+  // the next element, as the root search of a file or stream refuses it.
+  const StringView Read =
+      InString.substr(static_cast<std::size_t>(From - 1), At - static_cast<std::size_t>(From - 1));
+  if (Read.find(u'\0') != StringView::npos ||
+      detail::TXMLTrailScan(true).HoldsNulIn(InString.substr(At)))
     return false;
   StartAt = static_cast<Integer>(At + 1);
   // A text that ends before the table's end tag holds a cut table.
@@ -517,7 +522,8 @@ Boolean TDataTable::ReadFromXMLBytes(const TXMLTagScanner& Parent, std::string_v
         return detail::TAnsiSource{Bytes, P};
       },
       1, DataID);
-  if (Pos == 0) return false;
+  // A NUL as it stands anywhere in the text is no XML character: refused.
+  if (Pos == 0 || Bytes.find('\0') != std::string_view::npos) return false;
   TXMLTagScanner Scan(Parent, Bytes.substr(static_cast<std::size_t>(Pos - 1)));
   Scan.Next(TagList());
   return Scan.Closed() && TakeXmlContent(Scan.Content(), TByteTexts{Scan});

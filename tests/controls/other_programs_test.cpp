@@ -21,6 +21,7 @@
 #include "platform/rtl/strings.h"
 #include "tests/controls/replist_view_util.h"
 #include "tests/support/controls_test_util.h"
+#include "tests/support/damaged_files.h"
 #include "tests/support/filled_pipe.h"
 #include "tests/support/public_headers.h"
 #include "tests/support/xml_codings.h"
@@ -85,9 +86,9 @@ TEST(OtherPrograms, ElementTreeReportListFilesRead) {
 }
 
 // A NUL as it stands is no XML character (ElementTree.fromstring refuses "<a>x\0y</a>" as not
-// well-formed): every reader of a document held in memory refuses it, in the root's attributes
-// or its content, and leaves the object as it was; the suite writes the character as "&#0;",
-// which reads.
+// well-formed): every reader of a document held in memory refuses it, in the root's attributes,
+// its content or outside the root element, and leaves the object as it was; the suite writes the
+// character as "&#0;", which reads.
 TEST(OtherPrograms, DocumentsInMemoryHoldingANulAreRefused) {
   const auto Bytes = [](const auto& Obj, auto Write) {
     TMemoryStream m;
@@ -132,6 +133,7 @@ TEST(OtherPrograms, DocumentsInMemoryHoldingANulAreRefused) {
          Integer StartAt = 1;
          const bool Ok = d.ReadFromXMLString(AnsiToString(Doc), StartAt, u"L");
          After = Bytes(d, WriteTable);
+         if (!Ok) EXPECT_EQ(StartAt, 1);  // refused where it was given
          return Ok;
        }},
   };
@@ -144,15 +146,21 @@ TEST(OtherPrograms, DocumentsInMemoryHoldingANulAreRefused) {
     const std::size_t Content = R.Doc.find(">ab<");
     ASSERT_NE(Root, std::string::npos);
     ASSERT_NE(Content, std::string::npos);
-    const struct {
-      const char* Where;
+    struct TCase {
+      std::string Where;
       std::string Doc;
       bool Reads;
-    } Cases[] = {
+    };
+    std::vector<TCase> Cases = {
         {"raw NUL in the root's start tag", std::string(R.Doc).insert(Root, 1, '\0'), false},
         {"raw NUL in the content", std::string(R.Doc).insert(Content + 2, 1, '\0'), false},
         {"&#0; in the content", std::string(R.Doc).insert(Content + 2, "&#0;"), true},
     };
+    // Outside the root element as well (xml_nul_places.h); a blank there reads.
+    for (const test::TXmlNulPlace& P : test::XmlNulPlaces(R.Doc)) {
+      Cases.push_back({"raw NUL " + P.Where, P.WithNul, false});
+      Cases.push_back({"a blank " + P.Where, P.WithBlank, true});
+    }
     for (const auto& C : Cases) {
       SCOPED_TRACE(C.Where);
       EXPECT_EQ(R.Read(C.Doc, Before, After), C.Reads);
@@ -228,9 +236,18 @@ TEST(OtherPrograms, ElementTreeEmptyElementsReadAsEmptyTexts) {
   EXPECT_EQ(d.Elem(1, 1), u"a < b");
 }
 
-// The report list's XML readers, and the check that qualifies a file for them, in the codings
-// a document comes in (xml_codings.h): found by an id beyond ASCII.
-TEST(OtherPrograms, EveryReportListReaderReadsEveryCoding) {
+// The characters of the file at Path: UTF-8 where its bytes are, else the code page.
+String TextOfFile(const String& Path) {
+  TMemoryStream m;
+  m.LoadFromFile(Path);
+  return Utf8OrAnsiToString(std::string_view(reinterpret_cast<const char*>(m.Memory()),
+                                             static_cast<std::size_t>(m.Size())));
+}
+
+// The report list's XML readers, and the check that qualifies a file for them, each form
+// alone. The string forms get the file's characters (UTF-8 where its bytes are, else the code
+// page).
+std::vector<test::TXmlCodingTrial> ReportListCodingTrials() {
   const auto Write = [](const String& Path, const String& Id, bool Header) {
     TRLData d(nullptr);
     TextFile F;
@@ -239,22 +256,67 @@ TEST(OtherPrograms, EveryReportListReaderReadsEveryCoding) {
     d.WriteToOpenXMLFile(F, Header, Id);
     F.CloseFile();
   };
-  test::ExpectEveryCodingRead({
-      {"TRLData file", Write,
-       [](const String& Path, const String& Id) {
-         TRLData d(nullptr);
-         return d.LoadFromXMLFile(Path, Id) && CheckIfValidReplist(Path, Id);
-       }},
-      {"TRLData stream", Write,
-       [](const String& Path, const String& Id) {
-         TRLData d(nullptr);
-         TMemoryStream m;
-         m.LoadFromFile(Path);
-         const bool Valid = CheckIfValidReplist(m, Id);
-         m.SetPosition(0);
-         return Valid && d.ReadFromXMLStream(m, Id);
-       }},
-  });
+  const auto Key = [](const char* Name) { return std::string("controls/KYT_replist.h:") + Name; };
+  // Reads the file at Path in the form Form ("file", "open file", "stream", "string") into a
+  // TRLData or a TReportListView (L).
+  const auto Reader = [](const std::string& Form) {
+    return [Form](auto& L, const String& Path, const String& Id) -> bool {
+      if (Form == "file") return L.LoadFromXMLFile(Path, Id);
+      if (Form == "string") return L.ReadFromXMLString(TextOfFile(Path), Id);
+      if (Form == "open file")
+        return test::ReadOpenFile(Path, [&](TextFile& F) { return L.ReadFromOpenXMLFile(F, Id); });
+      TMemoryStream m;
+      m.LoadFromFile(Path);
+      return L.ReadFromXMLStream(m, Id);
+    };
+  };
+  std::vector<test::TXmlCodingTrial> Trials;
+  for (const auto& [Form, Routine] :
+       {std::pair{"file", "LoadFromXMLFile"}, std::pair{"open file", "ReadFromOpenXMLFile"},
+        std::pair{"stream", "ReadFromXMLStream"}, std::pair{"string", "ReadFromXMLString"}}) {
+    const auto Read = Reader(Form);
+    // The trial's name must outlive it.
+    static std::vector<std::string> Names;
+    Names.push_back(std::string("TRLData ") + Form);
+    Trials.push_back({Names.back().c_str(),
+                      Write,
+                      [Read](const String& Path, const String& Id) {
+                        TRLData d(nullptr);
+                        return Read(d, Path, Id);
+                      },
+                      true,
+                      {Key(Routine)}});
+    Trials.push_back({std::string("TReportListView ") + Form, Write,
+                      [Read](const String& Path, const String& Id) {
+                        TReportListView v(nullptr);
+                        return Read(v, Path, Id);
+                      }});
+  }
+  Trials.push_back(
+      {"CheckIfValidReplist file",
+       Write,
+       [](const String& Path, const String& Id) { return CheckIfValidReplist(Path, Id); },
+       true,
+       {Key("CheckIfValidReplist")}});
+  Trials.push_back({"CheckIfValidReplist stream", Write, [](const String& Path, const String& Id) {
+                      TMemoryStream m;
+                      m.LoadFromFile(Path);
+                      return CheckIfValidReplist(m, Id);
+                    }});
+  return Trials;
+}
+
+// Each of them in the codings a document comes in (xml_codings.h): found by an id beyond ASCII.
+TEST(OtherPrograms, EveryReportListReaderReadsEveryCoding) {
+  test::ExpectEveryCodingRead(ReportListCodingTrials());
+}
+
+// The trials above stand for every XML reader the package's headers name.
+TEST(OtherPrograms, EveryReportListReaderIsTriedInEveryCoding) {
+  test::ExpectTrialsCoverRoutines(
+      ReportListCodingTrials(), "controls/", "(Load|Read|Check)\\w*(XML|Xml|Replist)\\w*",
+      {{"controls/KYT_replist.h:ReadXMLFrom",
+        "the private form behind TRLData's readers, tried through them"}});
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/KYT_dstruct.h"
@@ -67,7 +68,7 @@ bool Unmeasured(const std::function<bool()>& Check) {
 constexpr std::size_t kValue = std::size_t{8} << 20;  // the huge value's bytes
 
 struct Case {
-  const char* Name;
+  std::string Name;
   std::string File;  // one line but for the palettes, which are line based
   std::function<bool(const String& Path)> Load;
   // The bound in file sizes. A read buffer that holds the whole line doubles as it grows, so
@@ -84,7 +85,7 @@ TEST(ReaderMemory, AHugeValueCostsASmallMultipleOfTheFile) {
   ASSERT_TRUE(Hooked);
 #endif
   const std::string A(kValue, 'A');
-  const std::vector<Case> Cases = {
+  std::vector<Case> Cases = {
       {"TStringArray (a cell keeps 255 characters: the text is refused)",
        "<strarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"X\"><numcols>1</numcols><numrows>1"
        "</numrows><cell c=\"1\" r=\"1\">" +
@@ -95,33 +96,8 @@ TEST(ReaderMemory, AHugeValueCostsASmallMultipleOfTheFile) {
          a.SetString(1, 1, "old");
          return !a.LoadFromXMLFile(Path, u"X") && a.GetString(1, 1).Str() == "old";
        },
-       3.5},  // the buffer only (it was 6: the text whole, a copy unescaped, one of 8 bits)
-      {"TCustomTextLabel",
-       "<custtextlbl sig=\"KYTLibSet\" vers=\"1.0\" id=\"X\"><caption>" + A +
-           "</caption></custtextlbl>",
-       [](const String& Path) {
-         TCustomTextLabel l;
-         TextFile F;
-         F.AssignFile(Path);
-         F.Reset();
-         const bool Ok = l.ReadFromOpenXMLFile(F, u"X");
-         F.CloseFile();
-         return Ok && l.Caption().size() == kValue;
-       },
-       2.25},  // the caption, converted while it is read (it was 4: the line held whole in the
-               // buffer beside it)
-      {"TAssocArray",
-       "<assocarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"X\"><numentries>1</numentries>"
-       "<assoc key=\"k\" type=\"258\">" +
-           A + "</assoc></assocarray>",
-       [](const String& Path) {
-         TAssocArray a;
-         TFileStream S(Path, fmOpenRead);
-         return a.ReadFromXMLStream(S, u"X") &&
-                Unmeasured([&] { return a.ResolveAsString(u"k").size() == kValue; });
-       },
-       2.25},  // the text, converted while it is read and moved into the value (it was 6: the
-               // line held whole by the root search, the text copied into the value)
+       2.25},  // the text, converted while it is read (it was 3: the buffer holding the line
+               // whole; 6 before that: the text whole, a copy unescaped, one of 8 bits)
       {"TColorArray, a comment after the header", "1 1 " + A + "\r\nFF\r\n",
        [](const String& Path) {
          TColorArray p;
@@ -135,6 +111,41 @@ TEST(ReaderMemory, AHugeValueCostsASmallMultipleOfTheFile) {
        },
        3.5},  // the buffer holds the line (it was 5: the line held as text, twice)
   };
+  // The text alone, and with a reference in its middle: unescaped where it is read (it was 4.1:
+  // an unescaped copy beside it).
+  const std::string Half(kValue / 2, 'A');
+  for (const auto& [Form, Text, Length] :
+       {std::tuple{"", A, kValue},
+        std::tuple{", a reference in the text", Half + "&amp;" + Half, kValue + 1}}) {
+    const std::size_t Size = Length;
+    Cases.push_back({std::string("TCustomTextLabel") + Form,
+                     "<custtextlbl sig=\"KYTLibSet\" vers=\"1.0\" id=\"X\"><caption>" + Text +
+                         "</caption></custtextlbl>",
+                     [Size](const String& Path) {
+                       TCustomTextLabel l;
+                       TextFile F;
+                       F.AssignFile(Path);
+                       F.Reset();
+                       const bool Ok = l.ReadFromOpenXMLFile(F, u"X");
+                       F.CloseFile();
+                       return Ok && l.Caption().size() == Size;
+                     },
+                     2.25});  // the caption, converted while it is read (it was 4: the line held
+                              // whole in the buffer beside it)
+    Cases.push_back(
+        {std::string("TAssocArray") + Form,
+         "<assocarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"X\"><numentries>1</numentries>"
+         "<assoc key=\"k\" type=\"258\">" +
+             Text + "</assoc></assocarray>",
+         [Size](const String& Path) {
+           TAssocArray a;
+           TFileStream S(Path, fmOpenRead);
+           return a.ReadFromXMLStream(S, u"X") &&
+                  Unmeasured([&] { return a.ResolveAsString(u"k").size() == Size; });
+         },
+         2.25});  // the text, converted while it is read and moved into the value (it was 6:
+                  // the line held whole by the root search, the text copied into the value)
+  }
   test::TempDir Dir;
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.Name);

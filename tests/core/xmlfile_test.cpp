@@ -109,6 +109,42 @@ TEST(XmlEscaping, UnescapeFindsEntitiesAnywhereInALongText) {
 // CR in a text into LF), the halves of a broken surrogate pair, U+FFFE and U+FFFF. The
 // references read back as the characters. (Python's xml.etree reads "&#9;&#10;&#13;" in an
 // attribute value as TAB, LF, CR; it refuses "&#1;", which XML 1.0 does not allow.)
+// An element's text as ReadNextXMLTag gives it (unescaped in the text it read, from a text
+// file and a stream) and as XMLUnescape gives it: references and CDATA sections before, between
+// and after each other. Expected: Python's xml.etree.ElementTree.fromstring('<t>' + c +
+// '</t>').text.
+TEST(XmlEscaping, ReadTextsAreUnescapedWhole) {
+  const struct {
+    const char* Content;
+    String Text;
+  } Cases[] = {
+      {"a&amp;b<![CDATA[&lt;x]]>&#x1F600;&#65;&lt;", u"a&b&lt;x\U0001F600A<"},
+      {"<![CDATA[]]>&#0000065;<![CDATA[<![CDATA[]]>&gt;&quot;&apos;", u"A<![CDATA[>\"'"},
+      {"&#x10FFFF;&#x10000;z", u"\U0010FFFF\U00010000z"},
+      {"&amp;&amp;&amp;<![CDATA[]]]]>", u"&&&]]"},
+  };
+  const std::vector<String> Tags = {u"t", u"other"};
+  const test::TempDir Dir;
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Content);
+    EXPECT_EQ(XMLUnescape(Utf8ToString(c.Content)), c.Text);
+    const std::string Doc = std::string("<t>") + c.Content + "</t>\r\n";
+    Dir.Put("t.xml", Doc);
+    String a, Text;
+    TextFile F;
+    F.AssignFile(Dir.U("t.xml"));
+    F.Reset();
+    EXPECT_EQ(ReadNextXMLTag(F, Tags, a, Text), 0);
+    F.CloseFile();
+    EXPECT_EQ(Text, c.Text);
+    TMemoryStream m;
+    m.WriteBuffer(Doc.data(), static_cast<Int64>(Doc.size()));
+    m.SetPosition(0);
+    EXPECT_EQ(ReadNextXMLTag(m, Tags, a, Text), 0);
+    EXPECT_EQ(Text, c.Text);
+  }
+}
+
 TEST(XmlEscaping, WhatXMLCannotHoldRawIsAReference) {
   struct Case {
     const char16_t* plain;

@@ -268,8 +268,11 @@ TEST(XmlReaders, EveryReaderReadsEveryCoding) {
       MatrixCodingTrial<TKohonen>("TKohonen file", false),
       MatrixCodingTrial<TKohonen>("TKohonen stream", true),
   };
-  for (const bool Stream : {false, true})
-    Trials.push_back({Stream ? "TDataTable stream" : "TDataTable file",
+  // The string form gets the file's characters (UTF-8 where its bytes are, else the code page).
+  for (const auto& [Name, Form] :
+       {std::pair{"TDataTable file", "file"}, std::pair{"TDataTable stream", "stream"},
+        std::pair{"TDataTable string", "string"}})
+    Trials.push_back({Name,
                       [](const String& Path, const String& Id, bool Header) {
                         TDataTable d(nullptr);
                         d.Resize(1, 1);
@@ -280,12 +283,19 @@ TEST(XmlReaders, EveryReaderReadsEveryCoding) {
                         d.WriteToOpenXMLFile(F, Header, 10, Id);
                         F.CloseFile();
                       },
-                      [Stream](const String& Path, const String& Id) {
+                      [Form = std::string(Form)](const String& Path, const String& Id) {
                         TDataTable d(nullptr);
                         bool Ok;
-                        if (Stream) {
+                        if (Form == "stream") {
                           TFileStream S(Path, fmOpenRead);
                           Ok = d.ReadFromXMLStream(S, Id);
+                        } else if (Form == "string") {
+                          Integer Start = 1;
+                          TMemoryStream m;
+                          m.LoadFromFile(Path);
+                          const std::string Bytes(reinterpret_cast<const char*>(m.Memory()),
+                                                  static_cast<std::size_t>(m.Size()));
+                          Ok = d.ReadFromXMLString(Utf8OrAnsiToString(Bytes), Start, Id);
                         } else {
                           Ok = d.LoadFromXMLFile(Path, Id);
                         }

@@ -3,6 +3,7 @@
 //   - cut at 50 points before the end of the data (the root's end tag for XML),
 //   - with an element it does not know after the root's start line (XML formats),
 //   - with the root's start tag under a longer name that begins with its own (XML formats),
+//   - with a NUL byte outside the root element (xml_nul_places.h; XML formats),
 //   - with each integer or number of the data replaced by 2^31, 2^32 + 1 and -2^31 - 1,
 //   - with each of them replaced by 1e400 (beyond the Doubles; read whole only by a field that
 //     takes the text as a value of its own),
@@ -30,6 +31,7 @@
 #include "tests/support/header_scan.h"
 #include "tests/support/kyt_test.h"
 #include "tests/support/read_fault.h"
+#include "tests/support/xml_nul_places.h"
 
 namespace kyt::test {
 
@@ -156,6 +158,12 @@ inline void ExpectDamagedFilesRefusedOrReadWhole(const std::vector<TReaderTrial>
                              std::regex_constants::format_first_only);
       ASSERT_NE(Longer, Whole);
       Check("root named " + Tag + "x", Longer, [](const std::string&) { return false; });
+      // A NUL byte outside the root element is refused as well; a blank there reads whole.
+      for (const TXmlNulPlace& P : XmlNulPlaces(Whole)) {
+        Check("a NUL " + P.Where, P.WithNul, [](const std::string&) { return false; });
+        Check("a blank " + P.Where, P.WithBlank,
+              [&](const std::string& p) { return p == WholePrint; });
+      }
     }
     if (t.Columns) continue;
     for (const auto& [At, Len] : NumberPlaces(Whole.substr(0, End), From, Xml)) {
@@ -282,9 +290,7 @@ inline bool ReadOpenFile(const String& Path, const std::function<bool(TextFile&)
 inline void ExpectReadersTriedOrLeftOut(const std::vector<TReaderTrial>& Trials,
                                         const std::string& Folder, const std::string& Pattern,
                                         const std::map<std::string, std::string>& LeftOut) {
-  std::set<std::string> Covered;
-  for (const TReaderTrial& t : Trials) Covered.insert(t.Keys.begin(), t.Keys.end());
-  ExpectScope(RoutinesInHeaders(Folder, Pattern), Covered, LeftOut);
+  ExpectTrialsCoverRoutines(Trials, Folder, Pattern, LeftOut);
 }
 
 }  // namespace kyt::test

@@ -3,9 +3,11 @@
 // it or lists it as left out, with a reason (ExpectScope in public_headers.h compares them).
 #pragma once
 
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/public_headers.h"
 
@@ -27,6 +29,18 @@ inline std::set<std::string> RoutinesInHeaders(const std::string& Folder,
       Names.insert(Header + ":" + (*it)[1].str());
   }
   return Names;
+}
+
+// Every routine the installed headers of Folder name (Pattern, a regular expression for a whole
+// name) is tried by one of Trials (each with the Keys it stands for, "header:Name") or left
+// out with a reason, and no more.
+template <class Trial>
+void ExpectTrialsCoverRoutines(const std::vector<Trial>& Trials, const std::string& Folder,
+                               const std::string& Pattern,
+                               const std::map<std::string, std::string>& LeftOut) {
+  std::set<std::string> Covered;
+  for (const Trial& t : Trials) Covered.insert(t.Keys.begin(), t.Keys.end());
+  ExpectScope(RoutinesInHeaders(Folder, Pattern), Covered, LeftOut);
 }
 
 // The writers of the class check of writers and readers: every Save..., Store..., Export... and

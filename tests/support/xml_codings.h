@@ -6,8 +6,8 @@
 // declaration (older files of the suite). Python's ElementTree reads the UTF-8 forms to the same
 // id (xml.etree.ElementTree.fromstring(doc.encode('utf-8')).get('id') == Id) and refuses the
 // Windows-1252 form without declaration, which the suite reads as before. A NUL byte inside the
-// element is refused. A writer given no header writes ASCII only (the document then names no
-// coding), which reads back alike.
+// element or outside it (xml_nul_places.h) is refused. A writer given no header writes ASCII only
+// (the document then names no coding), which reads back alike.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,18 +18,23 @@
 #include <vector>
 
 #include "platform/rtl/strings.h"
+#include "tests/support/header_scan.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/xml_nul_places.h"
 
 namespace kyt::test {
 
 struct TXmlCodingTrial {
-  const char* Name;
+  std::string Name;
   // Writes the object under Id as the file Path, with the declaration when Header is set.
   std::function<void(const String& Path, const String& Id, bool Header)> Write;
   // Reads the element of Id from Path: true when found and read.
   std::function<bool(const String& Path, const String& Id)> Read;
   // The writer can leave the header out (Write then gets Header false as well).
   bool Bare = true;
+  // The header routines the trial stands for ("header:Name", as RoutinesInHeaders gives them),
+  // for a check that the trials cover every reader (ExpectTrialsCoverRoutines).
+  std::vector<std::string> Keys = {};
 };
 
 // "été € Ã©": the last two letters are the Windows-1252 bytes of é in UTF-8 (C3 A9), so the
@@ -76,6 +81,14 @@ inline void ExpectEveryCodingRead(const std::vector<TXmlCodingTrial>& Trials) {
     Nul.insert(Nul.find('\n', Nul.find("sig=")) + 1, 1, '\0');
     Dir.Put("r.xml", Nul);
     EXPECT_FALSE(T.Read(Dir.U("r.xml"), Id)) << "a NUL byte";
+    // And one outside it (xml_nul_places.h), where a blank reads.
+    for (const TXmlNulPlace& P : XmlNulPlaces(Written)) {
+      SCOPED_TRACE(P.Where);
+      Dir.Put("r.xml", P.WithNul);
+      EXPECT_FALSE(T.Read(Dir.U("r.xml"), Id)) << "a NUL byte";
+      Dir.Put("r.xml", P.WithBlank);
+      EXPECT_TRUE(T.Read(Dir.U("r.xml"), Id)) << "a blank";
+    }
     // Without the header: ASCII only, the letters as references (é &#233;, € &#8364;).
     if (!T.Bare) continue;
     T.Write(Dir.U("bare.xml"), Id, false);
