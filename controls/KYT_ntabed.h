@@ -262,6 +262,30 @@ class TNTabEd : public TCustomGrid {
                           Integer NewRows);
   void ExchangeDuringSort(TObject* Sender, Byte ExchgWhat, Integer index1, Integer index2,
                           Integer first, Integer last);
+  // The editor's handler on its table's OnSortExchange (ExchangeDuringSort), of a type of its
+  // own so that a sort can tell it from a handler the application put there.
+  struct TSortRelay {
+    TNTabEd* Editor;
+    void operator()(TObject* Sender, Byte ExchgWhat, Integer index1, Integer index2, Integer first,
+                    Integer last) const {
+      Editor->ExchangeDuringSort(Sender, ExchgWhat, index1, index2, first, last);
+    }
+  };
+  // For one sort whose exchanges the editor need not follow (Quiet: it moves no column
+  // headers), takes the editor's own handler off the table, so that the table sorts without
+  // reporting each exchange; puts it back afterwards when the editor is still bound to that
+  // table and nobody assigned another handler meanwhile.
+  class TQuietSort {
+   public:
+    TQuietSort(TNTabEd& Ed, bool Quiet);
+    ~TQuietSort();
+    TQuietSort(const TQuietSort&) = delete;
+    TQuietSort& operator=(const TQuietSort&) = delete;
+
+   private:
+    TNTabEd& FEd;
+    TDataTable* FTable = nullptr;
+  };
   // The canvas takes the control's font, then repaint (run by FontChanged).
   void FontHasChanged(TObject* Sender);
 

@@ -901,6 +901,12 @@ class TDataTable : public TComponent {
   // (through the matrix) and states of columns Lo .. Hi, then OnSortExchange (2); columns
   // likewise with their type specs (1).
   void HeaderSortExchangeRows(Integer r1, Integer r2, Integer Lo, Integer Hi);
+  // The value sort of SortRows (ByRows) or SortCols when no OnSortExchange handler is assigned
+  // and the matrix has the table's size: the same final order of values, states and (with
+  // FSortIncludeHd) headers, found on the keys alone; the lines move once each, then the
+  // matrix's OnChange. False, with nothing moved, when the memory for it cannot be had.
+  Boolean SortValuesAtOnce(Boolean ByRows, Integer Key, Boolean Ascending, Integer LowCol,
+                           Integer LowRow, Integer HighCol, Integer HighRow);
   void HeaderSortExchangeCols(Integer c1, Integer c2, Integer Lo, Integer Hi);
   // After rows (columns) First .. Last were written, from Last down when Descending:
   // OnChangeAttrib and OnChangeNames per line, then OnChangeCellState per cell i (1 .. Cells)

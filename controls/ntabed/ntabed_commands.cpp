@@ -499,15 +499,31 @@ class TSortHeaders {
 };
 }  // namespace
 
+TNTabEd::TQuietSort::TQuietSort(TNTabEd& Ed, bool Quiet) : FEd(Ed) {
+  if (!Quiet || FEd.Data == nullptr) return;
+  const auto* Relay = FEd.Data->OnSortExchange.target<TSortRelay>();
+  if (Relay == nullptr || Relay->Editor != &FEd) return;
+  FTable = FEd.Data;
+  FTable->OnSortExchange = nullptr;
+}
+
+TNTabEd::TQuietSort::~TQuietSort() {
+  if (FTable != nullptr && FEd.Data == FTable && !FTable->OnSortExchange)
+    FTable->OnSortExchange = TSortRelay{&FEd};
+}
+
 void TNTabEd::SortCols(Integer SortRowIx, bool Ascending, Integer LowCol, Integer LowRow,
                        Integer HighCol, Integer HighRow, bool IncludeHeaders) {
   TSortHeaders hd(FSortIncludeHd, IncludeHeaders);
+  // Exchanged columns carry their decimal places only with their headers.
+  TQuietSort quiet(*this, !IncludeHeaders);
   Data->SortCols(SortRowIx, Ascending, LowCol, LowRow, HighCol, HighRow, IncludeHeaders);
 }
 
 void TNTabEd::SortRows(Integer SortColIx, bool Ascending, Integer LowCol, Integer LowRow,
                        Integer HighCol, Integer HighRow, bool IncludeHeaders) {
   TSortHeaders hd(FSortIncludeHd, IncludeHeaders);
+  TQuietSort quiet(*this, true);
   Data->SortRows(SortColIx, Ascending, LowCol, LowRow, HighCol, HighRow, IncludeHeaders);
 }
 

@@ -1,8 +1,11 @@
 // TDataTable: sorting rows and columns by their names or attributes.
 #include <algorithm>
+#include <new>
+#include <vector>
 
 #include "numerics/KYT_datatable.h"
 #include "numerics/datatable/datatable_detail.h"
+#include "numerics/detail/container_support.h"
 
 namespace kyt {
 
@@ -79,15 +82,60 @@ void TDataTable::SortByValues(Byte ExchgWhat, Integer KeyIx, Boolean Ascending, 
                               Boolean IncludeHeaders) {
   FSortIncludeHd = IncludeHeaders;
   FSortKey = KeyIx;
-  if (ExchgWhat == 2) {
-    FMat->SortRows(KeyIx, Ascending, LowCol, LowRow, HighCol, HighRow);
-  } else {
-    FMat->SortCols(KeyIx, Ascending, LowCol, LowRow, HighCol, HighRow);
+  // Nobody to see each exchange: the keys are sorted aside and every line moves once.
+  const bool AtOnce =
+      !OnSortExchange && FMat->NrOfColumns() == FNrOfCols && FMat->NrOfRows() == FNrOfRows &&
+      SortValuesAtOnce(ExchgWhat == 2, KeyIx, Ascending, LowCol, LowRow, HighCol, HighRow);
+  if (!AtOnce) {
+    if (ExchgWhat == 2)
+      FMat->SortRows(KeyIx, Ascending, LowCol, LowRow, HighCol, HighRow);
+    else
+      FMat->SortCols(KeyIx, Ascending, LowCol, LowRow, HighCol, HighRow);
   }
   FSortKey = 0;
   if (!IncludeHeaders) return;
   ChangedNames();
   ChangedAttrib();
+}
+
+Boolean TDataTable::SortValuesAtOnce(Boolean ByRows, Integer Key, Boolean Ascending, Integer LowCol,
+                                     Integer LowRow, Integer HighCol, Integer HighRow) {
+  if (Key < 1 || Key > (ByRows ? FNrOfCols : FNrOfRows)) return true;
+  MakeValidColRange(LowCol, HighCol);
+  MakeValidRowRange(LowRow, HighRow);
+  const auto [First, Last, SpanLo, SpanHi] =
+      detail::LineSortSpan(ByRows, LowCol, LowRow, HighCol, HighRow);
+  if (Last - First < 1) return true;
+  // All the memory first: when it cannot be had, nothing has moved.
+  const Integer n = Last - First + 1;
+  const auto Heads = static_cast<std::size_t>(FSortIncludeHd ? n : 0);
+  std::vector<Double> ValueRoom;
+  std::vector<Byte> StateRoom;
+  std::vector<Integer> AttRoom;
+  std::vector<TDTNameStr> NameRoom;
+  std::vector<TVTypeSpec> SpecRoom;
+  std::vector<Integer> Order;
+  try {
+    ValueRoom = detail::LineRoom<Double>(ByRows, n, SpanLo, SpanHi);
+    StateRoom = detail::LineRoom<Byte>(ByRows, n, SpanLo, SpanHi);
+    AttRoom.resize(Heads);
+    NameRoom.resize(Heads);
+    SpecRoom.resize(ByRows ? 0 : Heads);
+    Order = detail::CombSortOrder(detail::MatrixLineKeys(FMat->Mat, ByRows, Key, First, Last),
+                                  Ascending);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  detail::PermuteMatrixLines(FMat->Mat, ByRows, Key, First, SpanLo, SpanHi, Order, ValueRoom);
+  detail::PermuteMatrixLines(FCState, ByRows, Key, First, SpanLo, SpanHi, Order, StateRoom);
+  if (FSortIncludeHd) {
+    const auto Head = static_cast<std::size_t>(First - 1);
+    detail::PermuteRange(ByRows ? FRowAtt : FColAtt, Head, Order, AttRoom);
+    detail::PermuteRange(ByRows ? FRowName : FColName, Head, Order, NameRoom);
+    if (!ByRows) detail::PermuteRange(FVType, Head, Order, SpecRoom);
+  }
+  FMat->Changed();
+  return true;
 }
 
 void TDataTable::SortRows(Integer SortColIx, Boolean Ascending, Integer LowCol, Integer LowRow,

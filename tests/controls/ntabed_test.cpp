@@ -1699,6 +1699,79 @@ TEST_F(NTabEdModel, SortsWithHeadersMoveTheDecimalPlaces) {
   EXPECT_EQ(e.Precision(1), 1);
 }
 
+TEST_F(NTabEdModel, SortsKeepTheTablesExchangeHandlers) {
+  // Row 1 (or column 1) holds 3, 1, 4, 2: the comb sort exchanges 1-2, 3-4, then 2-3.
+  const std::vector<std::string> Rows{"2 1 2", "2 3 4", "2 2 3"};
+  const std::vector<std::string> Cols{"1 1 2", "1 3 4", "1 2 3"};
+  struct Case {
+    const char* Name;
+    bool ByRows;
+    bool Headers;
+  };
+  const Case Cases[] = {{"rows", true, false},
+                        {"rows with headers", true, true},
+                        {"columns", false, false},
+                        {"columns with headers", false, true}};
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    TNTabEd e;
+    e.Redimension(c.ByRows ? 2 : 4, c.ByRows ? 4 : 2);
+    const Double Keys[] = {3, 1, 4, 2};
+    for (Integer i = 1; i <= 4; ++i) {
+      if (c.ByRows)
+        e.SetElem(1, i, Keys[i - 1]);
+      else
+        e.SetElem(i, 1, Keys[i - 1]);
+    }
+    // An application's handler on the editor's table sees each exchange, before and after
+    // the editor's own sorts.
+    std::vector<std::string> Seen;
+    e.Data->OnSortExchange = [&](TObject*, Byte w, LongInt i1, LongInt i2, LongInt, LongInt) {
+      Seen.push_back(std::to_string(w) + " " + std::to_string(i1) + " " + std::to_string(i2));
+    };
+    for (int Round = 0; Round < 2; ++Round) {
+      Seen.clear();
+      if (c.ByRows)
+        e.SortRows(1, Round == 0, 1, 1, 2, 4, c.Headers);
+      else
+        e.SortCols(1, Round == 0, 1, 1, 4, 2, c.Headers);
+      if (Round == 0) EXPECT_EQ(Seen, c.ByRows ? Rows : Cols);
+      EXPECT_FALSE(Seen.empty());
+    }
+  }
+}
+
+TEST_F(NTabEdModel, ASortThatRebindsTheEditorLeavesEachTableItsHandlers) {
+  // The editor's OnChange, raised as the sort ends, binds another table: the table sorted
+  // keeps no handler of the editor, the new one gets them, and a later column sort with
+  // headers there moves the decimal places.
+  auto first = std::make_unique<TDataTable>();
+  auto second = std::make_unique<TDataTable>();
+  first->Resize(3, 2);
+  second->Resize(3, 2);
+  TNTabEd e;
+  e.AssignAnotherDataMatrix(first.get());
+  for (Integer c = 1; c <= 3; ++c) e.SetElem(c, 1, 4 - c);
+  bool Rebound = false;
+  e.OnChange = [&](TObject*) {
+    if (Rebound) return;
+    Rebound = true;
+    e.AssignAnotherDataMatrix(second.get());
+  };
+  e.SortCols(1, true, 1, 1, 3, 2, false);
+  ASSERT_TRUE(Rebound);
+  ASSERT_EQ(e.Data, second.get());
+  EXPECT_FALSE(first->OnSortExchange);
+  for (Integer c = 1; c <= 3; ++c) {
+    e.SetElem(c, 1, c);  // row 1: 1, 2, 3
+    e.SetPrecision(c, static_cast<ShortInt>(c));
+  }
+  e.SortCols(1, false, 1, 1, 3, 2, true);
+  EXPECT_EQ(e.Elem(1, 1), 3);
+  EXPECT_EQ(e.Precision(1), 3);
+  EXPECT_EQ(e.Precision(3), 1);
+}
+
 // ---- binding ------------------------------------------------------------------------------
 
 TEST_F(NTabEdModel, AnExternalTableIsBoundAndLeftAlive) {
