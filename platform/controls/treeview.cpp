@@ -26,23 +26,24 @@ void DotsV(TCanvas& C, Integer X, Integer Y1, Integer Y2, TColor Color) {
     if ((X + y) % 2 == 0) C.SetPixels(X, y, Color);
 }
 
+// Counts one more level of Depth for as long as it lives: a removal under way (its OnDeletion
+// handlers running), or a view's handlers running.
+struct TDepthScope {
+  Integer& Depth;
+  explicit TDepthScope(Integer& ADepth) : Depth(ADepth) { ++Depth; }
+  TDepthScope(const TDepthScope&) = delete;
+  TDepthScope& operator=(const TDepthScope&) = delete;
+  ~TDepthScope() { --Depth; }
+};
+
 // Runs Call, an event of the view (its handlers run inside), with the view counted as busy as in
 // a message of its own: a handler that releases the view and then lets the queue run finds it
 // kept until it returns, so that the call raising the event goes on with a whole view.
 template <class F>
 auto WhileBusy(TCustomTreeView& View, F Call) {
-  const detail::TDispatchGuard Busy(View);
+  const TDepthScope Busy(detail::TControlAccess::DispatchDepth(View));
   return Call();
 }
-
-// Counts a removal under way (its OnDeletion handlers running) for as long as it lives.
-struct TRemovingScope {
-  Integer& Depth;
-  explicit TRemovingScope(Integer& ADepth) : Depth(ADepth) { ++Depth; }
-  TRemovingScope(const TRemovingScope&) = delete;
-  TRemovingScope& operator=(const TRemovingScope&) = delete;
-  ~TRemovingScope() { --Depth; }
-};
 
 }  // namespace
 
@@ -596,7 +597,7 @@ void TTreeNodes::Delete(TTreeNode* Node) {
   TCustomTreeView* tv = FOwner;
   const bool hadSelection = tv != nullptr && tv->FSelected != nullptr;
   {
-    TRemovingScope removing{FRemoving};
+    TDepthScope removing{FRemoving};
     Removing(Node);
   }
   // Out of its siblings' tree: its two sides joined in its place.
@@ -634,7 +635,7 @@ void TTreeNodes::Clear() {
   TCustomTreeView* tv = FOwner;
   const bool hadSelection = tv != nullptr && tv->FSelected != nullptr;
   {
-    TRemovingScope removing{FRemoving};
+    TDepthScope removing{FRemoving};
     for (TTreeNode* r = GetFirstNode(); r != nullptr; r = r->GetNextSibling()) Removing(r);
   }
   TTreeNode* all = FRoot;
