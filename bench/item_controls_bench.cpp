@@ -315,8 +315,9 @@ void Scramble(TTable& t) {
 // values in line 1 (one ascending and one descending sort, so that each iteration sorts),
 // mirrored twice, the last line's name found, and everything selected and copied.
 // whSortSeen: the same sort with an application's handler on the table's OnSortExchange, which
-// has the table report each exchange as it happens.
-enum TWhole { whSort, whSortSeen, whMirror, whFind, whSelectAllCopy };
+// has the table report each exchange as it happens. whNameSort: the lines sorted by their names
+// ("R-1" .. or "C-1" .., in the order of their texts) ascending and descending.
+enum TWhole { whSort, whSortSeen, whNameSort, whMirror, whFind, whSelectAllCopy };
 
 void BM_TableWhole(benchmark::State& state, bool Across, TWhole What) {
   TTable t(Across, static_cast<Integer>(state.range(0)));
@@ -341,6 +342,14 @@ void BM_TableWhole(benchmark::State& state, bool Across, TWhole What) {
             e.SortCols(1, ascending, 1, 1, n, e.NrOfRows(), false);
           else
             e.SortRows(1, ascending, 1, 1, e.NrOfColumns(), n, false);
+        }
+        break;
+      case whNameSort:
+        for (const bool ascending : {true, false}) {
+          if (Across)
+            e.SortColNames(ascending, 1, 1, n, e.NrOfRows());
+          else
+            e.SortRowNames(ascending, 1, 1, e.NrOfColumns(), n);
         }
         break;
       case whMirror:
@@ -501,6 +510,7 @@ const bool kRegistered = [] {
         BM_TableWhole, across, whSortSeen)
         ->Apply(Sizes);
     const std::pair<TWhole, const char*> wholes[] = {{whSort, "sorted ascending and descending"},
+                                                     {whNameSort, "sorted by name both ways"},
                                                      {whMirror, "mirrored twice"},
                                                      {whFind, ": the last one found by name"},
                                                      {whSelectAllCopy, ": select all and copy"}};

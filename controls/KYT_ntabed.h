@@ -66,7 +66,9 @@
 // - The sorts forward to the table's SortRows, SortCols, SortRowAttributes, SortColAttributes,
 //   SortRowNames and SortColNames with the same arguments; a value sort with IncludeHeaders and
 //   every heading sort of columns run with FSortIncludeHd set, so that the decimal places move
-//   with exchanged columns.
+//   with exchanged columns. A heading sort, which writes the values cell by cell, runs as a
+//   command: one repaint and one OnChange at its end (none when nothing moved), not one per
+//   cell written.
 // - FindColIndex / FindRowIndex: the first column (row) whose name equals the text ignoring
 //   ASCII case; 0 when none.
 // - CopyContentsFrom copies the other editor's table (TDataTable::Clone), decimal places and
@@ -454,6 +456,10 @@ class TNTabEd : public TCustomGrid {
   // Paint at once while the control has a window (Paint itself honours the suppressions).
   void RepaintNow();
   void WithPaintSuppressed(const std::function<void()>& Work);
+  // Runs a sort of the table by its headings (Columns: of columns), which writes the values
+  // cell by cell: as a command, with the table's OnChange away (and FSortIncludeHd set for
+  // columns); when the table changed, one repaint and ChangedData at the end.
+  void SortHeadings(bool Columns, const std::function<void()>& Sort);
   void Fire(const TNotifyEvent& Event);
   void SetLayoutColor(TColor& Field, TColor Value);
   // Handlers on / off the bound table; a new own table bound in place of the current one.

@@ -527,15 +527,29 @@ void TNTabEd::SortRows(Integer SortColIx, bool Ascending, Integer LowCol, Intege
   Data->SortRows(SortColIx, Ascending, LowCol, LowRow, HighCol, HighRow, IncludeHeaders);
 }
 
+void TNTabEd::SortHeadings(bool Columns, const std::function<void()>& Sort) {
+  bool changed = false;
+  {
+    // Exchanged columns carry their decimal places.
+    TSortHeaders hd(FSortIncludeHd, Columns);
+    TCommandScope scope(*this, true);
+    Data->OnChange = [&changed](TObject*) { changed = true; };
+    Sort();
+  }
+  if (!changed) return;
+  RepaintNow();
+  ChangedData();
+}
+
 void TNTabEd::SortColAttributes(bool Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
                                 Integer HighRow) {
-  TSortHeaders hd(FSortIncludeHd, true);
-  Data->SortColAttributes(Ascending, LowCol, LowRow, HighCol, HighRow);
+  SortHeadings(true, [&] { Data->SortColAttributes(Ascending, LowCol, LowRow, HighCol, HighRow); });
 }
 
 void TNTabEd::SortRowAttributes(bool Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
                                 Integer HighRow) {
-  Data->SortRowAttributes(Ascending, LowCol, LowRow, HighCol, HighRow);
+  SortHeadings(false,
+               [&] { Data->SortRowAttributes(Ascending, LowCol, LowRow, HighCol, HighRow); });
 }
 
 void TNTabEd::SortColNames(bool Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
@@ -545,8 +559,8 @@ void TNTabEd::SortColNames(bool Ascending, Integer LowCol, Integer LowRow, Integ
 
 void TNTabEd::SortColNames(bool Ascending, bool IgnoreCase, Integer LowCol, Integer LowRow,
                            Integer HighCol, Integer HighRow) {
-  TSortHeaders hd(FSortIncludeHd, true);
-  Data->SortColNames(Ascending, IgnoreCase, LowCol, LowRow, HighCol, HighRow);
+  SortHeadings(
+      true, [&] { Data->SortColNames(Ascending, IgnoreCase, LowCol, LowRow, HighCol, HighRow); });
 }
 
 void TNTabEd::SortRowNames(bool Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
@@ -556,7 +570,8 @@ void TNTabEd::SortRowNames(bool Ascending, Integer LowCol, Integer LowRow, Integ
 
 void TNTabEd::SortRowNames(bool Ascending, bool IgnoreCase, Integer LowCol, Integer LowRow,
                            Integer HighCol, Integer HighRow) {
-  Data->SortRowNames(Ascending, IgnoreCase, LowCol, LowRow, HighCol, HighRow);
+  SortHeadings(
+      false, [&] { Data->SortRowNames(Ascending, IgnoreCase, LowCol, LowRow, HighCol, HighRow); });
 }
 
 namespace {
