@@ -456,10 +456,12 @@ class TNTabEd : public TCustomGrid {
   // Paint at once while the control has a window (Paint itself honours the suppressions).
   void RepaintNow();
   void WithPaintSuppressed(const std::function<void()>& Work);
-  // Runs a sort of the table by its headings (Columns: of columns), which writes the values
-  // cell by cell: as a command, with the table's OnChange away (and FSortIncludeHd set for
-  // columns); when the table changed, one repaint and ChangedData at the end.
-  void SortHeadings(bool Columns, const std::function<void()>& Sort);
+  // Runs a sort of the table by its headings (Columns: of columns) over the block's lines as a
+  // command, with the table's OnChange away (and FSortIncludeHd set for columns; the editor's
+  // exchange handler off for rows), so that the table need not report every cell it moves;
+  // when the block holds two lines or more, one repaint and ChangedData at the end.
+  void SortHeadings(bool Columns, Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                    const std::function<void()>& Sort);
   void Fire(const TNotifyEvent& Event);
   void SetLayoutColor(TColor& Field, TColor Value);
   // Handlers on / off the bound table; a new own table bound in place of the current one.

@@ -527,28 +527,36 @@ void TNTabEd::SortRows(Integer SortColIx, bool Ascending, Integer LowCol, Intege
   Data->SortRows(SortColIx, Ascending, LowCol, LowRow, HighCol, HighRow, IncludeHeaders);
 }
 
-void TNTabEd::SortHeadings(bool Columns, const std::function<void()>& Sort) {
-  bool changed = false;
+void TNTabEd::SortHeadings(bool Columns, Integer LowCol, Integer LowRow, Integer HighCol,
+                           Integer HighRow, const std::function<void()>& Sort) {
+  // The table writes (and reports) nothing for a range of fewer than two lines.
+  Integer Lo = Columns ? LowCol : LowRow;
+  Integer Hi = Columns ? HighCol : HighRow;
+  if (Columns)
+    Data->MakeValidColRange(Lo, Hi);
+  else
+    Data->MakeValidRowRange(Lo, Hi);
   {
     // Exchanged columns carry their decimal places.
     TSortHeaders hd(FSortIncludeHd, Columns);
+    TQuietSort quiet(*this, !Columns);
     TCommandScope scope(*this, true);
-    Data->OnChange = [&changed](TObject*) { changed = true; };
     Sort();
   }
-  if (!changed) return;
+  if (Hi <= Lo) return;
   RepaintNow();
   ChangedData();
 }
 
 void TNTabEd::SortColAttributes(bool Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
                                 Integer HighRow) {
-  SortHeadings(true, [&] { Data->SortColAttributes(Ascending, LowCol, LowRow, HighCol, HighRow); });
+  SortHeadings(true, LowCol, LowRow, HighCol, HighRow,
+               [&] { Data->SortColAttributes(Ascending, LowCol, LowRow, HighCol, HighRow); });
 }
 
 void TNTabEd::SortRowAttributes(bool Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
                                 Integer HighRow) {
-  SortHeadings(false,
+  SortHeadings(false, LowCol, LowRow, HighCol, HighRow,
                [&] { Data->SortRowAttributes(Ascending, LowCol, LowRow, HighCol, HighRow); });
 }
 
@@ -559,8 +567,9 @@ void TNTabEd::SortColNames(bool Ascending, Integer LowCol, Integer LowRow, Integ
 
 void TNTabEd::SortColNames(bool Ascending, bool IgnoreCase, Integer LowCol, Integer LowRow,
                            Integer HighCol, Integer HighRow) {
-  SortHeadings(
-      true, [&] { Data->SortColNames(Ascending, IgnoreCase, LowCol, LowRow, HighCol, HighRow); });
+  SortHeadings(true, LowCol, LowRow, HighCol, HighRow, [&] {
+    Data->SortColNames(Ascending, IgnoreCase, LowCol, LowRow, HighCol, HighRow);
+  });
 }
 
 void TNTabEd::SortRowNames(bool Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
@@ -570,8 +579,9 @@ void TNTabEd::SortRowNames(bool Ascending, Integer LowCol, Integer LowRow, Integ
 
 void TNTabEd::SortRowNames(bool Ascending, bool IgnoreCase, Integer LowCol, Integer LowRow,
                            Integer HighCol, Integer HighRow) {
-  SortHeadings(
-      false, [&] { Data->SortRowNames(Ascending, IgnoreCase, LowCol, LowRow, HighCol, HighRow); });
+  SortHeadings(false, LowCol, LowRow, HighCol, HighRow, [&] {
+    Data->SortRowNames(Ascending, IgnoreCase, LowCol, LowRow, HighCol, HighRow);
+  });
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -321,6 +322,83 @@ TEST(DataTableValueSort, ManyEqualKeysEndAsThePlainCombSortLeavesThem) {
             t.SortCols(c.Key, c.Ascending, c.LowCol, c.LowRow, c.HighCol, c.HighRow, Headers);
           EXPECT_TRUE(Image(t) == WantImage) << "headers " << Headers << " handler " << Seen;
           if (Seen) EXPECT_EQ(Got, WantEvents);
+        }
+      }
+    }
+  }
+}
+
+TEST(DataTableHeaderSort, WithoutHandlersTheLinesEndAsWithThem) {
+  // Headings from few values (names differing only in case, equal attributes), so that the
+  // order the unstable sort leaves equal headings in shows. Without handlers the table sorts
+  // the headings aside; with them (OnChange per cell written, OnSortExchange per exchange) it
+  // exchanges line by line, the order the plain comb sort gives: both must end alike.
+  const char* const NamePool[] = {"a", "A", "b", "B", "b", "c"};
+  const Integer AttPool[] = {-3, 0, 0, 7};
+  struct Kind {
+    const char* Name;
+    bool ByRows;
+    std::function<void(TDataTable&, bool Asc, const test::TLineSortCase&)> Sort;
+  };
+  const Kind Kinds[] = {
+      {"row names", true,
+       [](TDataTable& t, bool a, const test::TLineSortCase& c) {
+         t.SortRowNames(a, false, c.LowCol, c.LowRow, c.HighCol, c.HighRow);
+       }},
+      {"row names, case ignored", true,
+       [](TDataTable& t, bool a, const test::TLineSortCase& c) {
+         t.SortRowNames(a, true, c.LowCol, c.LowRow, c.HighCol, c.HighRow);
+       }},
+      {"row attributes", true,
+       [](TDataTable& t, bool a, const test::TLineSortCase& c) {
+         t.SortRowAttributes(a, c.LowCol, c.LowRow, c.HighCol, c.HighRow);
+       }},
+      {"column names", false,
+       [](TDataTable& t, bool a, const test::TLineSortCase& c) {
+         t.SortColNames(a, false, c.LowCol, c.LowRow, c.HighCol, c.HighRow);
+       }},
+      {"column names, case ignored", false,
+       [](TDataTable& t, bool a, const test::TLineSortCase& c) {
+         t.SortColNames(a, true, c.LowCol, c.LowRow, c.HighCol, c.HighRow);
+       }},
+      {"column attributes", false,
+       [](TDataTable& t, bool a, const test::TLineSortCase& c) {
+         t.SortColAttributes(a, c.LowCol, c.LowRow, c.HighCol, c.HighRow);
+       }},
+  };
+  std::mt19937 Gen(99);
+  const auto Pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(Gen); };
+  for (const auto& Size :
+       {std::pair{3, 40}, std::pair{40, 3}, std::pair{2, 2500}, std::pair{2500, 2}}) {
+    const Integer Cols = Size.first;
+    const Integer Rows = Size.second;
+    for (const test::TLineSortCase& c : test::RandomLineSortCases(Cols, Rows, 4, Gen)) {
+      TDataTable Start(nullptr);
+      Start.Resize(Cols, Rows);
+      for (Integer col = 1; col <= Cols; ++col) {
+        Start.SetColName(col, TDTNameStr(NamePool[Pick(6)]));
+        Start.SetColAttrib(col, AttPool[Pick(4)]);
+        for (Integer r = 1; r <= Rows; ++r) {
+          Start.NumericData()->SetVal(col, r, col * 10000 + r);
+          Start.SetCellState(col, r, static_cast<Byte>(Pick(256)));
+        }
+      }
+      for (Integer r = 1; r <= Rows; ++r) {
+        Start.SetRowName(r, TDTNameStr(NamePool[Pick(6)]));
+        Start.SetRowAttrib(r, AttPool[Pick(4)]);
+      }
+      SCOPED_TRACE(test::CaseText(c, Cols, Rows));
+      for (const Kind& k : Kinds) {
+        for (const bool Asc : {true, false}) {
+          SCOPED_TRACE(std::string(k.Name) + (Asc ? " ascending" : " descending"));
+          TDataTable Quiet(nullptr);
+          TDataTable Watched(nullptr);
+          Quiet.Assign(&Start);
+          Watched.Assign(&Start);
+          TTableRecorder rec(Watched);
+          k.Sort(Quiet, Asc, c);
+          k.Sort(Watched, Asc, c);
+          EXPECT_TRUE(Image(Quiet) == Image(Watched));
         }
       }
     }
