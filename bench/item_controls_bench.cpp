@@ -314,7 +314,10 @@ void Scramble(TTable& t) {
 // One whole-table command over n rows (columns), reported per item: the lines sorted by their
 // values in line 1 (one ascending and one descending sort, so that each iteration sorts),
 // mirrored twice, the last line's name found, and everything selected and copied.
-enum TWhole { whSort, whMirror, whFind, whSelectAllCopy };
+// whSortSeen: the same sort with an application's handler on the table's OnSortExchange, which
+// has the table report each exchange as it happens. whNameSort: the lines sorted by their names
+// ("R-1" .. or "C-1" .., in the order of their texts) ascending and descending.
+enum TWhole { whSort, whSortSeen, whNameSort, whMirror, whFind, whSelectAllCopy };
 
 void BM_TableWhole(benchmark::State& state, bool Across, TWhole What) {
   TTable t(Across, static_cast<Integer>(state.range(0)));
@@ -322,14 +325,31 @@ void BM_TableWhole(benchmark::State& state, bool Across, TWhole What) {
   const Integer n = t.Count();
   Scramble(t);
   const TDTNameStr last = Across ? e.ColName(n) : e.RowName(n);
+  Int64 seen = 0;
+  if (What == whSortSeen)
+    e.Data->OnSortExchange = [relay = e.Data->OnSortExchange, &seen](
+                                 TObject* Sender, Byte ExchgWhat, Integer index1, Integer index2,
+                                 Integer first, Integer last) {
+      ++seen;
+      if (relay) relay(Sender, ExchgWhat, index1, index2, first, last);
+    };
   for (auto _ : state) {
     switch (What) {
       case whSort:
+      case whSortSeen:
         for (const bool ascending : {true, false}) {
           if (Across)
             e.SortCols(1, ascending, 1, 1, n, e.NrOfRows(), false);
           else
             e.SortRows(1, ascending, 1, 1, e.NrOfColumns(), n, false);
+        }
+        break;
+      case whNameSort:
+        for (const bool ascending : {true, false}) {
+          if (Across)
+            e.SortColNames(ascending, 1, 1, n, e.NrOfRows());
+          else
+            e.SortRowNames(ascending, 1, 1, e.NrOfColumns(), n);
         }
         break;
       case whMirror:
@@ -349,6 +369,7 @@ void BM_TableWhole(benchmark::State& state, bool Across, TWhole What) {
     }
   }
   Application().ProcessMessages();
+  if (What == whSortSeen && seen == 0) state.SkipWithError("no exchange seen");
   PerItem(state);
 }
 
@@ -484,7 +505,12 @@ const bool kRegistered = [] {
     RegisterBenchmark((table + (across ? "NrOfColumns" : "NrOfRows") + " := n and 1/ours").c_str(),
                       BM_TableCount, across)
         ->Apply(Sizes);
+    RegisterBenchmark(
+        (table + item + "s sorted ascending and descending/peer:exchanges seen").c_str(),
+        BM_TableWhole, across, whSortSeen)
+        ->Apply(Sizes);
     const std::pair<TWhole, const char*> wholes[] = {{whSort, "sorted ascending and descending"},
+                                                     {whNameSort, "sorted by name both ways"},
                                                      {whMirror, "mirrored twice"},
                                                      {whFind, ": the last one found by name"},
                                                      {whSelectAllCopy, ": select all and copy"}};

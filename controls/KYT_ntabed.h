@@ -66,7 +66,9 @@
 // - The sorts forward to the table's SortRows, SortCols, SortRowAttributes, SortColAttributes,
 //   SortRowNames and SortColNames with the same arguments; a value sort with IncludeHeaders and
 //   every heading sort of columns run with FSortIncludeHd set, so that the decimal places move
-//   with exchanged columns.
+//   with exchanged columns. A heading sort, which writes the values cell by cell, runs as a
+//   command: one repaint and one OnChange at its end (none when nothing moved), not one per
+//   cell written.
 // - FindColIndex / FindRowIndex: the first column (row) whose name equals the text ignoring
 //   ASCII case; 0 when none.
 // - CopyContentsFrom copies the other editor's table (TDataTable::Clone), decimal places and
@@ -262,6 +264,30 @@ class TNTabEd : public TCustomGrid {
                           Integer NewRows);
   void ExchangeDuringSort(TObject* Sender, Byte ExchgWhat, Integer index1, Integer index2,
                           Integer first, Integer last);
+  // The editor's handler on its table's OnSortExchange (ExchangeDuringSort), of a type of its
+  // own so that a sort can tell it from a handler the application put there.
+  struct TSortRelay {
+    TNTabEd* Editor;
+    void operator()(TObject* Sender, Byte ExchgWhat, Integer index1, Integer index2, Integer first,
+                    Integer last) const {
+      Editor->ExchangeDuringSort(Sender, ExchgWhat, index1, index2, first, last);
+    }
+  };
+  // For one sort whose exchanges the editor need not follow (Quiet: it moves no column
+  // headers), takes the editor's own handler off the table, so that the table sorts without
+  // reporting each exchange; puts it back afterwards when the editor is still bound to that
+  // table and nobody assigned another handler meanwhile.
+  class TQuietSort {
+   public:
+    TQuietSort(TNTabEd& Ed, bool Quiet);
+    ~TQuietSort();
+    TQuietSort(const TQuietSort&) = delete;
+    TQuietSort& operator=(const TQuietSort&) = delete;
+
+   private:
+    TNTabEd& FEd;
+    TDataTable* FTable = nullptr;
+  };
   // The canvas takes the control's font, then repaint (run by FontChanged).
   void FontHasChanged(TObject* Sender);
 
@@ -430,6 +456,12 @@ class TNTabEd : public TCustomGrid {
   // Paint at once while the control has a window (Paint itself honours the suppressions).
   void RepaintNow();
   void WithPaintSuppressed(const std::function<void()>& Work);
+  // Runs a sort of the table by its headings (Columns: of columns) over the block's lines as a
+  // command, with the table's OnChange away (and FSortIncludeHd set for columns; the editor's
+  // exchange handler off for rows), so that the table need not report every cell it moves;
+  // when the block holds two lines or more, one repaint and ChangedData at the end.
+  void SortHeadings(bool Columns, Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
+                    const std::function<void()>& Sort);
   void Fire(const TNotifyEvent& Event);
   void SetLayoutColor(TColor& Field, TColor Value);
   // Handlers on / off the bound table; a new own table bound in place of the current one.

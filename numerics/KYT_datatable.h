@@ -831,7 +831,8 @@ class TDataTable : public TComponent {
   // column when it lies outside them) and, with IncludeHeaders, the row names and attributes. The
   // matrix's OnChange reaches OnChange; then, with IncludeHeaders, OnChangeNames and
   // OnChangeAttrib. SortCols: the same for columns by row SortRowIx (headers: names, attributes and
-  // type specs).
+  // type specs). Without an OnSortExchange handler the keys are sorted aside and each line moves
+  // once, to the same order.
   void SortRows(Integer SortColIx, Boolean Ascending, Integer LowCol, Integer LowRow,
                 Integer HighCol, Integer HighRow, Boolean IncludeHeaders);
   void SortCols(Integer SortRowIx, Boolean Ascending, Integer LowCol, Integer LowRow,
@@ -843,7 +844,8 @@ class TDataTable : public TComponent {
   // moves the names, attributes (columns: also type specs), the values through the matrix
   // (OnChange per write) and the states of the other dimension's range, then OnSortExchange
   // (2 for rows, 1 for columns). End: OnChange, then OnChangeAttrib (OnChangeNames). A range of
-  // one row (column) does nothing.
+  // one row (column) does nothing. With neither an OnChange nor an OnSortExchange handler to see
+  // the single moves, the headings are sorted aside and each line moves once, to the same order.
   void SortRowAttributes(Boolean Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
                          Integer HighRow);
   void SortRowNames(Boolean Ascending, Boolean IgnoreCase, Integer LowCol, Integer LowRow,
@@ -907,6 +909,23 @@ class TDataTable : public TComponent {
   // likewise with their type specs (1).
   void HeaderSortExchangeRows(Integer r1, Integer r2, Integer Lo, Integer Hi);
   void HeaderSortExchangeCols(Integer c1, Integer c2, Integer Lo, Integer Hi);
+  // The value sort of SortRows (ByRows) or SortCols when no OnSortExchange handler is assigned
+  // and the matrix has the table's size: the same final order of values, states and (with
+  // FSortIncludeHd) headers, found on the keys alone; the lines move once each, then the
+  // matrix's OnChange. False, with nothing moved, when the memory for it cannot be had.
+  Boolean SortValuesAtOnce(Boolean ByRows, Integer Key, Boolean Ascending, Integer LowCol,
+                           Integer LowRow, Integer HighCol, Integer HighRow);
+  // The lines First .. Last (rows when ByRows) put in the order MakeOrder gives (Order[k]: the
+  // index of the line that goes to First + k; it may raise std::bad_alloc): the values and
+  // states of positions SpanLo .. SpanHi and Key (when outside them), and with Headers the
+  // names, attributes and (columns) type specs. False, with nothing moved, when the memory
+  // cannot be had.
+  template <class O>
+  Boolean MoveLinesAtOnce(Boolean ByRows, Integer Key, Integer First, Integer Last, Integer SpanLo,
+                          Integer SpanHi, Boolean Headers, O MakeOrder);
+  // Whether the lines can move at once: no OnSortExchange or OnChange handler sees the moves
+  // one by one, and the matrix has the table's size.
+  Boolean UnwatchedSort() const;
   // After rows (columns) First .. Last were written, from Last down when Descending:
   // OnChangeAttrib and OnChangeNames per line, then OnChangeCellState per cell i (1 .. Cells)
   // for which StateChanged(line, i); nothing is looked at without a handler.
@@ -956,6 +975,12 @@ class TDataTable : public TComponent {
   void SortByValues(Byte ExchgWhat, Integer KeyIx, Boolean Ascending, Integer LowCol,
                     Integer LowRow, Integer HighCol, Integer HighRow, Boolean IncludeHeaders);
   // Header sorts: the comb sort over lo .. hi with Less(i, j) telling key(i) < key(j).
+  // Without a handler to see the moves one by one (UnwatchedSort), the headings are sorted
+  // aside and every line moves once: the same final order. False when it did not (handlers, or
+  // no memory), and the comb sort runs exchange by exchange.
+  template <class Less>
+  Boolean HeadingSortAtOnce(Boolean ByRows, Boolean Ascending, Integer LowCol, Integer LowRow,
+                            Integer HighCol, Integer HighRow, const Less& KeyLess);
   template <class Less>
   Boolean CombSortRows(Boolean Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
                        Integer HighRow, Less KeyLess);

@@ -307,6 +307,8 @@ class TMatrix : public TComponent {
   // in the columns LowCol .. HighCol, and the two key cells when SortColIx lies outside them,
   // then raises OnSortExchange(this, 2, row1, row2, LowCol, HighCol). OnChange once at the end.
   // Nothing happens (no event) for a block of one row or a SortColIx outside the matrix.
+  // Without an OnSortExchange handler the keys are sorted aside (with the same passes, so the
+  // same final order) and each row moves once, which needs memory for the keys and a row.
   void SortRows(Integer SortColIx, Boolean Ascending, Integer LowCol, Integer LowRow,
                 Integer HighCol, Integer HighRow);
   // The same for the columns LowCol .. HighCol by their cell in row SortRowIx; the exchanges

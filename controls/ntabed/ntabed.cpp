@@ -129,10 +129,7 @@ void TNTabEd::AttachOnChange() {
 }
 
 void TNTabEd::AttachHandlers(TDataTable& T) {
-  T.OnSortExchange = [this](TObject* Sender, Byte ExchgWhat, Integer index1, Integer index2,
-                            Integer first, Integer last) {
-    ExchangeDuringSort(Sender, ExchgWhat, index1, index2, first, last);
-  };
+  T.OnSortExchange = TSortRelay{this};
   T.OnResize = [this](TObject* Sender, Integer OldColumns, Integer OldRows, Integer NewColumns,
                       Integer NewRows) {
     DataHasBeenResized(Sender, OldColumns, OldRows, NewColumns, NewRows);

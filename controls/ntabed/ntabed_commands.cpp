@@ -499,27 +499,65 @@ class TSortHeaders {
 };
 }  // namespace
 
+TNTabEd::TQuietSort::TQuietSort(TNTabEd& Ed, bool Quiet) : FEd(Ed) {
+  if (!Quiet || FEd.Data == nullptr) return;
+  const auto* Relay = FEd.Data->OnSortExchange.target<TSortRelay>();
+  if (Relay == nullptr || Relay->Editor != &FEd) return;
+  FTable = FEd.Data;
+  FTable->OnSortExchange = nullptr;
+}
+
+TNTabEd::TQuietSort::~TQuietSort() {
+  if (FTable != nullptr && FEd.Data == FTable && !FTable->OnSortExchange)
+    FTable->OnSortExchange = TSortRelay{&FEd};
+}
+
 void TNTabEd::SortCols(Integer SortRowIx, bool Ascending, Integer LowCol, Integer LowRow,
                        Integer HighCol, Integer HighRow, bool IncludeHeaders) {
   TSortHeaders hd(FSortIncludeHd, IncludeHeaders);
+  // Exchanged columns carry their decimal places only with their headers.
+  TQuietSort quiet(*this, !IncludeHeaders);
   Data->SortCols(SortRowIx, Ascending, LowCol, LowRow, HighCol, HighRow, IncludeHeaders);
 }
 
 void TNTabEd::SortRows(Integer SortColIx, bool Ascending, Integer LowCol, Integer LowRow,
                        Integer HighCol, Integer HighRow, bool IncludeHeaders) {
   TSortHeaders hd(FSortIncludeHd, IncludeHeaders);
+  TQuietSort quiet(*this, true);
   Data->SortRows(SortColIx, Ascending, LowCol, LowRow, HighCol, HighRow, IncludeHeaders);
+}
+
+void TNTabEd::SortHeadings(bool Columns, Integer LowCol, Integer LowRow, Integer HighCol,
+                           Integer HighRow, const std::function<void()>& Sort) {
+  // The table writes (and reports) nothing for a range of fewer than two lines.
+  Integer Lo = Columns ? LowCol : LowRow;
+  Integer Hi = Columns ? HighCol : HighRow;
+  if (Columns)
+    Data->MakeValidColRange(Lo, Hi);
+  else
+    Data->MakeValidRowRange(Lo, Hi);
+  {
+    // Exchanged columns carry their decimal places.
+    TSortHeaders hd(FSortIncludeHd, Columns);
+    TQuietSort quiet(*this, !Columns);
+    TCommandScope scope(*this, true);
+    Sort();
+  }
+  if (Hi <= Lo) return;
+  RepaintNow();
+  ChangedData();
 }
 
 void TNTabEd::SortColAttributes(bool Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
                                 Integer HighRow) {
-  TSortHeaders hd(FSortIncludeHd, true);
-  Data->SortColAttributes(Ascending, LowCol, LowRow, HighCol, HighRow);
+  SortHeadings(true, LowCol, LowRow, HighCol, HighRow,
+               [&] { Data->SortColAttributes(Ascending, LowCol, LowRow, HighCol, HighRow); });
 }
 
 void TNTabEd::SortRowAttributes(bool Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
                                 Integer HighRow) {
-  Data->SortRowAttributes(Ascending, LowCol, LowRow, HighCol, HighRow);
+  SortHeadings(false, LowCol, LowRow, HighCol, HighRow,
+               [&] { Data->SortRowAttributes(Ascending, LowCol, LowRow, HighCol, HighRow); });
 }
 
 void TNTabEd::SortColNames(bool Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
@@ -529,8 +567,9 @@ void TNTabEd::SortColNames(bool Ascending, Integer LowCol, Integer LowRow, Integ
 
 void TNTabEd::SortColNames(bool Ascending, bool IgnoreCase, Integer LowCol, Integer LowRow,
                            Integer HighCol, Integer HighRow) {
-  TSortHeaders hd(FSortIncludeHd, true);
-  Data->SortColNames(Ascending, IgnoreCase, LowCol, LowRow, HighCol, HighRow);
+  SortHeadings(true, LowCol, LowRow, HighCol, HighRow, [&] {
+    Data->SortColNames(Ascending, IgnoreCase, LowCol, LowRow, HighCol, HighRow);
+  });
 }
 
 void TNTabEd::SortRowNames(bool Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
@@ -540,7 +579,9 @@ void TNTabEd::SortRowNames(bool Ascending, Integer LowCol, Integer LowRow, Integ
 
 void TNTabEd::SortRowNames(bool Ascending, bool IgnoreCase, Integer LowCol, Integer LowRow,
                            Integer HighCol, Integer HighRow) {
-  Data->SortRowNames(Ascending, IgnoreCase, LowCol, LowRow, HighCol, HighRow);
+  SortHeadings(false, LowCol, LowRow, HighCol, HighRow, [&] {
+    Data->SortRowNames(Ascending, IgnoreCase, LowCol, LowRow, HighCol, HighRow);
+  });
 }
 
 namespace {

@@ -1,8 +1,11 @@
 // TDataTable: sorting rows and columns by their names or attributes.
 #include <algorithm>
+#include <new>
+#include <vector>
 
 #include "numerics/KYT_datatable.h"
 #include "numerics/datatable/datatable_detail.h"
+#include "numerics/detail/container_support.h"
 
 namespace kyt {
 
@@ -79,15 +82,75 @@ void TDataTable::SortByValues(Byte ExchgWhat, Integer KeyIx, Boolean Ascending, 
                               Boolean IncludeHeaders) {
   FSortIncludeHd = IncludeHeaders;
   FSortKey = KeyIx;
-  if (ExchgWhat == 2) {
-    FMat->SortRows(KeyIx, Ascending, LowCol, LowRow, HighCol, HighRow);
-  } else {
-    FMat->SortCols(KeyIx, Ascending, LowCol, LowRow, HighCol, HighRow);
+  // Nobody to see each exchange: the keys are sorted aside and every line moves once.
+  const bool AtOnce =
+      !OnSortExchange && FMat->NrOfColumns() == FNrOfCols && FMat->NrOfRows() == FNrOfRows &&
+      SortValuesAtOnce(ExchgWhat == 2, KeyIx, Ascending, LowCol, LowRow, HighCol, HighRow);
+  if (!AtOnce) {
+    if (ExchgWhat == 2)
+      FMat->SortRows(KeyIx, Ascending, LowCol, LowRow, HighCol, HighRow);
+    else
+      FMat->SortCols(KeyIx, Ascending, LowCol, LowRow, HighCol, HighRow);
   }
   FSortKey = 0;
   if (!IncludeHeaders) return;
   ChangedNames();
   ChangedAttrib();
+}
+
+template <class O>
+Boolean TDataTable::MoveLinesAtOnce(Boolean ByRows, Integer Key, Integer First, Integer Last,
+                                    Integer SpanLo, Integer SpanHi, Boolean Headers, O MakeOrder) {
+  // All the memory first: when it cannot be had, nothing has moved.
+  const Integer n = Last - First + 1;
+  const auto Heads = static_cast<std::size_t>(Headers ? n : 0);
+  std::vector<Double> ValueRoom;
+  std::vector<Byte> StateRoom;
+  std::vector<Integer> AttRoom;
+  std::vector<TDTNameStr> NameRoom;
+  std::vector<TVTypeSpec> SpecRoom;
+  std::vector<Integer> Order;
+  try {
+    ValueRoom = detail::LineRoom<Double>(ByRows, n, SpanLo, SpanHi);
+    StateRoom = detail::LineRoom<Byte>(ByRows, n, SpanLo, SpanHi);
+    AttRoom.resize(Heads);
+    NameRoom.resize(Heads);
+    SpecRoom.resize(ByRows ? 0 : Heads);
+    Order = MakeOrder();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  detail::PermuteMatrixLines(FMat->Mat, ByRows, Key, First, SpanLo, SpanHi, Order, ValueRoom);
+  detail::PermuteMatrixLines(FCState, ByRows, Key, First, SpanLo, SpanHi, Order, StateRoom);
+  if (Headers) {
+    const auto Head = static_cast<std::size_t>(First - 1);
+    detail::PermuteRange(ByRows ? FRowAtt : FColAtt, Head, Order, AttRoom);
+    detail::PermuteRange(ByRows ? FRowName : FColName, Head, Order, NameRoom);
+    if (!ByRows) detail::PermuteRange(FVType, Head, Order, SpecRoom);
+  }
+  return true;
+}
+
+Boolean TDataTable::UnwatchedSort() const {
+  return !OnSortExchange && !OnChange && FMat->NrOfColumns() == FNrOfCols &&
+         FMat->NrOfRows() == FNrOfRows;
+}
+
+Boolean TDataTable::SortValuesAtOnce(Boolean ByRows, Integer Key, Boolean Ascending, Integer LowCol,
+                                     Integer LowRow, Integer HighCol, Integer HighRow) {
+  if (Key < 1 || Key > (ByRows ? FNrOfCols : FNrOfRows)) return true;
+  MakeValidColRange(LowCol, HighCol);
+  MakeValidRowRange(LowRow, HighRow);
+  const detail::TLineSortSpan L = detail::LineSortSpan(ByRows, LowCol, LowRow, HighCol, HighRow);
+  if (L.Last - L.First < 1) return true;
+  const auto KeyLine = [&] {
+    return detail::CombSortOrder(detail::MatrixLineKeys(FMat->Mat, ByRows, Key, L.First, L.Last),
+                                 Ascending);
+  };
+  if (!MoveLinesAtOnce(ByRows, Key, L.First, L.Last, L.SpanLo, L.SpanHi, FSortIncludeHd, KeyLine))
+    return false;
+  FMat->Changed();
+  return true;
 }
 
 void TDataTable::SortRows(Integer SortColIx, Boolean Ascending, Integer LowCol, Integer LowRow,
@@ -100,11 +163,38 @@ void TDataTable::SortCols(Integer SortRowIx, Boolean Ascending, Integer LowCol, 
   SortByValues(1, SortRowIx, Ascending, LowCol, LowRow, HighCol, HighRow, IncludeHeaders);
 }
 
+namespace {
+// A line's heading as a key of the sort aside: the line it stood at and how headings compare.
+template <class Less>
+struct THeadingKey {
+  Integer Line;
+  const Less* KeyLess;
+  bool operator>(const THeadingKey& Other) const { return (*KeyLess)(Other.Line, Line); }
+};
+}  // namespace
+
+template <class Less>
+Boolean TDataTable::HeadingSortAtOnce(Boolean ByRows, Boolean Ascending, Integer LowCol,
+                                      Integer LowRow, Integer HighCol, Integer HighRow,
+                                      const Less& KeyLess) {
+  if (!UnwatchedSort()) return false;
+  const detail::TLineSortSpan L = detail::LineSortSpan(ByRows, LowCol, LowRow, HighCol, HighRow);
+  const auto Headings = [&] {
+    std::vector<THeadingKey<Less>> Keys;
+    Keys.reserve(static_cast<std::size_t>(L.Last - L.First + 1));
+    for (Integer i = L.First; i <= L.Last; ++i) Keys.push_back({i, &KeyLess});
+    return detail::CombSortOrder(std::move(Keys), Ascending);
+  };
+  return MoveLinesAtOnce(ByRows, L.SpanLo, L.First, L.Last, L.SpanLo, L.SpanHi, true, Headings);
+}
+
 template <class Less>
 Boolean TDataTable::CombSortRows(Boolean Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
                                  Integer HighRow, Less KeyLess) {
   MakeValidColRange(LowCol, HighCol);
   MakeValidRowRange(LowRow, HighRow);
+  if (HighRow - LowRow < 1) return false;
+  if (HeadingSortAtOnce(true, Ascending, LowCol, LowRow, HighCol, HighRow, KeyLess)) return true;
   return CombSort(Ascending, LowRow, HighRow, KeyLess,
                   [&](Integer i, Integer j) { HeaderSortExchangeRows(i, j, LowCol, HighCol); });
 }
@@ -114,6 +204,8 @@ Boolean TDataTable::CombSortCols(Boolean Ascending, Integer LowCol, Integer LowR
                                  Integer HighRow, Less KeyLess) {
   MakeValidColRange(LowCol, HighCol);
   MakeValidRowRange(LowRow, HighRow);
+  if (HighCol - LowCol < 1) return false;
+  if (HeadingSortAtOnce(false, Ascending, LowCol, LowRow, HighCol, HighRow, KeyLess)) return true;
   return CombSort(Ascending, LowCol, HighCol, KeyLess,
                   [&](Integer i, Integer j) { HeaderSortExchangeCols(i, j, LowRow, HighRow); });
 }

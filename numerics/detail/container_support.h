@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,17 @@ inline Integer MakeValidRange(Integer& Low, Integer& High, Integer N, bool SwapC
     if (SwapCounts) Result = -1;
   }
   return Result;
+}
+
+// The lines a sort of rows (ByRows) or columns moves, First .. Last, and the positions SpanLo ..
+// SpanHi of each that move with it, from the block's bounds.
+struct TLineSortSpan {
+  Integer First, Last, SpanLo, SpanHi;
+};
+inline TLineSortSpan LineSortSpan(bool ByRows, Integer LowCol, Integer LowRow, Integer HighCol,
+                                  Integer HighRow) {
+  return ByRows ? TLineSortSpan{LowRow, HighRow, LowCol, HighCol}
+                : TLineSortSpan{LowCol, HighCol, LowRow, HighRow};
 }
 
 // Comb sort of the positions First .. Last: the gap starts at Last - First and shrinks to
@@ -117,6 +130,202 @@ bool SortMatrixLines(A& Cells, bool ByRows, Integer Key, Boolean Ascending, Inte
         Report(i, j);
       });
   return true;
+}
+
+// The keys of the lines First .. Last of a matrix stored as columns: their cells in column Key
+// (ByRows) or in row Key.
+template <class A>
+auto MatrixLineKeys(const A& Cells, bool ByRows, Integer Key, Integer First, Integer Last) {
+  using T = std::remove_cvref_t<decltype(Cells[0][0])>;
+  std::vector<T> Keys(static_cast<std::size_t>(Last - First + 1));
+  for (Integer i = First; i <= Last; ++i) {
+    const Integer c = ByRows ? Key : i;
+    const Integer r = ByRows ? i : Key;
+    Keys[static_cast<std::size_t>(i - First)] =
+        Cells[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(r - 1)];
+  }
+  return Keys;
+}
+
+// The order in which CombSort leaves Keys, found by sorting the keys alone with the very same
+// passes and comparisons (so equal keys and NaN end where the exchanging sort puts them):
+// Order[k] is the index of the key that ends at place k. Report(Lo + i, Lo + j) follows each
+// exchange of the places i and j. Costs a compact copy instead of moving whole lines at every
+// exchange.
+template <class T, class R>
+std::vector<Integer> CombSortOrder(std::vector<T> Keys, Boolean Ascending, Integer Lo, R&& Report) {
+  std::vector<Integer> Order(Keys.size());
+  for (std::size_t k = 0; k < Order.size(); ++k) Order[k] = static_cast<Integer>(k);
+  CombSort(
+      0, static_cast<Integer>(Keys.size()) - 1, Ascending,
+      [&](Integer i) { return Keys[static_cast<std::size_t>(i)]; },
+      [&](Integer i, Integer j) {
+        std::swap(Keys[static_cast<std::size_t>(i)], Keys[static_cast<std::size_t>(j)]);
+        std::swap(Order[static_cast<std::size_t>(i)], Order[static_cast<std::size_t>(j)]);
+        Report(Lo + i, Lo + j);
+      });
+  return Order;
+}
+
+// CombSort of Keys (0-based), each exchange carried out on Order too, with the same result, but
+// with the passes of small gaps run together in one sweep: a pass may compare places i and
+// i + gap once the pass before has gone past i + gap, as the exchanges behind it and ahead of
+// it touch other places. The positions in play then stay in the cache, where pass after pass
+// over the whole keys would fetch them from memory again each time.
+template <class T>
+void CombSortInWaves(std::vector<T>& Keys, std::vector<Integer>& Order, Boolean Ascending) {
+  constexpr Integer kWaveGap = 1024;  // the largest gap run in the wave
+  constexpr Integer kStep = 512;      // how far the wave's first pass goes at a time
+  const auto n = static_cast<Integer>(Keys.size());
+  if (n < 2) return;
+  // The passes that always run: the gaps down to the first pass of gap 1.
+  std::vector<Integer> Gaps;
+  for (Integer g = n - 1; g > 1 || Gaps.empty();) {
+    g = std::max<Integer>(1, g * 10 / 13);
+    Gaps.push_back(g);
+  }
+  // A pass over the places From .. To - 1; whether it exchanged anything. Written without a
+  // branch on the comparison, which on keys in no order guesses wrong half of the time.
+  const auto Pass = [&](Integer Gap, Integer From, Integer To) {
+    bool Exchanged = false;
+    T* k = Keys.data();
+    Integer* o = Order.data();
+    for (Integer i = From; i < To; ++i) {
+      const auto a = static_cast<std::size_t>(i);
+      const auto b = static_cast<std::size_t>(i + Gap);
+      const T x = k[a];
+      const T y = k[b];
+      const bool Swap = Ascending ? x > y : y > x;
+      const Integer oa = o[a];
+      const Integer ob = o[b];
+      k[a] = Swap ? y : x;
+      k[b] = Swap ? x : y;
+      o[a] = Swap ? ob : oa;
+      o[b] = Swap ? oa : ob;
+      Exchanged = Exchanged || Swap;
+    }
+    return Exchanged;
+  };
+  std::size_t First = 0;
+  for (; First < Gaps.size() && Gaps[First] > kWaveGap; ++First)
+    Pass(Gaps[First], 0, n - Gaps[First]);
+  // Next[q]: the first place pass q has not compared yet; it runs to n - Gaps[q].
+  std::vector<Integer> Next(Gaps.size(), 0);
+  bool LastExchanged = false;
+  for (bool Going = true; Going;) {
+    Going = false;
+    for (std::size_t q = First; q < Gaps.size(); ++q) {
+      const Integer End = n - Gaps[q];
+      Integer To = End;
+      if (q == First) {
+        To = std::min(End, Next[q] + kStep);
+      } else if (Next[q - 1] < n - Gaps[q - 1]) {
+        To = std::min(End, Next[q - 1] - Gaps[q]);
+      }
+      if (To > Next[q]) {
+        const bool x = Pass(Gaps[q], Next[q], To);
+        if (q + 1 == Gaps.size()) LastExchanged = LastExchanged || x;
+        Next[q] = To;
+      }
+      if (Next[q] < End) Going = true;
+    }
+  }
+  while (LastExchanged) LastExchanged = Pass(1, 0, n - 1);
+}
+
+template <class T>
+std::vector<Integer> CombSortOrder(std::vector<T> Keys, Boolean Ascending) {
+  std::vector<Integer> Order(Keys.size());
+  for (std::size_t k = 0; k < Order.size(); ++k) Order[k] = static_cast<Integer>(k);
+  CombSortInWaves(Keys, Order, Ascending);
+  return Order;
+}
+
+// Items First .. First + Order.size() - 1 of a sequence (0-based) put in Order, through Room
+// (at least Order.size() items): gathered in the new order, then moved back in one run.
+template <class V, class R>
+void PermuteRange(V&& Items, std::size_t First, const std::vector<Integer>& Order, R& Room) {
+  for (std::size_t k = 0; k < Order.size(); ++k)
+    Room[k] = std::move(Items[First + static_cast<std::size_t>(Order[k])]);
+  std::move(Room.begin(), Room.begin() + static_cast<std::ptrdiff_t>(Order.size()),
+            Items.begin() + static_cast<std::ptrdiff_t>(First));
+}
+
+// The room PermuteMatrixLines needs for Lines lines of positions SpanLo .. SpanHi: one cell per
+// line for rows; for columns a cache line's worth of each, which it moves in one go.
+template <class T>
+std::vector<T> LineRoom(bool ByRows, Integer Lines, Integer SpanLo, Integer SpanHi) {
+  const auto Width = ByRows ? 1
+                            : std::min<std::size_t>(static_cast<std::size_t>(SpanHi - SpanLo + 1),
+                                                    std::max<std::size_t>(1, 64 / sizeof(T)));
+  return std::vector<T>(static_cast<std::size_t>(Lines) * Width);
+}
+
+// The lines First .. of a matrix stored as columns put in Order (CombSortOrder of their keys):
+// positions SpanLo .. SpanHi of each line move, and position Key too when it lies outside that
+// span, as SortMatrixLines moves them. Room comes from LineRoom, taken before any cell moves.
+template <class A, class T>
+void PermuteMatrixLines(A& Cells, bool ByRows, Integer Key, Integer First, Integer SpanLo,
+                        Integer SpanHi, const std::vector<Integer>& Order, std::vector<T>& Room) {
+  const auto Line0 = static_cast<std::size_t>(First - 1);
+  const std::size_t n = Order.size();
+  const bool KeyOutside = Key < SpanLo || Key > SpanHi;
+  if (ByRows) {
+    // Each column concerned holds its part of the lines in one run.
+    for (Integer c = SpanLo; c <= SpanHi; ++c)
+      PermuteRange(Cells[static_cast<std::size_t>(c - 1)], Line0, Order, Room);
+    if (KeyOutside) PermuteRange(Cells[static_cast<std::size_t>(Key - 1)], Line0, Order, Room);
+    return;
+  }
+  // The lines are columns: a few positions of each are gathered at a time, a cache line of
+  // every column read once.
+  const auto Line = [&](std::size_t i, std::size_t Pos) {
+    return Cells[Line0 + i].begin() + static_cast<std::ptrdiff_t>(Pos);
+  };
+  const std::size_t Width = Room.size() / n;
+  for (auto p = static_cast<std::size_t>(SpanLo - 1); p < static_cast<std::size_t>(SpanHi);
+       p += Width) {
+    const std::size_t w = std::min(Width, static_cast<std::size_t>(SpanHi) - p);
+    for (std::size_t k = 0; k < n; ++k)
+      std::copy_n(Line(static_cast<std::size_t>(Order[k]), p), w,
+                  Room.begin() + static_cast<std::ptrdiff_t>(k * w));
+    for (std::size_t k = 0; k < n; ++k)
+      std::copy_n(Room.begin() + static_cast<std::ptrdiff_t>(k * w), w, Line(k, p));
+  }
+  if (!KeyOutside) return;
+  const auto KeyPos = static_cast<std::size_t>(Key - 1);
+  for (std::size_t k = 0; k < n; ++k) Room[k] = *Line(static_cast<std::size_t>(Order[k]), KeyPos);
+  for (std::size_t k = 0; k < n; ++k) *Line(k, KeyPos) = Room[k];
+}
+
+// SortMatrixLines without a report of each exchange: the same final order, reached by sorting
+// the keys aside and moving every line once. The memory it needs is taken before any cell
+// moves (std::bad_alloc leaves the cells as they were).
+template <class A>
+bool SortMatrixLinesAtOnce(A& Cells, bool ByRows, Integer Key, Boolean Ascending, Integer First,
+                           Integer Last, Integer SpanLo, Integer SpanHi) {
+  if (Last - First < 1) return false;
+  using T = std::remove_cvref_t<decltype(Cells[0][0])>;
+  auto Room = LineRoom<T>(ByRows, Last - First + 1, SpanLo, SpanHi);
+  const auto Order = CombSortOrder(MatrixLineKeys(Cells, ByRows, Key, First, Last), Ascending);
+  PermuteMatrixLines(Cells, ByRows, Key, First, SpanLo, SpanHi, Order, Room);
+  return true;
+}
+
+// The line sort for a container: SortMatrixLines when Reported (a handler wants to see each
+// exchange, in the state it leaves the cells in), else SortMatrixLinesAtOnce, or, when the
+// memory for that cannot be had, SortMatrixLines after all.
+template <class A, class R>
+bool SortMatrixLinesAsNeeded(A& Cells, bool ByRows, Integer Key, Boolean Ascending, Integer First,
+                             Integer Last, Integer SpanLo, Integer SpanHi, bool Reported,
+                             R Report) {
+  if (!Reported) {
+    try {
+      return SortMatrixLinesAtOnce(Cells, ByRows, Key, Ascending, First, Last, SpanLo, SpanHi);
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  return SortMatrixLines(Cells, ByRows, Key, Ascending, First, Last, SpanLo, SpanHi, Report);
 }
 
 // One reflected CRC-32 register per byte of a cell of type T: byte k of every cell (in

@@ -26,18 +26,11 @@ template <class R>
 TIntArray SortedPlaces(TIntArray Key, Integer Lo, Boolean Ascending, R&& Report) {
   const auto n = static_cast<Integer>(Key.size());
   if (n < 2) return {};
-  TIntArray Origin(Key.size());
-  for (Integer k = 0; k < n; ++k) Origin[static_cast<std::size_t>(k)] = Lo + k;
-  auto K = [&](Integer i) { return static_cast<std::size_t>(i - Lo); };
-  detail::CombSort(
-      Lo, Lo + n - 1, Ascending, [&](Integer i) { return Key[K(i)]; },
-      [&](Integer i, Integer j) {
-        std::swap(Key[K(i)], Key[K(j)]);
-        std::swap(Origin[K(i)], Origin[K(j)]);
-        Report(i, j);
-      });
-  TIntArray Place(Key.size());
-  for (Integer k = 0; k < n; ++k) Place[K(Origin[static_cast<std::size_t>(k)])] = Lo + k;
+  const std::vector<Integer> Order =
+      detail::CombSortOrder(std::move(Key), Ascending, Lo, std::forward<R>(Report));
+  TIntArray Place(Order.size());
+  for (Integer k = 0; k < n; ++k)
+    Place[static_cast<std::size_t>(Order[static_cast<std::size_t>(k)])] = Lo + k;
   return Place;
 }
 }  // namespace
@@ -285,13 +278,15 @@ void TIntMatrix::SortLines(Boolean ByRows, Integer Key, Boolean Ascending, Integ
   if (Key < 1 || Key > (ByRows ? FNCol : FNRow)) return;
   MakeValidColRange(LowCol, HighCol);
   MakeValidRowRange(LowRow, HighRow);
-  const Integer First = ByRows ? LowRow : LowCol;
-  const Integer Last = ByRows ? HighRow : HighCol;
-  const Integer SpanLo = ByRows ? LowCol : LowRow;
-  const Integer SpanHi = ByRows ? HighCol : HighRow;
-  auto Report = [&](Integer i, Integer j) { SortExchange(ByRows ? 2 : 1, i, j, SpanLo, SpanHi); };
+  const detail::TLineSortSpan L = detail::LineSortSpan(ByRows, LowCol, LowRow, HighCol, HighRow);
+  auto Report = [&](Integer i, Integer j) {
+    SortExchange(ByRows ? 2 : 1, i, j, L.SpanLo, L.SpanHi);
+  };
   if (!FIsSparse) {
-    if (detail::SortMatrixLines(Mat, ByRows, Key, Ascending, First, Last, SpanLo, SpanHi, Report))
+    // Without a handler to see each exchange, the keys are sorted aside and each line moves
+    // once.
+    if (detail::SortMatrixLinesAsNeeded(Mat, ByRows, Key, Ascending, L.First, L.Last, L.SpanLo,
+                                        L.SpanHi, static_cast<bool>(OnSortExchange), Report))
       Changed();
     return;
   }
@@ -299,18 +294,18 @@ void TIntMatrix::SortLines(Boolean ByRows, Integer Key, Boolean Ascending, Integ
   // reports; the elements of the lines concerned then move to their new places.
   TIntArray Keys;
   if (ByRows) {
-    ForCells(Key, Key, First, Last, [&](Integer, Integer, Integer v) { Keys.push_back(v); });
+    ForCells(Key, Key, L.First, L.Last, [&](Integer, Integer, Integer v) { Keys.push_back(v); });
   } else {
-    ForCells(First, Last, Key, Key, [&](Integer, Integer, Integer v) { Keys.push_back(v); });
+    ForCells(L.First, L.Last, Key, Key, [&](Integer, Integer, Integer v) { Keys.push_back(v); });
   }
-  const TIntArray NewPlace = SortedPlaces(std::move(Keys), First, Ascending, Report);
+  const TIntArray NewPlace = SortedPlaces(std::move(Keys), L.First, Ascending, Report);
   if (NewPlace.empty()) return;
   PermutePositions([&](Integer c, Integer r) {
     const Integer Line = ByRows ? r : c;
     const Integer Pos = ByRows ? c : r;
     const bool Moves =
-        Line >= First && Line <= Last && ((Pos >= SpanLo && Pos <= SpanHi) || Pos == Key);
-    const Integer To = Moves ? NewPlace[static_cast<std::size_t>(Line - First)] : Line;
+        Line >= L.First && Line <= L.Last && ((Pos >= L.SpanLo && Pos <= L.SpanHi) || Pos == Key);
+    const Integer To = Moves ? NewPlace[static_cast<std::size_t>(Line - L.First)] : Line;
     return ByRows ? std::pair{c, To} : std::pair{To, r};
   });
 }

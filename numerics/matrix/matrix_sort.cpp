@@ -9,13 +9,12 @@ void TMatrix::SortLines(Boolean ByRows, Integer Key, Boolean Ascending, Integer 
   if (Key < 1 || Key > (ByRows ? FNCol : FNRow)) return;
   MakeValidColRange(LowCol, HighCol);
   MakeValidRowRange(LowRow, HighRow);
-  // The lines First .. Last (rows or columns) are sorted; positions SpanLo .. SpanHi of each
-  // line move with it.
-  const Integer SpanLo = ByRows ? LowCol : LowRow;
-  const Integer SpanHi = ByRows ? HighCol : HighRow;
-  const bool Sorted = detail::SortMatrixLines(
-      Mat, ByRows, Key, Ascending, ByRows ? LowRow : LowCol, ByRows ? HighRow : HighCol, SpanLo,
-      SpanHi, [&](Integer i, Integer j) { SortExchange(ByRows ? 2 : 1, i, j, SpanLo, SpanHi); });
+  const detail::TLineSortSpan L = detail::LineSortSpan(ByRows, LowCol, LowRow, HighCol, HighRow);
+  // Without a handler to see each exchange, the keys are sorted aside and each line moves once.
+  const bool Sorted = detail::SortMatrixLinesAsNeeded(
+      Mat, ByRows, Key, Ascending, L.First, L.Last, L.SpanLo, L.SpanHi,
+      static_cast<bool>(OnSortExchange),
+      [&](Integer i, Integer j) { SortExchange(ByRows ? 2 : 1, i, j, L.SpanLo, L.SpanHi); });
   if (Sorted) Changed();
 }
 

@@ -300,6 +300,10 @@ class TCustomTreeView : public TCustomControl {
   // The shown rows in order.
   std::vector<TTreeNode*> VisibleNodes() const;
 
+  // A handler may add, delete, expand, collapse and select nodes. It must not delete the tree
+  // view itself (nor its form): it calls Release, and the view goes once the call that raised
+  // the event is over, also when the handler lets the queue run meanwhile (the view counts as
+  // busy while its handlers run, as in a message of its own).
   TTVExpandingEvent OnExpanding;
   TTVExpandedEvent OnExpanded;
   TTVCollapsingEvent OnCollapsing;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/controls/comctrls.h"
+#include "platform/controls/framework_state.h"
 #include "platform/controls/item_heights.h"
 #include "platform/controls/measure.h"
 #include "platform/graphics/edges.h"
@@ -25,14 +26,24 @@ void DotsV(TCanvas& C, Integer X, Integer Y1, Integer Y2, TColor Color) {
     if ((X + y) % 2 == 0) C.SetPixels(X, y, Color);
 }
 
-// Counts a removal under way (its OnDeletion handlers running) for as long as it lives.
-struct TRemovingScope {
+// Counts one more level of Depth for as long as it lives: a removal under way (its OnDeletion
+// handlers running), or a view's handlers running.
+struct TDepthScope {
   Integer& Depth;
-  explicit TRemovingScope(Integer& ADepth) : Depth(ADepth) { ++Depth; }
-  TRemovingScope(const TRemovingScope&) = delete;
-  TRemovingScope& operator=(const TRemovingScope&) = delete;
-  ~TRemovingScope() { --Depth; }
+  explicit TDepthScope(Integer& ADepth) : Depth(ADepth) { ++Depth; }
+  TDepthScope(const TDepthScope&) = delete;
+  TDepthScope& operator=(const TDepthScope&) = delete;
+  ~TDepthScope() { --Depth; }
 };
+
+// Runs Call, an event of the view (its handlers run inside), with the view counted as busy as in
+// a message of its own: a handler that releases the view and then lets the queue run finds it
+// kept until it returns, so that the call raising the event goes on with a whole view.
+template <class F>
+auto WhileBusy(TCustomTreeView& View, F Call) {
+  const TDepthScope Busy(detail::TControlAccess::DispatchDepth(View));
+  return Call();
+}
 
 }  // namespace
 
@@ -222,7 +233,8 @@ void TTreeNode::Expand(bool Recurse) {
   // to expand.
   TTreeNode* self[1] = {this};
   TTreeNodes::TWatch watch(*owner, self);
-  if (!FExpanded && HasChildren() && (tv == nullptr || tv->CanExpand(this))) {
+  if (!FExpanded && HasChildren() &&
+      (tv == nullptr || WhileBusy(*tv, [&] { return tv->CanExpand(this); }))) {
     if (self[0] == nullptr) return;
     FExpanded = true;
     // A node that found no children keeps no button.
@@ -230,7 +242,7 @@ void TTreeNode::Expand(bool Recurse) {
     owner->SumsChanged(this);
     if (tv != nullptr) {
       tv->CountRowsBelow(this, true);
-      tv->Expand(this);
+      WhileBusy(*tv, [&] { tv->Expand(this); });
     }
     owner->Changed();
   }
@@ -245,7 +257,7 @@ void TTreeNode::Collapse(bool Recurse) {
   // As in Expand: a handler that deletes this node ends the collapse.
   TTreeNode* self[1] = {this};
   TTreeNodes::TWatch watch(*owner, self);
-  if (FExpanded && (tv == nullptr || tv->CanCollapse(this))) {
+  if (FExpanded && (tv == nullptr || WhileBusy(*tv, [&] { return tv->CanCollapse(this); }))) {
     if (self[0] == nullptr) return;
     // A selected node that the collapse hides gives the selection to this node; when the tree
     // refuses that move the node stays expanded, so that the selection is never hidden.
@@ -254,7 +266,7 @@ void TTreeNode::Collapse(bool Recurse) {
                                                                         : nullptr;
          p != nullptr && !hidesSelection; p = p->FParent)
       hidesSelection = p == this;
-    const bool allowed = !hidesSelection || tv->CanChange(this);
+    const bool allowed = !hidesSelection || WhileBusy(*tv, [&] { return tv->CanChange(this); });
     if (self[0] == nullptr) return;
     if (allowed && FExpanded) {
       FExpanded = false;
@@ -262,7 +274,7 @@ void TTreeNode::Collapse(bool Recurse) {
       if (tv != nullptr) {
         tv->CountRowsBelow(this, false);
         if (hidesSelection) tv->Select(this);
-        if (self[0] != nullptr) tv->Collapse(this);
+        if (self[0] != nullptr) WhileBusy(*tv, [&] { tv->Collapse(this); });
       }
       owner->Changed();
     }
@@ -585,7 +597,7 @@ void TTreeNodes::Delete(TTreeNode* Node) {
   TCustomTreeView* tv = FOwner;
   const bool hadSelection = tv != nullptr && tv->FSelected != nullptr;
   {
-    TRemovingScope removing{FRemoving};
+    TDepthScope removing{FRemoving};
     Removing(Node);
   }
   // Out of its siblings' tree: its two sides joined in its place.
@@ -609,7 +621,8 @@ void TTreeNodes::Delete(TTreeNode* Node) {
       Node->FPrevSibling;
   Free(Node);
   Changed();
-  if (hadSelection && tv->FSelected == nullptr && !tv->FDestroying) tv->Change(nullptr);
+  if (hadSelection && tv->FSelected == nullptr && !tv->FDestroying)
+    WhileBusy(*tv, [&] { tv->Change(nullptr); });
   DeleteDeferred();
 }
 
@@ -622,7 +635,7 @@ void TTreeNodes::Clear() {
   TCustomTreeView* tv = FOwner;
   const bool hadSelection = tv != nullptr && tv->FSelected != nullptr;
   {
-    TRemovingScope removing{FRemoving};
+    TDepthScope removing{FRemoving};
     for (TTreeNode* r = GetFirstNode(); r != nullptr; r = r->GetNextSibling()) Removing(r);
   }
   TTreeNode* all = FRoot;
@@ -631,7 +644,7 @@ void TTreeNodes::Clear() {
   FCount = 0;
   if (tv != nullptr) tv->FTopRow = 0;
   Changed();
-  if (hadSelection && !tv->FDestroying) tv->Change(nullptr);
+  if (hadSelection && !tv->FDestroying) WhileBusy(*tv, [&] { tv->Change(nullptr); });
   DeleteDeferred();
 }
 
@@ -820,7 +833,7 @@ void TCustomTreeView::ScrollIntoView(TTreeNode* Node) {
 
 void TCustomTreeView::NodeRemoving(TTreeNode* Node) {
   CountRow(Node, false);
-  if (!FDestroying) Delete(Node);
+  if (!FDestroying) WhileBusy(*this, [&] { Delete(Node); });
   if (Node == FSelected) FSelected = nullptr;
   if (Node == FHotNode) FHotNode = nullptr;
 }
@@ -828,7 +841,7 @@ void TCustomTreeView::NodeRemoving(TTreeNode* Node) {
 void TCustomTreeView::SetSelected(TTreeNode* Node) {
   if (Node == FSelected) return;
   if (Node != nullptr && (Node->FOwner != FItems.get() || Node->FGoing)) return;
-  if (!CanChange(Node)) return;
+  if (!WhileBusy(*this, [&] { return CanChange(Node); })) return;
   Select(Node);
 }
 
@@ -845,7 +858,7 @@ void TCustomTreeView::Select(TTreeNode* Node) {
   FSelected = Node;
   ScrollIntoView(Node);
   Invalidate();
-  Change(Node);
+  WhileBusy(*this, [&] { Change(Node); });
 }
 
 void TCustomTreeView::Change(TTreeNode* Node) {

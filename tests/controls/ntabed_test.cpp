@@ -1699,6 +1699,130 @@ TEST_F(NTabEdModel, SortsWithHeadersMoveTheDecimalPlaces) {
   EXPECT_EQ(e.Precision(1), 1);
 }
 
+TEST_F(NTabEdModel, AHeadingSortReportsOneChangeNotOnePerCell) {
+  // Keys 4, 2, 3, 1 (names d, b, c, a, or attributes) on 4 lines of 3 cells each holding its
+  // key: sorted ascending the cells read 1, 2, 3, 4, and the editor reports that once (the
+  // table writes the values cell by cell: 2 x 3 cells for each of the 3 exchanges).
+  struct Case {
+    const char* Name;
+    bool Columns;
+    std::function<void(TNTabEd&)> Sort;
+  };
+  const Case Cases[] = {
+      {"rows by name", false, [](TNTabEd& e) { e.SortRowNames(true, 0, 0, 0, 0); }},
+      {"rows by name, case ignored", false,
+       [](TNTabEd& e) { e.SortRowNames(true, true, 0, 0, 0, 0); }},
+      {"rows by attribute", false, [](TNTabEd& e) { e.SortRowAttributes(true, 0, 0, 0, 0); }},
+      {"columns by name", true, [](TNTabEd& e) { e.SortColNames(true, 0, 0, 0, 0); }},
+      {"columns by name, case ignored", true,
+       [](TNTabEd& e) { e.SortColNames(true, true, 0, 0, 0, 0); }},
+      {"columns by attribute", true, [](TNTabEd& e) { e.SortColAttributes(true, 0, 0, 0, 0); }},
+  };
+  const Integer Keys[] = {4, 2, 3, 1};
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    TNTabEd e;
+    e.Redimension(c.Columns ? 4 : 3, c.Columns ? 3 : 4);
+    for (Integer i = 1; i <= 4; ++i) {
+      const Integer k = Keys[i - 1];
+      const TDTNameStr name(std::string(1, static_cast<char>('a' + k - 1)));
+      if (c.Columns) {
+        e.SetColName(i, name);
+        e.SetColAttrib(i, static_cast<Byte>(k));
+        e.SetPrecision(i, static_cast<ShortInt>(k));
+      } else {
+        e.SetRowName(i, name);
+        e.SetRowAttrib(i, static_cast<Byte>(k));
+      }
+      for (Integer p = 1; p <= 3; ++p) c.Columns ? e.SetElem(i, p, k) : e.SetElem(p, i, k);
+    }
+    TRecorder rec;
+    rec.Attach(e);
+    c.Sort(e);
+    EXPECT_EQ(rec.Take(), (Strings{"Change"}));
+    for (Integer i = 1; i <= 4; ++i) {
+      for (Integer p = 1; p <= 3; ++p) EXPECT_EQ(c.Columns ? e.Elem(i, p) : e.Elem(p, i), i);
+      if (c.Columns) EXPECT_EQ(e.Precision(i), i) << "the decimal places go with the columns";
+    }
+    // Sorted already: the table is written all the same and reported once.
+    c.Sort(e);
+    EXPECT_EQ(rec.Take(), (Strings{"Change"}));
+  }
+}
+
+TEST_F(NTabEdModel, SortsKeepTheTablesExchangeHandlers) {
+  // Row 1 (or column 1) holds 3, 1, 4, 2: the comb sort exchanges 1-2, 3-4, then 2-3.
+  const std::vector<std::string> Rows{"2 1 2", "2 3 4", "2 2 3"};
+  const std::vector<std::string> Cols{"1 1 2", "1 3 4", "1 2 3"};
+  struct Case {
+    const char* Name;
+    bool ByRows;
+    bool Headers;
+  };
+  const Case Cases[] = {{"rows", true, false},
+                        {"rows with headers", true, true},
+                        {"columns", false, false},
+                        {"columns with headers", false, true}};
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    TNTabEd e;
+    e.Redimension(c.ByRows ? 2 : 4, c.ByRows ? 4 : 2);
+    const Double Keys[] = {3, 1, 4, 2};
+    for (Integer i = 1; i <= 4; ++i) {
+      if (c.ByRows)
+        e.SetElem(1, i, Keys[i - 1]);
+      else
+        e.SetElem(i, 1, Keys[i - 1]);
+    }
+    // An application's handler on the editor's table sees each exchange, before and after
+    // the editor's own sorts.
+    std::vector<std::string> Seen;
+    e.Data->OnSortExchange = [&](TObject*, Byte w, LongInt i1, LongInt i2, LongInt, LongInt) {
+      Seen.push_back(std::to_string(w) + " " + std::to_string(i1) + " " + std::to_string(i2));
+    };
+    for (int Round = 0; Round < 2; ++Round) {
+      Seen.clear();
+      if (c.ByRows)
+        e.SortRows(1, Round == 0, 1, 1, 2, 4, c.Headers);
+      else
+        e.SortCols(1, Round == 0, 1, 1, 4, 2, c.Headers);
+      if (Round == 0) EXPECT_EQ(Seen, c.ByRows ? Rows : Cols);
+      EXPECT_FALSE(Seen.empty());
+    }
+  }
+}
+
+TEST_F(NTabEdModel, ASortThatRebindsTheEditorLeavesEachTableItsHandlers) {
+  // The editor's OnChange, raised as the sort ends, binds another table: the table sorted
+  // keeps no handler of the editor, the new one gets them, and a later column sort with
+  // headers there moves the decimal places.
+  auto first = std::make_unique<TDataTable>();
+  auto second = std::make_unique<TDataTable>();
+  first->Resize(3, 2);
+  second->Resize(3, 2);
+  TNTabEd e;
+  e.AssignAnotherDataMatrix(first.get());
+  for (Integer c = 1; c <= 3; ++c) e.SetElem(c, 1, 4 - c);
+  bool Rebound = false;
+  e.OnChange = [&](TObject*) {
+    if (Rebound) return;
+    Rebound = true;
+    e.AssignAnotherDataMatrix(second.get());
+  };
+  e.SortCols(1, true, 1, 1, 3, 2, false);
+  ASSERT_TRUE(Rebound);
+  ASSERT_EQ(e.Data, second.get());
+  EXPECT_FALSE(first->OnSortExchange);
+  for (Integer c = 1; c <= 3; ++c) {
+    e.SetElem(c, 1, c);  // row 1: 1, 2, 3
+    e.SetPrecision(c, static_cast<ShortInt>(c));
+  }
+  e.SortCols(1, false, 1, 1, 3, 2, true);
+  EXPECT_EQ(e.Elem(1, 1), 3);
+  EXPECT_EQ(e.Precision(1), 3);
+  EXPECT_EQ(e.Precision(3), 1);
+}
+
 // ---- binding ------------------------------------------------------------------------------
 
 TEST_F(NTabEdModel, AnExternalTableIsBoundAndLeftAlive) {

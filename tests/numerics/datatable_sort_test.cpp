@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "comb_sort_reference.h"
 #include "datatable_test_util.h"
 #include "numerics/KYT_datatable.h"
 #include "tests/support/kyt_test.h"
@@ -195,6 +202,207 @@ TEST(DataTableValueSort, ColumnsByARowCarryTypeSpecs) {
   EXPECT_EQ(t->ColName(1).Str(), "C-2");
   EXPECT_EQ(StoredColumn(*t, 1), (std::vector<Double>{2, 5}));
   EXPECT_EQ(StateColumn(*t, 1), (std::vector<Byte>{0, 64}));
+}
+
+// A cell for the reference sort: its value (the key) and its state, which moves with it.
+struct TStatedCell {
+  Double Value;
+  Byte State;
+  bool operator>(const TStatedCell& Other) const { return Value > Other.Value; }
+};
+
+// The table's values (as bit patterns, so that NaN and -0 are told apart), states and headers.
+struct TTableImage {
+  std::vector<std::uint64_t> Values;
+  std::vector<Byte> States;
+  std::vector<std::string> Names;  // rows', then columns'
+  std::vector<Integer> Attribs;    // rows', then columns'
+  std::vector<int> Scales;
+  bool operator==(const TTableImage&) const = default;
+};
+
+TTableImage Image(const TDataTable& t) {
+  TTableImage im;
+  for (Integer c = 1; c <= t.NrOfColumns(); ++c) {
+    for (Integer r = 1; r <= t.NrOfRows(); ++r) {
+      im.Values.push_back(std::bit_cast<std::uint64_t>(t.NumericData()->GetVal(c, r)));
+      im.States.push_back(t.CellState(c, r));
+    }
+  }
+  for (Integer r = 1; r <= t.NrOfRows(); ++r) {
+    im.Names.push_back(t.RowName(r).Str());
+    im.Attribs.push_back(t.RowAttrib(r));
+  }
+  for (Integer c = 1; c <= t.NrOfColumns(); ++c) {
+    im.Names.push_back(t.ColName(c).Str());
+    im.Attribs.push_back(t.ColAttrib(c));
+    im.Scales.push_back(static_cast<int>(t.MScaleType(c)));
+  }
+  return im;
+}
+
+TEST(DataTableValueSort, ManyEqualKeysEndAsThePlainCombSortLeavesThem) {
+  // Keys from few values (+0 and -0 equal but told apart, NaN), states and headers that tell
+  // the lines apart. With and without headers, with and without an OnSortExchange handler: the
+  // values and states as the plain comb sort of whole lines leaves them, the headers as its
+  // exchanges move them, and (with the handler) each exchange reported.
+  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  const Double Pool[] = {-1.0, -0.0, 0.0, 3.0, 3.0, NaN};
+  const TMScaleType Scales[] = {stNominal, stOrdinal, stInterval, stRatio};
+  std::mt19937 Gen(4711);
+  for (const auto& Size : {std::pair{4, 50}, std::pair{50, 4}, std::pair{2, 120}, std::pair{120, 2},
+                           std::pair{1, 3000}, std::pair{3000, 1}}) {
+    const Integer Cols = Size.first;
+    const Integer Rows = Size.second;
+    for (const test::TLineSortCase& c : test::RandomLineSortCases(Cols, Rows, 8, Gen)) {
+      std::vector<std::vector<TStatedCell>> Cells(static_cast<std::size_t>(Cols));
+      for (auto& Col : Cells)
+        for (Integer r = 0; r < Rows; ++r)
+          Col.push_back({Pool[std::uniform_int_distribution<int>(0, 5)(Gen)],
+                         static_cast<Byte>(std::uniform_int_distribution<int>(0, 255)(Gen))});
+      auto Fill = [&](TDataTable& t) {
+        t.Resize(Cols, Rows);
+        for (Integer col = 1; col <= Cols; ++col) {
+          t.SetColAttrib(col, 1000 + col);
+          t.SetMScaleType(col, Scales[col % 4]);
+          for (Integer r = 1; r <= Rows; ++r) {
+            const TStatedCell& x =
+                Cells[static_cast<std::size_t>(col - 1)][static_cast<std::size_t>(r - 1)];
+            t.NumericData()->SetVal(col, r, x.Value);
+            t.SetCellState(col, r, x.State);
+          }
+        }
+        for (Integer r = 1; r <= Rows; ++r) t.SetRowAttrib(r, -r);
+      };
+      auto Want = Cells;
+      std::vector<std::string> WantEvents = test::ReferenceLineSort(Want, c);
+      SCOPED_TRACE(test::CaseText(c, Cols, Rows));
+      for (const bool Headers : {false, true}) {
+        // What the table must hold afterwards: the reference's cells, and its exchanges
+        // replayed on the headers.
+        TDataTable Expected(nullptr);
+        Fill(Expected);
+        for (Integer col = 1; col <= Cols; ++col)
+          for (Integer r = 1; r <= Rows; ++r) {
+            const TStatedCell& x =
+                Want[static_cast<std::size_t>(col - 1)][static_cast<std::size_t>(r - 1)];
+            Expected.NumericData()->SetVal(col, r, x.Value);
+            Expected.SetCellState(col, r, x.State);
+          }
+        TTableImage WantImage = Image(Expected);
+        if (Headers) {
+          for (const std::string& e : WantEvents) {
+            std::istringstream in(e.substr(9));
+            int w = 0;
+            Integer i = 0, j = 0;
+            in >> w >> i >> j;
+            // Rows' headers first, then the columns'.
+            const auto At = [&](Integer k) {
+              return static_cast<std::size_t>((w == 2 ? 0 : Rows) + k - 1);
+            };
+            std::swap(WantImage.Names[At(i)], WantImage.Names[At(j)]);
+            std::swap(WantImage.Attribs[At(i)], WantImage.Attribs[At(j)]);
+            if (w == 1)
+              std::swap(WantImage.Scales[static_cast<std::size_t>(i - 1)],
+                        WantImage.Scales[static_cast<std::size_t>(j - 1)]);
+          }
+        }
+        for (const bool Seen : {false, true}) {
+          TDataTable t(nullptr);
+          Fill(t);
+          std::vector<std::string> Got;
+          if (Seen)
+            t.OnSortExchange = [&](TObject*, Byte w, LongInt i1, LongInt i2, LongInt f, LongInt l) {
+              Got.push_back("exchange " + std::to_string(w) + " " + std::to_string(i1) + " " +
+                            std::to_string(i2) + " " + std::to_string(f) + " " + std::to_string(l));
+            };
+          if (c.ByRows)
+            t.SortRows(c.Key, c.Ascending, c.LowCol, c.LowRow, c.HighCol, c.HighRow, Headers);
+          else
+            t.SortCols(c.Key, c.Ascending, c.LowCol, c.LowRow, c.HighCol, c.HighRow, Headers);
+          EXPECT_TRUE(Image(t) == WantImage) << "headers " << Headers << " handler " << Seen;
+          if (Seen) EXPECT_EQ(Got, WantEvents);
+        }
+      }
+    }
+  }
+}
+
+TEST(DataTableHeaderSort, WithoutHandlersTheLinesEndAsWithThem) {
+  // Headings from few values (names differing only in case, equal attributes), so that the
+  // order the unstable sort leaves equal headings in shows. Without handlers the table sorts
+  // the headings aside; with them (OnChange per cell written, OnSortExchange per exchange) it
+  // exchanges line by line, the order the plain comb sort gives: both must end alike.
+  const char* const NamePool[] = {"a", "A", "b", "B", "b", "c"};
+  const Integer AttPool[] = {-3, 0, 0, 7};
+  struct Kind {
+    const char* Name;
+    bool ByRows;
+    std::function<void(TDataTable&, bool Asc, const test::TLineSortCase&)> Sort;
+  };
+  const Kind Kinds[] = {
+      {"row names", true,
+       [](TDataTable& t, bool a, const test::TLineSortCase& c) {
+         t.SortRowNames(a, false, c.LowCol, c.LowRow, c.HighCol, c.HighRow);
+       }},
+      {"row names, case ignored", true,
+       [](TDataTable& t, bool a, const test::TLineSortCase& c) {
+         t.SortRowNames(a, true, c.LowCol, c.LowRow, c.HighCol, c.HighRow);
+       }},
+      {"row attributes", true,
+       [](TDataTable& t, bool a, const test::TLineSortCase& c) {
+         t.SortRowAttributes(a, c.LowCol, c.LowRow, c.HighCol, c.HighRow);
+       }},
+      {"column names", false,
+       [](TDataTable& t, bool a, const test::TLineSortCase& c) {
+         t.SortColNames(a, false, c.LowCol, c.LowRow, c.HighCol, c.HighRow);
+       }},
+      {"column names, case ignored", false,
+       [](TDataTable& t, bool a, const test::TLineSortCase& c) {
+         t.SortColNames(a, true, c.LowCol, c.LowRow, c.HighCol, c.HighRow);
+       }},
+      {"column attributes", false,
+       [](TDataTable& t, bool a, const test::TLineSortCase& c) {
+         t.SortColAttributes(a, c.LowCol, c.LowRow, c.HighCol, c.HighRow);
+       }},
+  };
+  std::mt19937 Gen(99);
+  const auto Pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(Gen); };
+  for (const auto& Size :
+       {std::pair{3, 40}, std::pair{40, 3}, std::pair{2, 2500}, std::pair{2500, 2}}) {
+    const Integer Cols = Size.first;
+    const Integer Rows = Size.second;
+    for (const test::TLineSortCase& c : test::RandomLineSortCases(Cols, Rows, 4, Gen)) {
+      TDataTable Start(nullptr);
+      Start.Resize(Cols, Rows);
+      for (Integer col = 1; col <= Cols; ++col) {
+        Start.SetColName(col, TDTNameStr(NamePool[Pick(6)]));
+        Start.SetColAttrib(col, AttPool[Pick(4)]);
+        for (Integer r = 1; r <= Rows; ++r) {
+          Start.NumericData()->SetVal(col, r, col * 10000 + r);
+          Start.SetCellState(col, r, static_cast<Byte>(Pick(256)));
+        }
+      }
+      for (Integer r = 1; r <= Rows; ++r) {
+        Start.SetRowName(r, TDTNameStr(NamePool[Pick(6)]));
+        Start.SetRowAttrib(r, AttPool[Pick(4)]);
+      }
+      SCOPED_TRACE(test::CaseText(c, Cols, Rows));
+      for (const Kind& k : Kinds) {
+        for (const bool Asc : {true, false}) {
+          SCOPED_TRACE(std::string(k.Name) + (Asc ? " ascending" : " descending"));
+          TDataTable Quiet(nullptr);
+          TDataTable Watched(nullptr);
+          Quiet.Assign(&Start);
+          Watched.Assign(&Start);
+          TTableRecorder rec(Watched);
+          k.Sort(Quiet, Asc, c);
+          k.Sort(Watched, Asc, c);
+          EXPECT_TRUE(Image(Quiet) == Image(Watched));
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

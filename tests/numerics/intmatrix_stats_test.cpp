@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "comb_sort_reference.h"
 #include "container_events.h"
 #include "intmatrix_test_util.h"
 #include "numerics/KYT_matrix.h"
@@ -308,6 +312,37 @@ TEST(IntMatrixStats, SortRowsAndColumns) {
       EXPECT_EQ(ev.Events(), k.Events);
       EXPECT_EQ(IntAccess::IsSparse(*m), Sparse);
     }
+}
+
+TEST(IntMatrixStats, ManyEqualKeysEndAsThePlainCombSortLeavesThem) {
+  // Keys from few values, so that the order the unstable sort leaves equal keys in shows; the
+  // other cells tell the lines apart. Dense and sparse, with and without a handler on
+  // OnSortExchange: the cells and (with the handler) the exchanges as the plain comb sort of
+  // whole lines gives them.
+  std::mt19937 Gen(1812);
+  for (const auto& Size :
+       {std::pair{4, 30}, std::pair{30, 4}, std::pair{2, 90}, std::pair{90, 2}}) {
+    const Integer Cols = Size.first;
+    const Integer Rows = Size.second;
+    for (const test::TLineSortCase& c : test::RandomLineSortCases(Cols, Rows, 10, Gen)) {
+      TInt2DArray Start(static_cast<std::size_t>(Cols), TIntArray(static_cast<std::size_t>(Rows)));
+      for (auto& Col : Start)
+        for (Integer& x : Col) x = std::uniform_int_distribution<Integer>(-1, 2)(Gen);
+      TInt2DArray Want = Start;
+      const std::vector<std::string> WantEvents = test::ReferenceSortEvents(Want, c);
+      SCOPED_TRACE(test::CaseText(c, Cols, Rows));
+      for (const bool Sparse : {false, true}) {
+        for (const bool Seen : {false, true}) {
+          auto m = Make(Start, Sparse);
+          std::optional<TEventRecorder> Events;
+          if (Seen) Events.emplace(*m);
+          test::SortAsTheCaseSays(*m, c);
+          EXPECT_EQ(IntCells(*m), Want) << "sparse " << Sparse << " handler " << Seen;
+          if (Seen && !Sparse) EXPECT_EQ(Events->Events(), WantEvents);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

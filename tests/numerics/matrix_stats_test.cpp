@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "comb_sort_reference.h"
 #include "container_events.h"
 #include "container_test_util.h"
 #include "numerics/KYT_matrix.h"
@@ -443,6 +449,56 @@ TEST(PearsonCorrelation, NaNOrInfinityGivesNaN) {
         EXPECT_TRUE(std::isnan(MakeMatrix({a})->Correlate(MakeMatrix({b}).get())));
         EXPECT_TRUE(std::isnan(test::MakeVector(a)->PearsonCorrCoeff(test::MakeVector(b).get())));
         EXPECT_TRUE(std::isnan(PearsonCorrCoeffColsOfArray({a, b}, 0, 1)));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kyt
+
+namespace kyt {
+namespace {
+
+// The cells as bit patterns, so that NaN, -0 and +0 are told apart.
+std::vector<std::vector<std::uint64_t>> Bits(const TDouble2DArray& Columns) {
+  std::vector<std::vector<std::uint64_t>> b;
+  for (const auto& Col : Columns) {
+    b.emplace_back();
+    for (const Double x : Col) b.back().push_back(std::bit_cast<std::uint64_t>(x));
+  }
+  return b;
+}
+
+TEST(MatrixSort, ManyEqualKeysAndNaNEndAsThePlainCombSortLeavesThem) {
+  // Keys drawn from few values (+0 and -0 compare equal but stay told apart, NaN is never out
+  // of order), so that the order the unstable sort leaves equal keys in shows. Each case runs
+  // with and without a handler on OnSortExchange; both must leave the cells and (with the
+  // handler) report the exchanges as the plain comb sort of whole lines does.
+  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  const Double Pool[] = {-1.0, -0.0, 0.0, 2.0, 2.0, 7.5, NaN};
+  std::mt19937 Gen(20261218);
+  for (const auto& Size : {std::pair{5, 40}, std::pair{40, 5}, std::pair{3, 200}, std::pair{200, 3},
+                           std::pair{1, 60}, std::pair{60, 1},
+                           // long enough for the sort of the keys aside to run its small gaps
+                           // together
+                           std::pair{2, 5000}, std::pair{5000, 2}}) {
+    const Integer Cols = Size.first;
+    const Integer Rows = Size.second;
+    for (const test::TLineSortCase& c : test::RandomLineSortCases(Cols, Rows, 12, Gen)) {
+      TDouble2DArray Start(static_cast<std::size_t>(Cols), TDoubleArray(Rows));
+      for (auto& Col : Start)
+        for (Double& x : Col) x = Pool[std::uniform_int_distribution<int>(0, 6)(Gen)];
+      TDouble2DArray Want = Start;
+      const std::vector<std::string> WantEvents = test::ReferenceSortEvents(Want, c);
+      SCOPED_TRACE(test::CaseText(c, Cols, Rows));
+      for (const bool Seen : {false, true}) {
+        auto m = MakeMatrix(Start);
+        std::optional<TEventRecorder> Events;
+        if (Seen) Events.emplace(*m);
+        test::SortAsTheCaseSays(*m, c);
+        EXPECT_EQ(Bits(Cells(*m)), Bits(Want)) << "handler " << Seen;
+        if (Seen) EXPECT_EQ(Events->Events(), WantEvents);
       }
     }
   }

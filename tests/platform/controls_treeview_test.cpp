@@ -5,13 +5,17 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/controls/comctrls.h"
 #include "tests/platform/stdctrls_test_util.h"
 #include "tests/support/controls_test_util.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/public_headers.h"
 
 namespace kyt {
 namespace {
@@ -1114,6 +1118,179 @@ TEST_F(TreeViewControl, AChainOfAMillionNestedNodes) {
       continue;
     }
     EXPECT_EQ(t->Items().Count(), 0);
+  }
+}
+
+// A handler may not delete the tree view it runs for; it calls Release, and the view goes once
+// the call is over, also when the handler then lets the queue run. Every event of the tree
+// view (those its header declares, and the inherited ones its own input raises) is raised by
+// the user and, where a call raises it, by the program, with a handler that releases the view.
+struct ReleasedTree {
+  std::unique_ptr<TForm> F = std::make_unique<TForm>();
+  TTreeView* T = new TTreeView(F.get());
+  TTreeNode* A;
+  TTreeNode* B;
+  ReleasedTree() {
+    F->SetBounds(0, 0, 300, 250);
+    T->SetParent(F.get());
+    T->SetBounds(10, 10, 200, 200);
+    A = T->Items().Add(nullptr, u"a");
+    T->Items().AddChild(A, u"a1");
+    B = T->Items().Add(nullptr, u"b");
+    F->Show();
+    T->SetFocus();
+  }
+  // The point of a row's text, and of a row's button.
+  TPoint Row(Integer r) const { return {60, r * T->ItemHeight() + T->ItemHeight() / 2}; }
+  TPoint Button(Integer r) const {
+    return {T->Indent() / 2, r * T->ItemHeight() + T->ItemHeight() / 2};
+  }
+};
+
+TEST_F(TreeViewControl, AHandlerReleasingTheViewLeavesItWhenTheCallIsOver) {
+  using Arm = std::function<void(TTreeView&, std::function<void()>)>;
+  using Raise = std::function<void(ReleasedTree&)>;
+  // How a handler is put on each event.
+  const std::map<std::string, Arm> arms = {
+      {"OnChanging",
+       [](TTreeView& t, std::function<void()> go) {
+         t.OnChanging = [go](TObject*, TTreeNode*, bool&) { go(); };
+       }},
+      {"OnChange",
+       [](TTreeView& t, std::function<void()> go) {
+         t.OnChange = [go](TObject*, TTreeNode*) { go(); };
+       }},
+      {"OnExpanding",
+       [](TTreeView& t, std::function<void()> go) {
+         t.OnExpanding = [go](TObject*, TTreeNode*, bool&) { go(); };
+       }},
+      {"OnExpanded",
+       [](TTreeView& t, std::function<void()> go) {
+         t.OnExpanded = [go](TObject*, TTreeNode*) { go(); };
+       }},
+      {"OnCollapsing",
+       [](TTreeView& t, std::function<void()> go) {
+         t.OnCollapsing = [go](TObject*, TTreeNode*, bool&) { go(); };
+       }},
+      {"OnCollapsed",
+       [](TTreeView& t, std::function<void()> go) {
+         t.OnCollapsed = [go](TObject*, TTreeNode*) { go(); };
+       }},
+      {"OnDeletion",
+       [](TTreeView& t, std::function<void()> go) {
+         t.OnDeletion = [go](TObject*, TTreeNode*) { go(); };
+       }},
+      {"OnClick",
+       [](TTreeView& t, std::function<void()> go) { t.OnClick = [go](TObject*) { go(); }; }},
+      {"OnDblClick",
+       [](TTreeView& t, std::function<void()> go) { t.OnDblClick = [go](TObject*) { go(); }; }},
+      {"OnMouseDown",
+       [](TTreeView& t, std::function<void()> go) {
+         t.OnMouseDown = [go](TObject*, TMouseButton, TShiftState, Integer, Integer) { go(); };
+       }},
+      {"OnMouseUp",
+       [](TTreeView& t, std::function<void()> go) {
+         t.OnMouseUp = [go](TObject*, TMouseButton, TShiftState, Integer, Integer) { go(); };
+       }},
+      {"OnKeyDown",
+       [](TTreeView& t, std::function<void()> go) {
+         t.OnKeyDown = [go](TObject*, Word&, TShiftState) { go(); };
+       }},
+      {"OnKeyPress",
+       [](TTreeView& t, std::function<void()> go) {
+         t.OnKeyPress = [go](TObject*, Char&) { go(); };
+       }},
+      {"OnKeyUp",
+       [](TTreeView& t, std::function<void()> go) {
+         t.OnKeyUp = [go](TObject*, Word&, TShiftState) { go(); };
+       }},
+  };
+  struct Case {
+    const char* Event;
+    const char* Way;
+    Raise Do;
+  };
+  auto click = [this](ReleasedTree& s, TPoint p) { Desk().Click(*s.T, p.X, p.Y); };
+  const Case cases[] = {
+      {"OnChanging", "a click on a row", [&](ReleasedTree& s) { click(s, s.Row(1)); }},
+      {"OnChanging", "SetSelected", [](ReleasedTree& s) { s.T->SetSelected(s.B); }},
+      {"OnChange", "the Down key", [this](ReleasedTree&) { Desk().PressKey(VK_DOWN); }},
+      {"OnChange", "SetSelected", [](ReleasedTree& s) { s.T->SetSelected(s.B); }},
+      {"OnChange", "the selected node deleted",
+       [](ReleasedTree& s) {
+         auto handler = std::exchange(s.T->OnChange, nullptr);
+         s.T->SetSelected(s.B);
+         s.T->OnChange = handler;
+         s.B->Delete();
+       }},
+      {"OnExpanding", "a click on the button", [&](ReleasedTree& s) { click(s, s.Button(0)); }},
+      {"OnExpanding", "Expand", [](ReleasedTree& s) { s.A->Expand(true); }},
+      {"OnExpanded", "the Right key", [this](ReleasedTree&) { Desk().PressKey(VK_RIGHT); }},
+      {"OnExpanded", "FullExpand", [](ReleasedTree& s) { s.T->FullExpand(); }},
+      {"OnCollapsing", "the Left key",
+       [this](ReleasedTree& s) {
+         s.A->Expand(false);
+         s.T->SetSelected(s.A);
+         Desk().PressKey(VK_LEFT);
+       }},
+      {"OnCollapsing", "Collapse",
+       [](ReleasedTree& s) {
+         s.A->Expand(false);
+         s.A->Collapse(true);
+       }},
+      {"OnCollapsed", "a double click on the row",
+       [this](ReleasedTree& s) {
+         s.A->Expand(false);
+         Desk().DoubleClick(*s.T, s.Row(0).X, s.Row(0).Y);
+       }},
+      {"OnCollapsed", "FullCollapse",
+       [](ReleasedTree& s) {
+         s.A->Expand(false);
+         s.T->FullCollapse();
+       }},
+      {"OnDeletion", "Delete", [](ReleasedTree& s) { s.A->Delete(); }},
+      {"OnDeletion", "Clear", [](ReleasedTree& s) { s.T->Items().Clear(); }},
+      {"OnClick", "a click on a row", [&](ReleasedTree& s) { click(s, s.Row(0)); }},
+      {"OnDblClick", "a double click on a row",
+       [this](ReleasedTree& s) { Desk().DoubleClick(*s.T, s.Row(0).X, s.Row(0).Y); }},
+      {"OnMouseDown", "a click on a row", [&](ReleasedTree& s) { click(s, s.Row(0)); }},
+      {"OnMouseUp", "a click on a row", [&](ReleasedTree& s) { click(s, s.Row(0)); }},
+      {"OnKeyDown", "the Down key", [this](ReleasedTree&) { Desk().PressKey(VK_DOWN); }},
+      {"OnKeyPress", "the character +", [this](ReleasedTree&) { Desk().TypeText(u"+"); }},
+      {"OnKeyUp", "the Down key", [this](ReleasedTree&) { Desk().PressKey(VK_DOWN); }},
+  };
+  // The events the header declares for the tree view must all be covered above.
+  const std::string code = test::HeaderCode("platform/controls/comctrls.h");
+  const auto from = code.find("class TCustomTreeView");
+  const std::string view = code.substr(from, code.find("class TTreeView ", from) - from);
+  const std::regex event(R"(\bTTV\w*Event\s+(On\w+)\s*;)");
+  std::set<std::string> declared;
+  for (auto it = std::sregex_iterator(view.begin(), view.end(), event);
+       it != std::sregex_iterator(); ++it)
+    declared.insert((*it)[1].str());
+  std::set<std::string> covered;
+  for (const Case& c : cases) covered.insert(c.Event);
+  for (const auto& [name, arm] : arms)
+    EXPECT_EQ(covered.count(name), 1u) << name << " never raised";
+  for (const std::string& e : declared) EXPECT_EQ(covered.count(e), 1u) << e << " is not raised";
+  EXPECT_GE(declared.size(), 7u);
+
+  for (const bool Pump : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.Event) + " by " + c.Way + (Pump ? ", the queue run" : ""));
+      ReleasedTree s;
+      int fired = 0;
+      TTreeView* t = s.T;
+      arms.at(c.Event)(*t, [&fired, t, Pump] {
+        if (fired++ > 0) return;
+        t->Release();
+        if (Pump) Application().ProcessMessages();
+      });
+      c.Do(s);
+      Application().ProcessMessages();
+      EXPECT_GT(fired, 0);
+      EXPECT_EQ(s.F->ComponentCount(), 0) << "the view is still there";
+    }
   }
 }
 
