@@ -779,7 +779,8 @@ class TDataTable : public TComponent {
   // end; records that begin there; empty lines are skipped; a line ends with CR LF, LF or CR
   // alone, as pandas reads them). With IncludeColHeaders the first
   // record gives the column names, with IncludeRowHeaders each record's first field the row
-  // name. Columns: the widest record. A field that is empty gives value 0 and state 2, a number
+  // name. Columns: the widest record, the names' record included (a name over no value names an
+  // empty column). A field that is empty gives value 0 and state 2, a number
   // state 0 ("inf" and "infinity" in any case, with a sign, as well as INF and -INF), any other
   // text value 0 and state 1. A UTF-8 byte-order mark at the start of the file is skipped, and
   // the names after it are read as UTF-8: a name holding a character Windows-1252 lacks raises
