@@ -63,8 +63,9 @@ String ASCValueText(Double x, Integer Width, Integer Precision);
 String ASCTitleLine(String Text);
 
 // A whole word as a number: the words NAN, INF and -INF, or a number that ScanFPNum (exponent
-// allowed, '.' only) reads up to the word's end. Nothing for any other word and for a number
-// beyond the largest Double (which the scanner would clamp).
+// allowed, '.' only) reads up to the word's end. Nothing for any other word, for an exponent
+// mark without digits ("1e", "1e+", which the scanner would take as 1) and for a number beyond
+// the largest Double (which the scanner would clamp).
 std::optional<Double> ParseMatrixNumber(StringView Word);
 std::optional<Double> ParseMatrixNumber(std::string_view Word);  // the word's bytes
 // The same rounded to the nearest Integer (halves to even); nothing beyond the Integer range.

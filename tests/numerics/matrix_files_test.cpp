@@ -1161,6 +1161,45 @@ TEST(MatrixTextFile, SparseIntBlockLoadEqualsCellByCell) {
 // A word of a text file as a number, from its bytes and from its text: the same value (bits
 // and all) or none. The values are worked by hand: the words are exact in binary, or the
 // nearest Double of the decimal number.
+// A word ending in an exponent mark without digits (a file cut inside "2e-05") is refused by
+// every reader of the matrices' word rule, the matrix as it was; it was read as the digits
+// before the mark (numpy.loadtxt and Python's float refuse "2e", "2e-", "2E+").
+TEST(MatrixTextFile, AnExponentMarkWithoutDigitsIsRefused) {
+  test::TempDir dir;
+  for (const char* Word : {"2e", "2e-", "2E+"}) {
+    SCOPED_TRACE(Word);
+    const std::string w = Word;
+    const struct {
+      const char* Reader;
+      std::string Text;
+      std::function<bool(TMatrix&, const String&)> Load;
+    } Readers[] = {
+        {"LoadFromFile", "1 1 2 1\r\n3 " + w + "\r\n",
+         [](TMatrix& m, const String& p) { return m.LoadFromFile(p, true); }},
+        {"LoadFromFile AutoDetect", "3 " + w + "\n",
+         [](TMatrix& m, const String& p) { return m.LoadFromFile(p, true, true); }},
+        {"ImportASC", "t\r\n2\t;c\r\n1\t;r\r\nFALSE FALSE FALSE FALSE\t;x\r\n3.0 " + w + "\r\n",
+         [](TMatrix& m, const String& p) {
+           String Comment;
+           return m.ImportASC(p, Comment) == 0;
+         }},
+    };
+    for (const auto& r : Readers) {
+      SCOPED_TRACE(r.Reader);
+      dir.Put("e.txt", r.Text);
+      TMatrix m(nullptr);
+      m.Resize(1, 1);
+      m.SetVal(1, 1, 9);
+      EXPECT_FALSE(r.Load(m, dir.U("e.txt")));
+      EXPECT_EQ(m.NrOfColumns(), 1);
+      EXPECT_EQ(m.GetVal(1, 1), 9);
+    }
+    dir.Put("i.txt", "1 1 2 1\r\n3 " + w + "\r\n");
+    TIntMatrix i(nullptr);
+    EXPECT_FALSE(i.LoadFromFile(dir.U("i.txt"), true));
+  }
+}
+
 TEST(MatrixTextFile, NumberWordsAsBytesAndAsText) {
   const struct {
     const char* Word;
@@ -1178,8 +1217,10 @@ TEST(MatrixTextFile, NumberWordsAsBytesAndAsText) {
       {"00012", 12.0},
       {"-0", -0.0},
       {"0e5000", 0.0},
-      {"1e", 1.0},
-      {"1e-", 1.0},
+      // An exponent mark without digits: Python's float("1e") and numpy.loadtxt refuse it.
+      {"1e", std::nullopt},
+      {"1e-", std::nullopt},
+      {"1E+", std::nullopt},
       {"+4", 4.0},
       // Beyond the Double range: refused (Python's float("1e400") is inf; the largest Double
       // is 1.7976931348623157e308, and 1.7976931348623159e308 rounds beyond it).
