@@ -409,6 +409,10 @@ TEST(MatrixXml, RefusesBrokenAndOversizedElements) {
        Root + "<numcols>1048577</numcols><numrows>1</numrows>\r\n" + Cell + "</matrix>\r\n"},
       {"too many cells",
        Root + "<numcols>4097</numcols><numrows>4096</numrows>\r\n" + Cell + "</matrix>\r\n"},
+      // A million cells announced by a hundred bytes: beyond 65536 cells the element's text
+      // must hold a byte per cell (the writers write every cell).
+      {"sizes the text does not back",
+       Root + "<numcols>1000</numcols><numrows>1000</numrows>\r\n" + Cell + "</matrix>\r\n"},
       {"no element", "<matrix id=\"M1\">\r\n" + Sizes + Cell + "</matrix>\r\n"},
       {"empty", ""},
   };
@@ -425,13 +429,18 @@ TEST(MatrixXml, RefusesBrokenAndOversizedElements) {
     EXPECT_FALSE(d->ReadFromXMLStream(*s, u"M1"));
     EXPECT_EQ(IntCells(*d), (TInt2DArray{{1, 2}}));
   }
-  // The column limit holds at its edge: 2^20 columns are allowed.
+  // The column limit holds at its edge: 2^20 columns are allowed, in a text of as many bytes
+  // (blanks around the value); 65536 cells need no backing.
   auto m = std::make_unique<TMatrix>(nullptr);
   auto s = StreamOf(Root + "<numcols>1048576</numcols><numrows>1</numrows>\r\n" +
-                    "<cell ix=\"1048576\" iy=\"1\">1</cell>\r\n</matrix>\r\n");
+                    "<cell ix=\"1048576\" iy=\"1\">" + std::string(1048576, ' ') +
+                    "1</cell>\r\n</matrix>\r\n");
   EXPECT_TRUE(m->ReadFromXMLStream(*s, u"M1"));
   EXPECT_EQ(m->NrOfColumns(), 1048576);
   EXPECT_EQ(m->GetVal(1048576, 1), 1.0);
+  s = StreamOf(Root + "<numcols>256</numcols><numrows>256</numrows>\r\n" + Cell + "</matrix>\r\n");
+  EXPECT_TRUE(m->ReadFromXMLStream(*s, u"M1"));
+  EXPECT_EQ(m->NrOfRows(), 256);
   // A sparse integer matrix takes any size and any index: its storage grows with the cells.
   auto sp = std::make_unique<TIntMatrix>(nullptr, TIntMatrix::CreateSparse{4});
   auto t = StreamOf(Root + "<numcols>2000000000</numcols><numrows>2000000000</numrows>\r\n" +
