@@ -149,7 +149,8 @@ inline constexpr std::array<StringView, cmOutOfRange + 1> IDS_COMPAREMODE = {
 // a size above MaxTableFileColumns columns or MaxMatFileCells cells, or one of more than
 // MaxUnbackedFileCells cells that the element's text does not back (one byte a cell) refuses
 // the element (the table is left as it was: the element is read aside and taken at its end
-// tag). Indexes beyond the size are skipped. Names and identifiers are one-byte texts
+// tag); so does an index beyond the size (a cell, name, attribute or column definition that
+// cannot be placed). Names and identifiers are one-byte texts
 // (Windows-1252), cut to their lengths. A stream holds the same Windows-1252 bytes as the file.
 namespace datatable {
 
