@@ -217,6 +217,8 @@ Boolean TAssocArray::ReadFromXMLStream(TStream& InStream, const String& DataID) 
           const String typeText = XMLAttrValue(attr, u"type");
           Integer type = varEmpty;
           if (!typeText.empty() && !ParseNumber(typeText, type)) return false;
+          // A type code beyond the 16 bits of a variant's type would wrap to another type.
+          if (type != static_cast<TVarType>(type)) return false;
           // A code page string (varString) cannot hold every character: one it lacks is named,
           // never read as '?'.
           if (type == varString)

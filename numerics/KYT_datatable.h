@@ -149,7 +149,8 @@ inline constexpr std::array<StringView, cmOutOfRange + 1> IDS_COMPAREMODE = {
 // a size above MaxTableFileColumns columns or MaxMatFileCells cells, or one of more than
 // MaxUnbackedFileCells cells that the element's text does not back (one byte a cell) refuses
 // the element (the table is left as it was: the element is read aside and taken at its end
-// tag). Indexes beyond the size are skipped. Names and identifiers are one-byte texts
+// tag); so does an index beyond the size (a cell, name, attribute or column definition that
+// cannot be placed). Names and identifiers are one-byte texts
 // (Windows-1252), cut to their lengths. A stream holds the same Windows-1252 bytes as the file.
 namespace datatable {
 
@@ -784,7 +785,8 @@ class TDataTable : public TComponent {
   // end; records that begin there; empty lines are skipped; a line ends with CR LF, LF or CR
   // alone, as pandas reads them). With IncludeColHeaders the first
   // record gives the column names, with IncludeRowHeaders each record's first field the row
-  // name. Columns: the widest record. A field that is empty gives value 0 and state 2, a number
+  // name. Columns: the widest record, the names' record included (a name over no value names an
+  // empty column). A field that is empty gives value 0 and state 2, a number
   // state 0 ("inf" and "infinity" in any case, with a sign, as well as INF and -INF), any other
   // text value 0 and state 1. A UTF-8 byte-order mark at the start of the file is skipped, and
   // the names after it are read as UTF-8: a name holding a character Windows-1252 lacks raises

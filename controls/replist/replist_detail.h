@@ -50,8 +50,27 @@ class TDetachedChange {
 String CSVFieldText(StringView Text, Char Delim);
 // The records of a CSV text: fields split at Delim outside double quotes, "" inside quotes one
 // quote; a record ends at CR LF, LF or CR alone outside quotes; lines without any character
-// are no records. OpenQuote is set when the text ends inside a quoted field.
-std::vector<std::vector<String>> ParseCSVText(StringView Text, Char Delim, bool& OpenQuote);
+// are no records. OpenQuote is set when the text ends inside a quoted field. The fields' texts
+// are held one after the other (a field costs its characters and one index, so that a file
+// of delimiters costs memory in proportion to its bytes). A record of more than MaxFields
+// fields stops the reading (TooWide).
+struct TCSVRecords {
+  bool TooWide = false;
+  String Text;                         // the fields' texts, one after the other
+  std::vector<std::size_t> FieldEnd;   // where each field's text ends in Text
+  std::vector<std::size_t> RecordEnd;  // the number of fields up to each record's end
+  std::size_t Count() const { return RecordEnd.size(); }
+  std::size_t Fields(std::size_t Record) const {
+    return RecordEnd[Record] - (Record > 0 ? RecordEnd[Record - 1] : 0);
+  }
+  // Field f (from 0) of a record.
+  StringView Field(std::size_t Record, std::size_t f) const {
+    const std::size_t i = (Record > 0 ? RecordEnd[Record - 1] : 0) + f;
+    const std::size_t From = i > 0 ? FieldEnd[i - 1] : 0;
+    return StringView(Text).substr(From, FieldEnd[i] - From);
+  }
+};
+TCSVRecords ParseCSVText(StringView Text, Char Delim, std::size_t MaxFields, bool& OpenQuote);
 
 // ---- boolean filter expressions ----
 // Words joined by "and", "or", "not" (any case) and parentheses; two words side by side are

@@ -28,19 +28,20 @@ String CSVFieldText(StringView Text, Char Delim) {
   return s + u'"';
 }
 
-std::vector<std::vector<String>> ParseCSVText(StringView Text, Char Delim, bool& OpenQuote) {
+TCSVRecords ParseCSVText(StringView Text, Char Delim, std::size_t MaxFields, bool& OpenQuote) {
   enum { FieldStart, Plain, Quoted, QuoteInQuoted } state = FieldStart;
-  std::vector<std::vector<String>> records;
-  std::vector<String> fields;
-  String field;
-  bool any = false;  // the current line holds a character of a record
+  TCSVRecords records;
+  records.Text.reserve(Text.size());
+  bool any = false;             // the current line holds a character of a record
+  std::size_t recordStart = 0;  // the fields held before the current record
+  auto endField = [&] { records.FieldEnd.push_back(records.Text.size()); };
   auto endRecord = [&] {
+    // A line without any character of a record holds no field: nothing to keep.
     if (any) {
-      fields.push_back(std::move(field));
-      records.push_back(std::move(fields));
+      endField();
+      records.RecordEnd.push_back(records.FieldEnd.size());
     }
-    fields.clear();
-    field.clear();
+    recordStart = records.FieldEnd.size();
     any = false;
     state = FieldStart;
   };
@@ -50,12 +51,12 @@ std::vector<std::vector<String>> ParseCSVText(StringView Text, Char Delim, bool&
       if (c == u'"')
         state = QuoteInQuoted;
       else
-        field += c;
+        records.Text += c;
       continue;
     }
     if (state == QuoteInQuoted) {
       if (c == u'"') {
-        field += u'"';
+        records.Text += u'"';
         state = Quoted;
         continue;
       }
@@ -66,15 +67,18 @@ std::vector<std::vector<String>> ParseCSVText(StringView Text, Char Delim, bool&
     if (c == u'\n' || c == u'\r') {
       endRecord();
     } else if (c == Delim) {
-      fields.push_back(std::move(field));
-      field.clear();
+      endField();
+      if (records.FieldEnd.size() - recordStart >= MaxFields) {
+        records.TooWide = true;
+        break;
+      }
       state = FieldStart;
       any = true;
     } else if (c == u'"' && state == FieldStart) {
       state = Quoted;
       any = true;
     } else {
-      field += c;
+      records.Text += c;
       state = Plain;
       any = true;
     }
@@ -125,16 +129,13 @@ Integer TRLData::ImportCSV(const String& FName, TCSVDelimiters Delimiter,
     if (Delimiter == csvUnknown) Delimiter = csvComma;
   }
   bool openQuote = false;
-  auto records = detail::ParseCSVText(text, CSVDELIMITERS[Delimiter], openQuote);
-  if (openQuote || records.empty()) return -2;
-  std::vector<String> heads;
-  if (IncludeColHeaders) {
-    heads = std::move(records.front());
-    records.erase(records.begin());
-  }
-  std::size_t width = heads.size();
-  for (const auto& r : records) width = std::max(width, r.size());
-  const auto nr = static_cast<Int64>(records.size());
+  const detail::TCSVRecords records =
+      detail::ParseCSVText(text, CSVDELIMITERS[Delimiter], TStringArray::MaxXMLColumns, openQuote);
+  if (openQuote || records.TooWide || records.Count() == 0) return -2;
+  const std::size_t first = IncludeColHeaders ? 1 : 0;  // the first data record
+  std::size_t width = 0;
+  for (std::size_t r = 0; r < records.Count(); ++r) width = std::max(width, records.Fields(r));
+  const auto nr = static_cast<Int64>(records.Count() - first);
   if (!TStringArray::XMLSizeAllowed(static_cast<Int64>(width), nr)) return -2;
 
   {
@@ -144,12 +145,14 @@ Integer TRLData::ImportCSV(const String& FName, TCSVDelimiters Delimiter,
     if (FNrOfRows != nr) RaiseHeapError();
     Strings->Clear();
     FSortColumnPrim = FSortColumnSec = -1;
-    for (std::size_t c = 0; c < heads.size(); ++c)
-      FColName[c] = TNameStrType(StringToAnsi(heads[c]));
+    if (IncludeColHeaders)
+      for (std::size_t c = 0; c < records.Fields(0); ++c)
+        FColName[c] = TNameStrType(StringToAnsi(records.Field(0, c)));
     for (Integer r = 1; r <= nr; ++r) {
-      const auto& rec = records[static_cast<std::size_t>(r - 1)];
+      const std::size_t rec = first + static_cast<std::size_t>(r - 1);
+      const std::size_t n = records.Fields(rec);
       for (std::size_t c = 0; c < width; ++c)
-        SetElem(static_cast<Integer>(c + 1), r, c < rec.size() ? rec[c] : String());
+        SetElem(static_cast<Integer>(c + 1), r, c < n ? String(records.Field(rec, c)) : String());
     }
   }
   Strings->Changed();

@@ -676,14 +676,16 @@ Integer TDataTable::ImportFromCSV(const String& FName, TCSVDelimiters Delimiter,
   bool HeadsTaken = !IncludeColHeaders;
   for (std::size_t Before = Reader.Position(); Reader.Next(); Before = Reader.Position()) {
     const auto& F = Reader.Fields();
+    // The names' record counts for the width: a name over no value names an empty column
+    // (as pandas reads it), not one that is dropped.
+    Width = std::max(Width, F.size());
+    // Wider than a table may be: refused before more is read.
+    if (Width > Skip + static_cast<std::size_t>(MaxTableFileColumns)) return -3;
     if (!HeadsTaken) {
       HeadsTaken = true;
       for (const TCSVField& h : F) Heads.emplace_back(h.Text);
       continue;
     }
-    Width = std::max(Width, F.size());
-    // Wider than a table may be: refused before more is read.
-    if (Width > Skip + static_cast<std::size_t>(MaxTableFileColumns)) return -3;
     if (RowStart.empty()) {
       // Room for as many records as the first one's length says the text holds: a guess that
       // only saves copies (the arrays still grow as needed, and a guess that finds no memory

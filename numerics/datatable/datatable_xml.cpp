@@ -341,13 +341,13 @@ Integer TDataTable::ProcessXmlTag(TDTxmlTags Tag, typename Texts::TView Attribut
     }
     case xmlVarType: {
       const auto c = IntAttr(T, Attributes, "col"), t = IntAttr(T, Attributes, "type");
-      if (!c || !t || *t < stUnknown || *t > stRatio) return -1;
+      // A column outside the table cannot take the definition: refused, as a cell there is.
+      if (!c || !t || *t < stUnknown || *t > stRatio || !Stage.ColOk(*c)) return -1;
       TXmlStage::TVarDef Def{*c, static_cast<TMScaleType>(*t), {}};
       const bool Ok = T.ForEachChild(Content, [&](TDTxmlTags k, TView A, TView C) {
         if (k != xmlVarIdentifier) return false;
         const auto i = IntAttr(T, A, "ix");
-        // Identifiers of a column outside the table are passed over, as the column is.
-        if (i && *i >= 0 && *i <= MaxNominalIx && Stage.ColOk(*c))
+        if (i && *i >= 0 && *i <= MaxNominalIx)
           Def.IDs.emplace_back(
               *i,
               TNominalIDStr(Name(C, u"identifier " + IntToStr(*i) + u" of column " + IntToStr(*c),
@@ -355,7 +355,7 @@ Integer TDataTable::ProcessXmlTag(TDTxmlTags Tag, typename Texts::TView Attribut
         return true;
       });
       if (!Ok) return -1;
-      if (Stage.ColOk(*c)) Stage.VarDefs.push_back(std::move(Def));
+      Stage.VarDefs.push_back(std::move(Def));
       return 0;
     }
     case xmlDataTableEndId:

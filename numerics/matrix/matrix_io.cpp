@@ -198,6 +198,10 @@ template <class C>
 std::optional<Double> ParseNumberWord(std::basic_string_view<C> Word) {
   if (const auto v = NonFiniteWord(Word)) return v;
   if (Word.empty() || !HasDigit(Word)) return std::nullopt;
+  // An exponent mark without its digits ("1e", "1E-", what a file cut inside "1e-5" ends in) is
+  // no number: the scanner would take the digits before it.
+  if (const C Last = Word.back(); Last == 'e' || Last == 'E' || Last == '+' || Last == '-')
+    return std::nullopt;
   Integer Pos = 1;
   const Double v = ScanFPNum(Word, true, 1, Pos);
   if (Pos != static_cast<Integer>(Word.size()) + 1) return std::nullopt;

@@ -63,8 +63,9 @@ String ASCValueText(Double x, Integer Width, Integer Precision);
 String ASCTitleLine(String Text);
 
 // A whole word as a number: the words NAN, INF and -INF, or a number that ScanFPNum (exponent
-// allowed, '.' only) reads up to the word's end. Nothing for any other word and for a number
-// beyond the largest Double (which the scanner would clamp).
+// allowed, '.' only) reads up to the word's end. Nothing for any other word, for an exponent
+// mark without digits ("1e", "1e+", which the scanner would take as 1) and for a number beyond
+// the largest Double (which the scanner would clamp).
 std::optional<Double> ParseMatrixNumber(StringView Word);
 std::optional<Double> ParseMatrixNumber(std::string_view Word);  // the word's bytes
 // The same rounded to the nearest Integer (halves to even); nothing beyond the Integer range.
@@ -278,6 +279,15 @@ class TMatXmlRecorder {
     FRuns.push_back({Ix, NoDim, 1});
     return true;
   }
+  // Whether the element's text (Bytes, at least) backs the size it gave a dense matrix: sizes
+  // beyond MaxUnbackedFileCells cells need a byte of text per cell (the writers write every
+  // cell, in more than twenty bytes), so that a few bytes cannot allocate millions of cells.
+  bool Backed(Int64 Bytes) const {
+    if (!FDense || !FResize) return true;
+    Int64 Cells = 1;
+    for (const Integer s : *FResize) Cells *= std::max(s, 1);
+    return Cells <= std::max(Bytes, MaxUnbackedFileCells);
+  }
   // Hands the kept effects on, in their order: Resize (when the element had a cell), then
   // every cell.
   template <class R, class S>
@@ -393,16 +403,19 @@ bool ReadMatXmlElement(Source& Src, StringView DataID, const std::array<Integer*
   unsigned SizesGiven = 0;
   constexpr unsigned AllSizes = (1u << Rank) - 1;
   std::optional<TXMLTagScanner> Scan;
+  Int64 Bytes = 0;  // the element's text read so far (at least)
   for (;;) {
     Integer Step = 0;
     if constexpr (std::is_same_v<Source, TextFile>) {
       std::string_view Attributes, Content;
       Scan.reset();
-      while (Step == 0 && TakeWrittenCell(Src, Attributes, Content))
+      while (Step == 0 && TakeWrittenCell(Src, Attributes, Content)) {
+        Bytes += static_cast<Int64>(Attributes.size() + Content.size()) + 2;
         Step =
             FirstCell && SizesGiven != AllSizes
                 ? -1
                 : MatXmlStep<Rank, T>(matrix::xmlMatCell, Attributes, Content, Aux, FirstCell, Rec);
+      }
       if (Step == 0) Scan.emplace(Src);
     } else {
       if (!Scan) Scan.emplace(Src, Coding);
@@ -411,6 +424,7 @@ bool ReadMatXmlElement(Source& Src, StringView DataID, const std::array<Integer*
       const Integer Ix = Scan->Next(MatXmlTagList());
       const auto Tag = static_cast<TMatXmlTag>(
           Ix >= 0 && Ix < matrix::xmlInvalid ? Ix : static_cast<Integer>(matrix::xmlInvalid));
+      Bytes += static_cast<Int64>(Scan->Attributes().size() + Scan->Content().size()) + 2;
       Sized = Sized || static_cast<std::size_t>(Tag) < Rank;
       if (static_cast<std::size_t>(Tag) < Rank) SizesGiven |= 1u << Tag;
       if (Tag == matrix::xmlMatCell && FirstCell && SizesGiven != AllSizes)
@@ -427,7 +441,7 @@ bool ReadMatXmlElement(Source& Src, StringView DataID, const std::array<Integer*
       for (std::size_t k = 0; k < Rank; ++k) Size[k] = *Aux[k];
       if (!Rec.Resize(Size)) return false;
     }
-    return Step == 1;
+    return Step == 1 && Rec.Backed(Bytes);
   }
 }
 

@@ -76,7 +76,7 @@ inline constexpr Int64 MaxMatFileCells = Int64{1} << 24;
 // A file or element whose declared sizes come to more cells than this must be backed by its
 // text: at most one cell per byte of the element or file (the suite writes at least two bytes a
 // cell), so that a few bytes cannot allocate millions of rows and cells (the data table's XML
-// and CSV readers, the self-organizing map's XML reader).
+// and CSV readers, the self-organizing map's XML reader, the dense matrices' XML readers).
 inline constexpr Int64 MaxUnbackedFileCells = Int64{1} << 16;
 
 }  // namespace kyt

@@ -20,6 +20,7 @@
 #include "numerics/detail/openarrays_cells.h"
 #include "numerics/detail/openarrays_shape.h"
 #include "numerics/detail/openarrays_visit.h"
+#include "numerics/matrix/matrix_io.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/numtext.h"
@@ -99,17 +100,17 @@ void AppendNumber(std::string& Out, Integer x) {
   Out += std::to_string(x);
 }
 
+// A value as the matrices' text files take it: NAN, INF and -INF as written and the other
+// programs' spellings (nan, -inf, Infinity), a leading '+', a magnitude below the smallest
+// subnormal as zero (as Python's float reads them); nothing beyond the Doubles.
 bool ParseNumber(std::string_view Token, Double& x) {
-  // NAN, INF and -INF as written, and the other programs' spellings (nan, -inf, Infinity).
-  if (const std::optional<Double> w = NonFiniteWord(Token)) {
-    x = *w;
-    return true;
-  }
-  const auto Res =
-      std::from_chars(Token.data(), Token.data() + Token.size(), x, std::chars_format::general);
-  return Res.ec == std::errc() && Res.ptr == Token.data() + Token.size();
+  const std::optional<Double> v = detail::ParseMatrixNumber(Token);
+  if (v) x = *v;
+  return v.has_value();
 }
 bool ParseNumber(std::string_view Token, Integer& x) {
+  if (Token.size() > 1 && Token[0] == '+' && Token[1] >= '0' && Token[1] <= '9')
+    Token.remove_prefix(1);
   const auto Res = std::from_chars(Token.data(), Token.data() + Token.size(), x);
   return Res.ec == std::errc() && Res.ptr == Token.data() + Token.size();
 }

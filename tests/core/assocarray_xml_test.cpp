@@ -129,8 +129,8 @@ TEST(AssocArrayXML, StreamEndingInsideTheElementIsIncomplete) {
 
 TEST(AssocArrayXML, ValueTextThatDoesNotFitItsTypeIsRefused) {
   // Type codes: 2 SmallInt, 3 Integer, 5 Double, 6 Currency, 11 Boolean, 16 ShortInt, 17 Byte,
-  // 18 Word, 19 LongWord. Currency holds at most about 9.2e14 (2^63 / 10000); the largest
-  // Double is about 1.8e308. A refused entry leaves the array as it was.
+  // 18 Word, 19 LongWord; a type code is 16 bits. Currency holds at most about 9.2e14 (2^63 /
+  // 10000); the largest Double is about 1.8e308. A refused entry leaves the array as it was.
   const struct {
     const char* type;
     const char* text;
@@ -155,6 +155,10 @@ TEST(AssocArrayXML, ValueTextThatDoesNotFitItsTypeIsRefused) {
       {"11", "yes", false},
       {"3", "x", false},
       {"200", "1", false},
+      // Type codes beyond 16 bits: 65536 + 5 would wrap to Double, 65536 to an empty value.
+      {"65541", "-2.5", false},
+      {"65536", "-2.5", false},
+      {"-65531", "-2.5", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.text);

@@ -2,18 +2,6 @@
 // once stays within a small multiple of the file. The measure is the largest number of heap
 // bytes live at one time during the load, above those live before it, counted through the
 // address sanitizer's allocation hooks.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KYT_READER_MEMORY_HOOKS 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KYT_READER_MEMORY_HOOKS 1
-#endif
-#ifdef KYT_READER_MEMORY_HOOKS
-#include <sanitizer/allocator_interface.h>
-#endif
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -29,41 +17,13 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/peak_heap.h"
 
 namespace kyt {
 namespace {
 
-std::atomic<std::ptrdiff_t> gLive{0}, gPeak{0};
-
-#ifdef KYT_READER_MEMORY_HOOKS
-void OnMalloc(const volatile void*, std::size_t Size) {
-  const std::ptrdiff_t Now = gLive += static_cast<std::ptrdiff_t>(Size);
-  std::ptrdiff_t Peak = gPeak.load();
-  while (Now > Peak && !gPeak.compare_exchange_weak(Peak, Now)) {
-  }
-}
-void OnFree(const volatile void* Ptr) {
-  gLive -=
-      static_cast<std::ptrdiff_t>(__sanitizer_get_allocated_size(const_cast<const void*>(Ptr)));
-}
-#endif
-
-// The most heap bytes Run holds at once above those live when it starts.
-std::ptrdiff_t PeakHeapOf(const std::function<void()>& Run) {
-  gPeak = gLive.load();
-  const std::ptrdiff_t Before = gLive.load();
-  Run();
-  return gPeak.load() - Before;
-}
-
-// Check, run inside a measured load, without its own allocations counting in the peak (a
-// check may copy what was read).
-bool Unmeasured(const std::function<bool()>& Check) {
-  const std::ptrdiff_t Peak = gPeak.load();
-  const bool Ok = Check();
-  gPeak = Peak;
-  return Ok;
-}
+using test::PeakHeapOf;
+using test::Unmeasured;
 
 constexpr std::size_t kValue = std::size_t{8} << 20;  // the huge value's bytes
 
@@ -78,12 +38,7 @@ struct Case {
 };
 
 TEST(ReaderMemory, AHugeValueCostsASmallMultipleOfTheFile) {
-#ifndef KYT_READER_MEMORY_HOOKS
-  GTEST_SKIP() << "the allocation hooks need the address sanitizer";
-#else
-  static const bool Hooked = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
-  ASSERT_TRUE(Hooked);
-#endif
+  if (!test::HeapHooked()) GTEST_SKIP() << "the allocation hooks need the address sanitizer";
   const std::string A(kValue, 'A');
   std::vector<Case> Cases = {
       {"TStringArray (a cell keeps 255 characters: the text is refused)",

@@ -229,9 +229,10 @@ TEST(DataTableCSV, InfinityWordsOfOtherToolsAndByteOrderMark) {
   ASSERT_EQ(t.ImportFromCSV(dir.U("inf.csv"), csvUnknown, true, false), 4);
   EXPECT_EQ(test::ColNames(t), (std::vector<std::string>{"x", "y", "z"}));
   EXPECT_EQ(StoredColumn(t, 1), (std::vector<Double>{Inf, Inf, Inf, 0}));
-  EXPECT_EQ(StoredColumn(t, 2), (std::vector<Double>{-Inf, -Inf, -Inf, 1}));
+  EXPECT_EQ(StoredColumn(t, 2), (std::vector<Double>{-Inf, -Inf, -Inf, 0}));
   EXPECT_EQ(StateColumn(t, 1), (std::vector<Byte>{0, 0, 0, 1}));
-  EXPECT_EQ(StateColumn(t, 2), (std::vector<Byte>{0, 0, 0, 0}));  // "1e": 1, the E ignored
+  // "1e" is no number (pandas.read_csv keeps it as the text '1e', float("1e") refuses it).
+  EXPECT_EQ(StateColumn(t, 2), (std::vector<Byte>{0, 0, 0, 1}));
   EXPECT_EQ(StoredColumn(t, 3), (std::vector<Double>{0, Inf, 0, 0}));
   EXPECT_EQ(StateColumn(t, 3), (std::vector<Byte>{1, 0, 1, 1}));  // NaN is no number here
 }

@@ -164,6 +164,39 @@ TEST(DataTableCSV, CROnlyLineEndsEndRecords) {
   EXPECT_EQ(test::ColNames(u), (std::vector<std::string>{"x\ry", "b"}));
 }
 
+// The names' record is as wide as the table: a name over no value names an empty column.
+// pandas 1.5 read_csv(sep=';') (index_col=0 with row names) reads 'a;b\n1\n' as columns a, b
+// with b NaN, 'a;b;c\n1;2\n3\n' as a, b, c ([1, 2, NaN], [3, NaN, NaN]) and 'r;a;b\nx;1\n'
+// as row x, columns a, b ([1, NaN]); an empty field is state 2 here.
+TEST(DataTableCSV, NamesBeyondTheWidestRecordKeepTheirColumns) {
+  test::TempDir dir;
+  struct Case {
+    const char* Text;
+    Boolean RowNames;
+    std::vector<std::string> Names;
+    std::vector<States> Rows;
+  };
+  const Case cases[] = {
+      {"a;b\n1\n", false, {"a", "b"}, {{0, 2}}},
+      {"a;b;c\n1;2\n3\n", false, {"a", "b", "c"}, {{0, 0, 2}, {0, 2, 2}}},
+      {"r;a;b\nx;1\n", true, {"a", "b"}, {{0, 2}}},
+      {"a;b\n1;2\n", false, {"a", "b"}, {{0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    dir.Put("n.csv", c.Text);
+    TDataTable u(nullptr);
+    ASSERT_EQ(u.ImportFromCSV(dir.U("n.csv"), csvSemicolon, true, c.RowNames),
+              static_cast<Integer>(c.Rows.size()));
+    EXPECT_EQ(test::ColNames(u), c.Names);
+    for (Integer r = 1; r <= u.NrOfRows(); ++r)
+      for (Integer col = 1; col <= u.NrOfColumns(); ++col)
+        EXPECT_EQ(u.CellState(col, r),
+                  c.Rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(col - 1)])
+            << col << "," << r;
+  }
+}
+
 TEST(DataTableCSV, UnknownDelimiterSplitsEveryLineAlike) {
   test::TempDir dir;
   struct Case {

@@ -201,9 +201,8 @@ TEST(DataTableXml, StreamDeclaringUtf8IsReadAsUtf8) {
 
 // The names and identifiers are 8-bit: one holding a character the code page lacks, as UTF-8
 // bytes or a character reference, is refused naming it and its place, the table unchanged (it
-// was read as '?'); what the code page holds is read, and so are the identifiers of a column
-// outside the table, which are passed over. Python: xml.etree.ElementTree.fromstring of these
-// documents gives the texts '\u4e2d', '\U0001F600', '\u00e9\u20ac'; '\u4e2d'.encode('cp1252')
+// was read as '?'); what the code page holds is read. Python: xml.etree.ElementTree.fromstring of
+// these documents gives the texts '\u4e2d', '\U0001F600', '\u00e9\u20ac'; '\u4e2d'.encode('cp1252')
 // raises (U+4E2D), so does '\U0001F600' (U+1F600); '\u00e9\u20ac'.encode('cp1252') ==
 // b'\xe9\x80'.
 TEST(DataTableXml, NamesBeyondTheCodePageAreRefused) {
@@ -219,7 +218,6 @@ TEST(DataTableXml, NamesBeyondTheCodePageAreRefused) {
       {"<colnames><col ix=\"1\">\xC3\xA9\xE2\x82\xAC</col></colnames>"
        "<vardef col=\"1\" type=\"1\"><idf ix=\"2\">&#xE9;&#x20AC;</idf></vardef>",
        nullptr, nullptr},
-      {"<vardef col=\"2\" type=\"1\"><idf ix=\"2\">\xE4\xB8\xAD</idf></vardef>", nullptr, nullptr},
   };
   for (const auto& c : Cases) {
     SCOPED_TRACE(c.Body);
@@ -317,6 +315,10 @@ TEST(DataTableXml, FaultyElementsLeaveTheTableAsItWas) {
       "<size columns=\"1\" rows=\"1\" /><datacells><cell c=\"4294967297\" r=\"1\">8</cell>"
       "</datacells>",
       "<size columns=\"1\" rows=\"1\" /><colnames><col ix=\"2\">a</col></colnames>",
+      // a column definition of a column outside the table (it was passed over with success)
+      "<size columns=\"1\" rows=\"1\" /><vardef col=\"2\" type=\"1\"><idf ix=\"2\">b</idf>"
+      "</vardef>",
+      "<size columns=\"1\" rows=\"1\" /><vardef col=\"0\" type=\"1\"></vardef>",
       "<size columns=\"1\" rows=\"1\" /><rowattrib><row ix=\"2147483648\">1</row></rowattrib>",
       // a child element cut inside the table's element
       "<size columns=\"1\" rows=\"1\" /><datacells><cell c=\"1\" r=\"1\">8</cell>",

@@ -409,6 +409,10 @@ TEST(MatrixXml, RefusesBrokenAndOversizedElements) {
        Root + "<numcols>1048577</numcols><numrows>1</numrows>\r\n" + Cell + "</matrix>\r\n"},
       {"too many cells",
        Root + "<numcols>4097</numcols><numrows>4096</numrows>\r\n" + Cell + "</matrix>\r\n"},
+      // A million cells announced by a hundred bytes: beyond 65536 cells the element's text
+      // must hold a byte per cell (the writers write every cell).
+      {"sizes the text does not back",
+       Root + "<numcols>1000</numcols><numrows>1000</numrows>\r\n" + Cell + "</matrix>\r\n"},
       {"no element", "<matrix id=\"M1\">\r\n" + Sizes + Cell + "</matrix>\r\n"},
       {"empty", ""},
   };
@@ -425,13 +429,18 @@ TEST(MatrixXml, RefusesBrokenAndOversizedElements) {
     EXPECT_FALSE(d->ReadFromXMLStream(*s, u"M1"));
     EXPECT_EQ(IntCells(*d), (TInt2DArray{{1, 2}}));
   }
-  // The column limit holds at its edge: 2^20 columns are allowed.
+  // The column limit holds at its edge: 2^20 columns are allowed, in a text of as many bytes
+  // (blanks around the value); 65536 cells need no backing.
   auto m = std::make_unique<TMatrix>(nullptr);
   auto s = StreamOf(Root + "<numcols>1048576</numcols><numrows>1</numrows>\r\n" +
-                    "<cell ix=\"1048576\" iy=\"1\">1</cell>\r\n</matrix>\r\n");
+                    "<cell ix=\"1048576\" iy=\"1\">" + std::string(1048576, ' ') +
+                    "1</cell>\r\n</matrix>\r\n");
   EXPECT_TRUE(m->ReadFromXMLStream(*s, u"M1"));
   EXPECT_EQ(m->NrOfColumns(), 1048576);
   EXPECT_EQ(m->GetVal(1048576, 1), 1.0);
+  s = StreamOf(Root + "<numcols>256</numcols><numrows>256</numrows>\r\n" + Cell + "</matrix>\r\n");
+  EXPECT_TRUE(m->ReadFromXMLStream(*s, u"M1"));
+  EXPECT_EQ(m->NrOfRows(), 256);
   // A sparse integer matrix takes any size and any index: its storage grows with the cells.
   auto sp = std::make_unique<TIntMatrix>(nullptr, TIntMatrix::CreateSparse{4});
   auto t = StreamOf(Root + "<numcols>2000000000</numcols><numrows>2000000000</numrows>\r\n" +
@@ -1161,6 +1170,45 @@ TEST(MatrixTextFile, SparseIntBlockLoadEqualsCellByCell) {
 // A word of a text file as a number, from its bytes and from its text: the same value (bits
 // and all) or none. The values are worked by hand: the words are exact in binary, or the
 // nearest Double of the decimal number.
+// A word ending in an exponent mark without digits (a file cut inside "2e-05") is refused by
+// every reader of the matrices' word rule, the matrix as it was; it was read as the digits
+// before the mark (numpy.loadtxt and Python's float refuse "2e", "2e-", "2E+").
+TEST(MatrixTextFile, AnExponentMarkWithoutDigitsIsRefused) {
+  test::TempDir dir;
+  for (const char* Word : {"2e", "2e-", "2E+"}) {
+    SCOPED_TRACE(Word);
+    const std::string w = Word;
+    const struct {
+      const char* Reader;
+      std::string Text;
+      std::function<bool(TMatrix&, const String&)> Load;
+    } Readers[] = {
+        {"LoadFromFile", "1 1 2 1\r\n3 " + w + "\r\n",
+         [](TMatrix& m, const String& p) { return m.LoadFromFile(p, true); }},
+        {"LoadFromFile AutoDetect", "3 " + w + "\n",
+         [](TMatrix& m, const String& p) { return m.LoadFromFile(p, true, true); }},
+        {"ImportASC", "t\r\n2\t;c\r\n1\t;r\r\nFALSE FALSE FALSE FALSE\t;x\r\n3.0 " + w + "\r\n",
+         [](TMatrix& m, const String& p) {
+           String Comment;
+           return m.ImportASC(p, Comment) == 0;
+         }},
+    };
+    for (const auto& r : Readers) {
+      SCOPED_TRACE(r.Reader);
+      dir.Put("e.txt", r.Text);
+      TMatrix m(nullptr);
+      m.Resize(1, 1);
+      m.SetVal(1, 1, 9);
+      EXPECT_FALSE(r.Load(m, dir.U("e.txt")));
+      EXPECT_EQ(m.NrOfColumns(), 1);
+      EXPECT_EQ(m.GetVal(1, 1), 9);
+    }
+    dir.Put("i.txt", "1 1 2 1\r\n3 " + w + "\r\n");
+    TIntMatrix i(nullptr);
+    EXPECT_FALSE(i.LoadFromFile(dir.U("i.txt"), true));
+  }
+}
+
 TEST(MatrixTextFile, NumberWordsAsBytesAndAsText) {
   const struct {
     const char* Word;
@@ -1178,8 +1226,10 @@ TEST(MatrixTextFile, NumberWordsAsBytesAndAsText) {
       {"00012", 12.0},
       {"-0", -0.0},
       {"0e5000", 0.0},
-      {"1e", 1.0},
-      {"1e-", 1.0},
+      // An exponent mark without digits: Python's float("1e") and numpy.loadtxt refuse it.
+      {"1e", std::nullopt},
+      {"1e-", std::nullopt},
+      {"1E+", std::nullopt},
       {"+4", 4.0},
       // Beyond the Double range: refused (Python's float("1e400") is inf; the largest Double
       // is 1.7976931348623157e308, and 1.7976931348623159e308 rounds beyond it).

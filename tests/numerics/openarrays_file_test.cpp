@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,61 @@ TEST_F(ArrayFiles, TextRoundTripsEveryRank) {
   ASSERT_EQ(StoreArray(Name("f.txt"), TInt2DArray{{1, 2}, {3, 4}, {5, 6}}, Comment), 0);
   ASSERT_EQ(LoadArray(Name("f.txt"), i2, c), 0);
   EXPECT_EQ(i2, (TInt2DArray{{1, 2}, {3, 4}, {5, 6}}));
+}
+
+// Values written by hand or by other programs: a leading '+' and a magnitude below the
+// smallest subnormal read as Python's float reads them (float("+1e5") == 100000.0,
+// float("1e-400") == 0.0, float("-1e-400") == -0.0, int("+7") == 7); what float() refuses
+// ("1e", "1e+") and a value beyond the Doubles ("1e309", float: inf) is refused.
+TEST_F(ArrayFiles, TextValuesAsPythonReadsThem) {
+  const struct {
+    const char* Word;
+    std::optional<Double> Value;
+  } Doubles[] = {
+      {"+1e5", 1e5},
+      {"+.5e1", 5.0},
+      {"1e-400", 0.0},
+      {"-1e-400", -0.0},
+      {"1E5", 1e5},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"1e", std::nullopt},
+      {"1e+", std::nullopt},
+      {"1e309", std::nullopt},
+      {"0x10", std::nullopt},
+  };
+  for (const auto& c : Doubles) {
+    SCOPED_TRACE(c.Word);
+    std::ofstream(Dir / "p.txt", std::ios::binary)
+        << "KYTARRAY DOUBLE 1\r\nc\r\n2\r\n3 " << c.Word << "\r\n";
+    TDoubleArray a{9};
+    String Comment = u"before";
+    const Integer Res = LoadArray(Name("p.txt"), a, Comment);
+    if (!c.Value) {
+      EXPECT_EQ(Res, -4);
+      EXPECT_EQ(a, TDoubleArray{9});
+      EXPECT_EQ(Comment, u"before");
+      continue;
+    }
+    ASSERT_EQ(Res, 0);
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(a[1]), std::bit_cast<std::uint64_t>(*c.Value));
+  }
+  const struct {
+    const char* Word;
+    std::optional<Integer> Value;
+  } Ints[] = {
+      {"+7", 7}, {"-7", -7}, {"+", std::nullopt}, {"+-7", std::nullopt}, {"7.5", std::nullopt}};
+  for (const auto& c : Ints) {
+    SCOPED_TRACE(c.Word);
+    std::ofstream(Dir / "q.txt", std::ios::binary)
+        << "KYTARRAY INTEGER 1\r\nc\r\n2\r\n3 " << c.Word << "\r\n";
+    TIntArray a{9};
+    String Comment;
+    const Integer Res = LoadArray(Name("q.txt"), a, Comment);
+    EXPECT_EQ(Res, c.Value ? 0 : -4);
+    EXPECT_EQ(a, (c.Value ? TIntArray{3, *c.Value} : TIntArray{9}));
+  }
 }
 
 TEST_F(ArrayFiles, TextLayoutAndFourDimensions) {

@@ -15,6 +15,9 @@
 #include "numerics/KYT_kohonen.h"
 #include "numerics/KYT_matrix.h"
 #include "numerics/KYT_membl.h"
+#include "numerics/matrix/intmatrix.h"
+#include "numerics/matrix/mat3d.h"
+#include "numerics/matrix/mat4d.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 #include "tests/support/damaged_files.h"
@@ -231,6 +234,66 @@ TEST(XmlReaders, ReadErrorsAreReported) {
 TEST(XmlReaders, EveryReaderIsTriedOrLeftOutWithAReason) {
   test::ExpectReadersTriedOrLeftOut(Trials(), "numerics/", "(Load|Read)\\w*(XML|Xml)\\w*",
                                     LeftOut());
+}
+
+// Every dense matrix's XML reader, given an element of a hundred bytes that announces a
+// million cells with one cell given: refused, the matrix as it was (it allocated the million
+// cells and read them as zeros); the same sizes backed by as many bytes of text are read.
+TEST(XmlReaders, SizesTheTextDoesNotBackAreRefused) {
+  test::TempDir Dir;
+  // The element of rank Rank whose sizes multiply to 1000 x 1000, the first cell padded with
+  // Pad blanks.
+  const auto Element = [](std::size_t Rank, std::size_t Pad) {
+    static const char* const Names[] = {"numcols", "numrows", "numplanes", "numtimeslots"};
+    // The third index is iz in three dimensions, il (the layer) in four.
+    const char* const Index[] = {"ix", "iy", Rank == 3 ? "iz" : "il", "it"};
+    std::string t = "<matrix sig=\"KYTLibSet\" vers=\"1.0\" id=\"M\">\r\n";
+    for (std::size_t k = 0; k < Rank; ++k)
+      t += std::string("<") + Names[k] + ">" + (k < 2 ? "1000" : "1") + "</" + Names[k] + ">";
+    t += "\r\n<cell";
+    for (std::size_t k = 0; k < Rank; ++k) t += std::string(" ") + Index[k] + "=\"1\"";
+    return t + ">" + std::string(Pad, ' ') + "5</cell>\r\n</matrix>\r\n";
+  };
+  const struct {
+    const char* Class;
+    std::size_t Rank;
+    std::function<std::pair<bool, Int64>(const String&)> Load;  // read, cells afterwards
+  } Readers[] = {
+      {"TMatrix", 2,
+       [](const String& p) {
+         TMatrix m(nullptr);
+         const bool Ok = m.LoadFromXMLFile(p, u"M");
+         return std::make_pair(Ok, Int64{m.NrOfColumns()} * m.NrOfRows());
+       }},
+      {"TIntMatrix", 2,
+       [](const String& p) {
+         TIntMatrix m(nullptr);
+         const bool Ok = m.LoadFromXMLFile(p, u"M");
+         return std::make_pair(Ok, Int64{m.NrOfColumns()} * m.NrOfRows());
+       }},
+      {"TMat3D", 3,
+       [](const String& p) {
+         TMat3D m(nullptr);
+         const bool Ok = m.LoadFromXMLFile(p, u"M");
+         return std::make_pair(Ok, Int64{m.NrOfColumns()} * m.NrOfRows() * m.NrOfLayers());
+       }},
+      {"TMat4D", 4,
+       [](const String& p) {
+         TMat4D m(nullptr);
+         const bool Ok = m.LoadFromXMLFile(p, u"M");
+         return std::make_pair(
+             Ok, Int64{m.NrOfColumns()} * m.NrOfRows() * m.NrOfLayers() * m.NrOfTimeSlots());
+       }},
+  };
+  for (const auto& r : Readers) {
+    SCOPED_TRACE(r.Class);
+    Dir.Put("small.xml", Element(r.Rank, 0));
+    const auto [Ok, Cells] = r.Load(Dir.U("small.xml"));
+    EXPECT_FALSE(Ok);
+    EXPECT_EQ(Cells, 1);
+    Dir.Put("backed.xml", Element(r.Rank, 1000000));
+    EXPECT_EQ(r.Load(Dir.U("backed.xml")), std::make_pair(true, Int64{1000000}));
+  }
 }
 
 // Each XML reader of the numerics in the codings a document comes in (xml_codings.h): found by

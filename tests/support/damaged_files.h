@@ -60,6 +60,9 @@ struct TReaderTrial {
   // A format of fixed columns: a longer value shifts the columns behind it and the columns the
   // reader does not use are passed over, so only the cuts are tried.
   bool Columns = false;
+  // A text format whose last value ends the file (no end mark): a cut inside that value leaves
+  // a shorter value, a whole file of its own, so the cuts stop at its start.
+  bool OpenEnd = false;
 };
 
 // The places of the values in Text after From: every attribute value or element text that is
@@ -138,8 +141,10 @@ inline void ExpectDamagedFilesRefusedOrReadWhole(const std::vector<TReaderTrial>
       else
         EXPECT_EQ(Print, Before) << Text;
     };
+    const std::size_t CutsEnd =
+        t.OpenEnd ? Whole.find_last_of(" \t\r\n", Whole.find_last_not_of(" \t\r\n")) + 1 : End;
     for (std::size_t k = 0; k < 50; ++k) {
-      const std::size_t Cut = k * (End - 1) / 50;
+      const std::size_t Cut = k * (CutsEnd - 1) / 50;
       Check("cut at " + std::to_string(Cut), Whole.substr(0, Cut),
             [&](const std::string& p) { return p == WholePrint; });
     }
