@@ -148,10 +148,11 @@ void TMat4D::MeanVar(Integer LowCol, Integer HighCol, Integer LowRow, Integer Hi
   const auto n = static_cast<Double>(B.Cells());
   // The cells in their runs of storage, through the mean and variance of the arrays: a
   // compensated mean, then the squared deviations from it (in units of a power of two where
-  // tiny or huge data need it). The progress steps belong to the first walk.
+  // tiny or huge data need it), each sum in lanes (the matrix promises its sums to the last
+  // bits only). The progress steps belong to the first walk.
   TRunSteps Steps(B);
   bool FirstWalk = true;
-  const auto Cells = detail::RunValues([&](auto&& Take) {
+  const auto Cells = detail::LaneRunValues([&](auto&& Take) {
     BlockRuns(M, B, FirstWalk ? &Steps : nullptr, Take);
     FirstWalk = false;
   });
@@ -165,10 +166,22 @@ void TMat4D::MeanVar(Integer LowCol, Integer HighCol, Integer LowRow, Integer Hi
 Double TMat4D::Sum(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow,
                    Integer LowLayer, Integer HighLayer, Integer LowTimeSlot,
                    Integer HighTimeSlot) const {
-  return BlockSum(View(),
-                  detail::MakeBlock(*this, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
-                                    LowTimeSlot, HighTimeSlot),
-                  [](Double v) { return v; });
+  const auto B = detail::MakeBlock(*this, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
+                                   LowTimeSlot, HighTimeSlot);
+  const TMat4DCells M = View();
+  const Double Plain = BlockSum(M, B, [](Double v) { return v; });
+  // Finite cells whose running sum overflowed (values of both signs near the top of the Double
+  // range): the sum again in units of a power of two near the largest.
+  const auto Cells = [&](auto&& Take) {
+    BlockRuns(M, B, nullptr, [&](const Double* p, std::size_t n) {
+      for (std::size_t k = 0; k < n; ++k) Take(p[k]);
+    });
+  };
+  return detail::RescueLinearForm(Plain, Cells, [&](Double Unit) {
+    detail::TCompensatedSum S;
+    Cells([&](Double v) { S.Add(v / Unit); });
+    return S.Value();
+  });
 }
 
 Double TMat4D::SquaredSum(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow,

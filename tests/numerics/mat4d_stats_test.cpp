@@ -133,6 +133,11 @@ TEST(Mat4DStats, MeanVarAndSumsDoNotDependOnWhereTheValuesLie) {
        2.56025e-319, 0.0},
       {"mixed", [](int k) { return k % 2 == 1 ? 1e300 * (k % 7 + 1) : 1e-300 * (k % 5 + 1); },
        1.975e+300, Inf, 2.37e+302, Inf},
+      // Values of both signs near the top of the range, whose running sums overflow in some
+      // orders: a finite sum and mean.
+      {"both signs near the top",
+       [](int k) { return k % 4 < 2 ? (k % 4 == 0 ? 1.5e308 : -1.5e308) : 1.0 + k % 4; }, 1.75, Inf,
+       210.0, Inf},
   };
   struct Arrangement {
     const char* Name;
