@@ -223,25 +223,24 @@ void RunInLanes(const Double* p, std::size_t n, std::array<Acc, L>& Lanes, FStep
   for (; k < n; ++k) Step(Lanes[0], p[k]);
 }
 
-// The values of a run at p (n values) times 2^1000 (TimesTwoTo1000): groups of G (a multiple of
-// 2) to Group(std::array<Double, G>), two at a time where the processor has SSE2, the rest one
-// by one to One(Double). In pieces of 64 values: where none has an exponent (the exponent fields
-// or-ed over the piece, one instruction per pair), the short form for denormals alone.
+// The values of a run at p (n values) times 2^1000 (TimesTwoTo1000): where the processor has
+// SSE2, groups of G (2 or 4) to Group as one or two pairs (__m128d), the rest one by one to
+// One(Double); without SSE2 all to One. In pieces of 64 values: where none has an exponent (the
+// exponent fields or-ed over the piece, one instruction per pair), the short form for denormals
+// alone.
 template <std::size_t G, class FGroup, class FOne>
 void TimesTwoTo1000Run(const Double* p, std::size_t n, FGroup Group, FOne One) {
   std::size_t k = 0;
 #if defined(__SSE2__)
   constexpr std::size_t kPiece = 64;
   const std::size_t Whole = n - n % G;
+  static_assert(G == 2 || G == 4);
   const auto Groups = [&](std::size_t End, auto Scale) {
     for (; k < End; k += G) {
-      std::array<Double, G> v;
-      for (std::size_t j = 0; j < G; j += 2) {
-        const __m128d u = Scale(_mm_loadu_pd(p + k + j));
-        v[j] = _mm_cvtsd_f64(u);
-        v[j + 1] = _mm_cvtsd_f64(_mm_unpackhi_pd(u, u));
-      }
-      Group(v);
+      if constexpr (G == 2)
+        Group(Scale(_mm_loadu_pd(p + k)));
+      else
+        Group(Scale(_mm_loadu_pd(p + k)), Scale(_mm_loadu_pd(p + k + 2)));
     }
   };
   for (std::size_t End = std::min(Whole, kPiece); k < End; End = std::min(Whole, End + kPiece)) {
@@ -257,23 +256,12 @@ void TimesTwoTo1000Run(const Double* p, std::size_t n, FGroup Group, FOne One) {
 }
 
 // The kLanes accumulators Acc (value-initialized) after Step(Lane, v) for every value v that
-// Values, a visitor that allows lanes (kHasLanes), gives (times 2^1000 where Scaled, by
-// TimesTwoTo1000), value k of a run into lane k mod kLanes.
-template <class Acc, bool Scaled = false, class Visit, class FStep>
+// Values, a visitor that allows lanes (kHasLanes), gives, value k of a run into lane k mod
+// kLanes.
+template <class Acc, class Visit, class FStep>
 std::array<Acc, kLanes> InLanes(const Visit& Values, FStep Step) {
   std::array<Acc, kLanes> Lanes{};
-  Values.Runs([&](const Double* p, std::size_t n) {
-    if constexpr (Scaled) {
-      TimesTwoTo1000Run<kLanes>(
-          p, n,
-          [&](const std::array<Double, kLanes>& v) {
-            for (std::size_t j = 0; j < kLanes; ++j) Step(Lanes[j], v[j]);
-          },
-          [&](Double u) { Step(Lanes[0], u); });
-    } else {
-      RunInLanes(p, n, Lanes, Step);
-    }
-  });
+  Values.Runs([&](const Double* p, std::size_t n) { RunInLanes(p, n, Lanes, Step); });
   return Lanes;
 }
 
@@ -318,8 +306,15 @@ Double DeviationSumsInLanes(const Visit& Values, Double h, Double c, const TUnit
   Values.Runs([&](const Double* p, std::size_t m) {
     n += static_cast<Double>(m);
     if constexpr (Scaled) {
-      TimesTwoTo1000Run<kLanes>(
-          p, m, [&](const std::array<Double, kLanes>& v) { Group(v.data()); }, TakeOne);
+#if defined(__SSE2__)
+      const auto Pairs = [&](__m128d a, __m128d b) {
+        Take(0, a);
+        Take(1, b);
+      };
+#else
+      const auto Pairs = nullptr;
+#endif
+      TimesTwoTo1000Run<kLanes>(p, m, Pairs, TakeOne);
     } else {
       std::size_t k = 0;
       for (; k + kLanes <= m; k += kLanes) Group(p + k);
@@ -367,9 +362,9 @@ std::array<TCompensatedSum, kLanes> CompensatedInLanes(const Visit& Values) {
     if constexpr (Scaled) {
       TimesTwoTo1000Run<kLanes>(
           p, n,
-          [&](const std::array<Double, kLanes>& v) {
-            Add(0, _mm_loadu_pd(v.data()));
-            Add(1, _mm_loadu_pd(v.data() + 2));
+          [&](__m128d a, __m128d b) {
+            Add(0, a);
+            Add(1, b);
           },
           [&](Double u) { Rest.Add(u); });
     } else {
@@ -390,7 +385,14 @@ std::array<TCompensatedSum, kLanes> CompensatedInLanes(const Visit& Values) {
   Lanes[0].Add(Rest);
   return Lanes;
 #else
-  return InLanes<TCompensatedSum, Scaled>(Values, [](TCompensatedSum& l, Double v) { l.Add(v); });
+  const auto Add = [](TCompensatedSum& l, Double v) { l.Add(v); };
+  if constexpr (Scaled) {
+    std::array<TCompensatedSum, kLanes> Lanes;
+    ForEachTimesTwoTo1000(Values, [&](Double u) { Add(Lanes[0], u); });
+    return Lanes;
+  } else {
+    return InLanes<TCompensatedSum>(Values, Add);
+  }
 #endif
 }
 
@@ -402,13 +404,27 @@ template <class Visit, class F>
 void ForEachTimesTwoTo1000(const Visit& Values, F Take) {
   if constexpr (kHasRuns<Visit>) {
     Values.Runs([&](const Double* p, std::size_t n) {
-      TimesTwoTo1000Run<2>(
-          p, n,
-          [&](const std::array<Double, 2>& v) {
-            Take(v[0]);
-            Take(v[1]);
-          },
-          Take);
+      std::size_t k = 0;
+#if defined(__SSE2__)
+      // In pieces of 64 values: where none has an exponent (the exponent fields or-ed over the
+      // piece, one instruction per pair), the short form for denormals alone.
+      constexpr std::size_t kPiece = 64;
+      const auto Pairs = [&](std::size_t End, auto Scale) {
+        for (; k + 2 <= End; k += 2) {
+          const __m128d u = Scale(_mm_loadu_pd(p + k));
+          Take(_mm_cvtsd_f64(u));
+          Take(_mm_cvtsd_f64(_mm_unpackhi_pd(u, u)));
+        }
+      };
+      for (std::size_t End = std::min(n & ~std::size_t{1}, kPiece); k < End;
+           End = std::min(n & ~std::size_t{1}, End + kPiece)) {
+        if (NoExponent(p + k, End - k))
+          Pairs(End, [](__m128d x) { return DenormalTimesTwoTo1000Pair(x); });
+        else
+          Pairs(End, [](__m128d x) { return TimesTwoTo1000Pair(x); });
+      }
+#endif
+      for (; k < n; ++k) Take(TimesTwoTo1000(p[k]));
     });
   } else {
     constexpr std::size_t kBlock = 256;
@@ -777,14 +793,17 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean, bool Tiny = fals
   }
   // The plain sum of squares; where it does not serve, the largest deviation gives the unit.
   TScaledSquares q;
-  const auto Square = [Mean](Double& Sum, Double x) {
-    const Double d = x - Mean;
-    Sum += d * d;
-  };
   if constexpr (kHasLanes<Visit>) {
+    const auto Square = [Mean](Double& Sum, Double x) {
+      const Double d = x - Mean;
+      Sum += d * d;
+    };
     for (const Double Lane : InLanes<Double>(Values, Square)) q.Sum += Lane;
   } else {
-    Values([&](Double x) { Square(q.Sum, x); });
+    Values([&](Double x) {
+      const Double d = x - Mean;
+      q.Sum += d * d;
+    });
   }
   if (std::isnan(q.Sum) || SquaresInRange(q.Sum) || !std::isfinite(Mean)) return q;
   // A sum of 0 about a mean of at least 2^-400: no deviation but 0 (one that is not is at least
