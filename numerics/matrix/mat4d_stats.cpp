@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <vector>
 
 #include "core/KYT_univconst.h"
@@ -94,13 +95,6 @@ Double BlockSum(const TMat4DCells& M, const detail::TMat4DBlock& B, FTerm Term) 
   detail::TCompensatedSum S;
   ForEachCellWithSteps(M, B, [&](Double v) { S.Add(Term(v)); });
   return S.Value();
-}
-
-// Walks the block in block order without progress (the first of equally near cells in that
-// order is the one Find reports).
-template <class Fn>
-void VisitCells(const TMat4DCells& M, const detail::TMat4DBlock& B, Fn&& F) {
-  detail::VisitBlock(M, B, std::forward<Fn>(F), [] {});
 }
 
 // One cell of the block drawn from the shared generator: column, row, layer, time slot.
@@ -288,16 +282,26 @@ void TMat4D::Find(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighR
   const auto B = detail::MakeBlock(*this, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
                                    LowTimeSlot, HighTimeSlot);
   Double Best = kMaxDouble;
-  VisitCells(View(), B, [&](Double v, Integer x, Integer y, Integer z, Integer t) {
-    const Double d = std::fabs(v - Value);
-    if (d < Best) {
-      Best = d;
-      ColIx = x;
-      RowIx = y;
-      LayerIx = z;
-      TimeSlotIx = t;
-    }
-  });
+  // Read as the cells lie in memory; of equally near cells the first in block order (column,
+  // row, layer, time slot) wins, as a walk in that order finds it.
+  const TMat4DCells M = View();
+  for (Integer t = B.LowTSlot; t <= B.HighTSlot; ++t)
+    for (Integer z = B.LowLayer; z <= B.HighLayer; ++z)
+      for (Integer y = B.LowRow; y <= B.HighRow; ++y) {
+        const Double* Row = M.Row(y, z, t);
+        for (Integer x = B.LowCol; x <= B.HighCol; ++x) {
+          const Double d = std::fabs(Row[x - 1] - Value);
+          if (d > Best || !(d == Best || d < Best)) continue;  // farther, or NaN
+          if (d == Best &&
+              (ColIx == 0 || std::tie(ColIx, RowIx, LayerIx, TimeSlotIx) < std::tie(x, y, z, t)))
+            continue;  // as near as a cell found before it in block order (or none found)
+          Best = d;
+          ColIx = x;
+          RowIx = y;
+          LayerIx = z;
+          TimeSlotIx = t;
+        }
+      }
 }
 
 String TMat4D::CRCofData(Integer Sample) const {
