@@ -204,8 +204,12 @@ class TCurveFit : public TComponent {
   // model's parameters, such as k1 = k^(1/s) of the Hoerl model for x in a tiny unit s).
   // Gaussian k0 exp(-(x - k1)^2 / k2): parabola fitted to (x, ln y), y > 0, in powers of
   // (x - mean x) divided by a power of two near its largest magnitude, so that a line in metres
-  // or in picometres fits as in nanometres.
+  // or in picometres fits as in nanometres. NearSingular (second form) is true when that design
+  // of 1, w and w^2 has a ratio of largest to smallest singular value beyond 1E7, so that
+  // rounding costs the parameters more than 8 digits (x in two tight clusters, where w^2 is
+  // nearly constant); the model is stored all the same, and CalcRegModel reports -5 for it.
   void CalcGaussFit(Double& k0, Double& k1, Double& k2, Double& FitQual);
+  void CalcGaussFit(Double& k0, Double& k1, Double& k2, Double& FitQual, Boolean& NearSingular);
   // 1 / (k0 + k1 x): line through (x, 1/y), y != 0.
   void CalcReciLinFit(Double& k0, Double& k1, Double& FitQual);
   // k0 + k1 / x: line through (1/x, y), x != 0.
@@ -222,9 +226,13 @@ class TCurveFit : public TComponent {
   void CalcExponentialFit(Double& k0, Double& k1, Double& FitQual);
   // k0 k1^x x^k2: ln y = ln k0 + x ln k1 + k2 ln x by least squares, x > 0, y > 0 (each column
   // of the design divided by a power of two near its largest magnitude); ln y as above, ln x
-  // as it is (for x far from 0 beside its spread the columns x and ln x are nearly collinear:
-  // CalcRegModel then reports -5).
+  // as it is. NearSingular (second form) is true when the scaled design of 1, x and ln x has a
+  // ratio of largest to smallest singular value beyond 1E7, so that rounding costs the
+  // parameters more than 8 digits (x far from 0 beside its spread, such as 1E3 plus a few
+  // units, makes the columns nearly collinear); the model is stored all the same, and
+  // CalcRegModel reports -5 for it.
   void CalcHoerlFit(Double& k0, Double& k1, Double& k2, Double& FitQual);
+  void CalcHoerlFit(Double& k0, Double& k1, Double& k2, Double& FitQual, Boolean& NearSingular);
 
   // Fits RegModel (a polynomial of order PolyOrder for the polynomial models; the centred one
   // about the mean of x) unless it is in force already (with the same order), then computes
@@ -233,11 +241,10 @@ class TCurveFit : public TComponent {
   // least-squares fit: its design was near singular (NearSingular of CalcPolyFit), or its
   // terms k_j x^j at the data exceed the fitted values by more than 1E8, so that rounding
   // costs more than 8 digits (x far from 0 beside its spread, such as 1E6 plus a few units:
-  // rmCenteredPoly fits there), or the Hoerl model (rmHoerl) in force does not stand for its
-  // fit: its scaled design of 1, x and ln x has a ratio of largest to smallest singular value
-  // beyond 1E7, so that rounding costs the parameters more than 8 digits (x far from 0 beside
-  // its spread, such as 1E3 plus a few units); the model stays in force and its residuals are
-  // computed. Errors of the fits pass through.
+  // rmCenteredPoly fits there), or the Hoerl (rmHoerl) or Gaussian (rmGaussian) model in
+  // force does not stand for its fit: its scaled design was near singular (NearSingular of
+  // CalcHoerlFit or CalcGaussFit); the model stays in force and its residuals are computed.
+  // Errors of the fits pass through.
   Integer CalcRegModel(TRegModel RegModel, Integer PolyOrder);
   // The model in force at XVal (0 when none). A circle gives the upper half, dy + sqrt(r^2 -
   // (x - dx)^2) (dy beyond the circle's x range); its residuals are taken from the nearer half.
@@ -247,7 +254,7 @@ class TCurveFit : public TComponent {
   // n - 2 degrees of freedom. 0; -1 p outside [0.5, 1); -2 fewer pairs than REG_MINDP; -3
   // rmNone (the last failing test decides); -4 fewer than 3 pairs or all x equal (no spread
   // to scale the intervals by); otherwise the result of CalcRegModel (-5 where the plain
-  // polynomial or the Hoerl model cannot stand for its fit). Outputs are set only on
+  // polynomial, the Hoerl or the Gaussian model cannot stand for its fit). Outputs are set only on
   // 0. The spread of x and the squared residuals are summed in units of powers of two where
   // tiny or huge data need them (the intervals are finite wherever their true values are).
   Integer Predict(TRegModel RegModel, Double XVal, Double p, Integer PolyOrder, Double& PredVal,
@@ -418,8 +425,8 @@ class TCurveFit : public TComponent {
   TDoubleArray FResids;
   Double FModR2 = 0;
   Double FXShift = 0;
-  // The plain polynomial or the Hoerl model in force cannot stand for its fit to 8 digits
-  // (see CalcRegModel).
+  // The plain polynomial, the Hoerl or the Gaussian model in force cannot stand for its fit to
+  // 8 digits (see CalcRegModel).
   Boolean FDegraded = false;
   std::unique_ptr<TMatrix> FData;
   Double FPSplineSmooth = 0.5;

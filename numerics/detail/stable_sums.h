@@ -27,10 +27,18 @@ namespace kyt::detail {
 // -ffp-contract=off, so the steps of Add stay separately rounded operations.
 class TCompensatedSum {
  public:
+  TCompensatedSum() = default;
+  // A running sum and the low-order parts its additions dropped.
+  TCompensatedSum(Double Sum, Double Lost) : FSum(Sum), FLost(Lost) {}
   void Add(Double v) {
     const Double t = FSum + v;
     FLost += std::fabs(FSum) >= std::fabs(v) ? (FSum - t) + v : (v - t) + FSum;
     FSum = t;
+  }
+  // Adds the total of another such sum, its dropped parts included (the lanes of one sum).
+  void Add(const TCompensatedSum& Other) {
+    Add(Other.FSum);
+    FLost += Other.FLost;
   }
   // The total; an infinite or NaN sum as it is (the low-order parts of an addition that
   // overflowed, or of an infinite value, are no number and are not added).
@@ -186,6 +194,208 @@ constexpr bool kHasRuns = requires(const Visit& v) {
   v.Runs;
 };
 
+// Values in runs whose statistics may be formed in lanes (a container whose results are
+// documented to change in their last bits with the order of the values): the sums of the
+// routines below then take value k of a run into lane k mod kLanes, each lane a sum of its own,
+// and add the lanes at the end, so that the processor overlaps the latencies of their
+// additions. Other visitors' values are summed in order, one sum.
+template <class VisitRuns>
+struct TLaneRunValues : TRunValues<VisitRuns> {
+  static constexpr bool kLanes = true;
+};
+template <class VisitRuns>
+TLaneRunValues<VisitRuns> LaneRunValues(VisitRuns Runs) {
+  return {{Runs}};
+}
+template <class Visit>
+constexpr bool kHasLanes = requires {
+  Visit::kLanes;
+};
+inline constexpr std::size_t kLanes = 4;
+
+// Step(Lane, v) for every value v of a run at p (n values): value k into Lanes[k mod L] for
+// the whole groups of L, the rest into Lanes[0].
+template <std::size_t L, class Acc, class FStep>
+void RunInLanes(const Double* p, std::size_t n, std::array<Acc, L>& Lanes, FStep Step) {
+  std::size_t k = 0;
+  for (; k + L <= n; k += L)
+    for (std::size_t j = 0; j < L; ++j) Step(Lanes[j], p[k + j]);
+  for (; k < n; ++k) Step(Lanes[0], p[k]);
+}
+
+// The values of a run at p (n values) times 2^1000 (TimesTwoTo1000): where the processor has
+// SSE2, groups of G (2 or 4) to Group as one or two pairs (__m128d), the rest one by one to
+// One(Double); without SSE2 all to One. In pieces of 64 values: where none has an exponent (the
+// exponent fields or-ed over the piece, one instruction per pair), the short form for denormals
+// alone.
+template <std::size_t G, class FGroup, class FOne>
+void TimesTwoTo1000Run(const Double* p, std::size_t n, FGroup Group, FOne One) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  constexpr std::size_t kPiece = 64;
+  const std::size_t Whole = n - n % G;
+  static_assert(G == 2 || G == 4);
+  const auto Groups = [&](std::size_t End, auto Scale) {
+    for (; k < End; k += G) {
+      if constexpr (G == 2)
+        Group(Scale(_mm_loadu_pd(p + k)));
+      else
+        Group(Scale(_mm_loadu_pd(p + k)), Scale(_mm_loadu_pd(p + k + 2)));
+    }
+  };
+  for (std::size_t End = std::min(Whole, kPiece); k < End; End = std::min(Whole, End + kPiece)) {
+    if (NoExponent(p + k, End - k))
+      Groups(End, [](__m128d x) { return DenormalTimesTwoTo1000Pair(x); });
+    else
+      Groups(End, [](__m128d x) { return TimesTwoTo1000Pair(x); });
+  }
+#else
+  (void)Group;
+#endif
+  for (; k < n; ++k) One(TimesTwoTo1000(p[k]));
+}
+
+// The kLanes accumulators Acc (value-initialized) after Step(Lane, v) for every value v that
+// Values, a visitor that allows lanes (kHasLanes), gives, value k of a run into lane k mod
+// kLanes.
+template <class Acc, class Visit, class FStep>
+std::array<Acc, kLanes> InLanes(const Visit& Values, FStep Step) {
+  std::array<Acc, kLanes> Lanes{};
+  Values.Runs([&](const Double* p, std::size_t n) { RunInLanes(p, n, Lanes, Step); });
+  return Lanes;
+}
+
+// The sum of the squares of the deviations Unit(h x - c) of the values x of a visitor that
+// allows lanes (times 2^1000 where Scaled), each lane's sums beside the others', two lanes to a
+// register where the processor has SSE2 (Unit.Pair takes two deviations at once); D1 receives
+// the sum of the deviations and n their number.
+template <bool Scaled = false, class Visit, class TUnit>
+Double DeviationSumsInLanes(const Visit& Values, Double h, Double c, const TUnit& Unit, Double& D1,
+                            Double& n) {
+  Double Rest = 0.0, RestD1 = 0.0;  // the values beyond the whole groups of a run
+  const auto TakeOne = [&](Double x) {
+    const Double u = Unit(h * x - c);
+    Rest += u * u;
+    RestD1 += u;
+  };
+#if defined(__SSE2__)
+  static_assert(kLanes == 4);
+  __m128d Squares[2] = {_mm_setzero_pd(), _mm_setzero_pd()};
+  __m128d Sums[2] = {_mm_setzero_pd(), _mm_setzero_pd()};
+  const __m128d H = _mm_set1_pd(h), C = _mm_set1_pd(c);
+  const auto Take = [&](std::size_t j, __m128d x) {
+    const __m128d u = Unit.Pair(_mm_sub_pd(_mm_mul_pd(H, x), C));
+    Squares[j] = _mm_add_pd(Squares[j], _mm_mul_pd(u, u));
+    Sums[j] = _mm_add_pd(Sums[j], u);
+  };
+  const auto Group = [&](const Double* v) {
+    Take(0, _mm_loadu_pd(v));
+    Take(1, _mm_loadu_pd(v + 2));
+  };
+#else
+  std::array<Double, kLanes> Squares{}, Sums{};
+  const auto Group = [&](const Double* v) {
+    for (std::size_t j = 0; j < kLanes; ++j) {
+      const Double u = Unit(h * v[j] - c);
+      Squares[j] += u * u;
+      Sums[j] += u;
+    }
+  };
+#endif
+  n = 0.0;
+  Values.Runs([&](const Double* p, std::size_t m) {
+    n += static_cast<Double>(m);
+    if constexpr (Scaled) {
+#if defined(__SSE2__)
+      const auto Pairs = [&](__m128d a, __m128d b) {
+        Take(0, a);
+        Take(1, b);
+      };
+#else
+      const auto Pairs = nullptr;
+#endif
+      TimesTwoTo1000Run<kLanes>(p, m, Pairs, TakeOne);
+    } else {
+      std::size_t k = 0;
+      for (; k + kLanes <= m; k += kLanes) Group(p + k);
+      for (; k < m; ++k) TakeOne(p[k]);
+    }
+  });
+  std::array<Double, kLanes> SquareLanes, SumLanes;
+#if defined(__SSE2__)
+  for (std::size_t j = 0; j < 2; ++j) {
+    _mm_storeu_pd(SquareLanes.data() + 2 * j, Squares[j]);
+    _mm_storeu_pd(SumLanes.data() + 2 * j, Sums[j]);
+  }
+#else
+  SquareLanes = Squares;
+  SumLanes = Sums;
+#endif
+  Double Sum = Rest;
+  D1 = RestD1;
+  for (std::size_t j = 0; j < kLanes; ++j) {
+    Sum += SquareLanes[j];
+    D1 += SumLanes[j];
+  }
+  return Sum;
+}
+
+// The lanes of a compensated sum (TCompensatedSum) of the values of a visitor that allows
+// lanes, as InLanes forms them (times 2^1000 where Scaled), two lanes to a register where the
+// processor has SSE2: each addition's dropped part by Knuth's two-sum, which needs no
+// comparison and gives the part that TCompensatedSum::Add gives (both are exact).
+template <bool Scaled = false, class Visit>
+std::array<TCompensatedSum, kLanes> CompensatedInLanes(const Visit& Values) {
+#if defined(__SSE2__)
+  static_assert(kLanes == 4);
+  __m128d Sum[2] = {_mm_setzero_pd(), _mm_setzero_pd()};
+  __m128d Lost[2] = {_mm_setzero_pd(), _mm_setzero_pd()};
+  const auto Add = [&](std::size_t j, __m128d v) {
+    const __m128d t = _mm_add_pd(Sum[j], v);
+    const __m128d Back = _mm_sub_pd(t, Sum[j]);
+    Lost[j] = _mm_add_pd(Lost[j],
+                         _mm_add_pd(_mm_sub_pd(Sum[j], _mm_sub_pd(t, Back)), _mm_sub_pd(v, Back)));
+    Sum[j] = t;
+  };
+  TCompensatedSum Rest;  // the values beyond the whole groups of a run, lane 0's
+  Values.Runs([&](const Double* p, std::size_t n) {
+    if constexpr (Scaled) {
+      TimesTwoTo1000Run<kLanes>(
+          p, n,
+          [&](__m128d a, __m128d b) {
+            Add(0, a);
+            Add(1, b);
+          },
+          [&](Double u) { Rest.Add(u); });
+    } else {
+      std::size_t k = 0;
+      for (; k + kLanes <= n; k += kLanes) {
+        Add(0, _mm_loadu_pd(p + k));
+        Add(1, _mm_loadu_pd(p + k + 2));
+      }
+      for (; k < n; ++k) Rest.Add(p[k]);
+    }
+  });
+  std::array<TCompensatedSum, kLanes> Lanes;
+  for (std::size_t j = 0; j < 2; ++j) {
+    Lanes[2 * j] = TCompensatedSum(_mm_cvtsd_f64(Sum[j]), _mm_cvtsd_f64(Lost[j]));
+    Lanes[2 * j + 1] = TCompensatedSum(_mm_cvtsd_f64(_mm_unpackhi_pd(Sum[j], Sum[j])),
+                                       _mm_cvtsd_f64(_mm_unpackhi_pd(Lost[j], Lost[j])));
+  }
+  Lanes[0].Add(Rest);
+  return Lanes;
+#else
+  const auto Add = [](TCompensatedSum& l, Double v) { l.Add(v); };
+  if constexpr (Scaled) {
+    std::array<TCompensatedSum, kLanes> Lanes;
+    ForEachTimesTwoTo1000(Values, [&](Double u) { Add(Lanes[0], u); });
+    return Lanes;
+  } else {
+    return InLanes<TCompensatedSum>(Values, Add);
+  }
+#endif
+}
+
 // Calls Take(TimesTwoTo1000(x)) for the values x that Values gives, in order. Runs of
 // contiguous values (TRunValues) are scaled where they lie, two at a time beside the sums that
 // Take forms (no copy, no second pass); other visitors' values are gathered in blocks of 256
@@ -243,10 +453,12 @@ struct TDenormalUnit {
 // divided by n, may have overflowed: Plain where it is finite or NaN (a NaN among the values,
 // or infinities of both signs, which no second attempt changes) or where a value is infinite
 // (Plain is that infinity); else, for finite values near the top of the Double range, from a
-// compensated sum of the values times SumScale(n), which they cannot overflow.
+// compensated sum of the values times SumScale(n), which they cannot overflow. Overflowed: Plain
+// is a NaN of sums in lanes that overflowed to infinities of both signs, rescued as an
+// infinity is.
 template <class Visit>
-Double RescueMean(Visit ForEach, Double n, Double Plain) {
-  if (!std::isinf(Plain) || !AllFinite(ForEach)) return Plain;
+Double RescueMean(Visit ForEach, Double n, Double Plain, bool Overflowed = false) {
+  if (!(std::isinf(Plain) || Overflowed) || !AllFinite(ForEach)) return Plain;
   const Double Down = SumScale(n);
   TCompensatedSum Scaled;
   ForEach([&](Double v) { Scaled.Add(v * Down); });
@@ -258,8 +470,19 @@ Double RescueMean(Visit ForEach, Double n, Double Plain) {
 template <class Visit>
 Double MeanOf(Visit ForEach, Double n) {
   TCompensatedSum Sum;
-  ForEach([&](Double v) { Sum.Add(v); });
-  return RescueMean(ForEach, n, Sum.Value() / n);
+  if constexpr (kHasLanes<Visit>) {
+    // A lane is NaN only for a NaN or an infinity among the values; lanes that are not add up
+    // to NaN only where their sums overflowed to both infinities.
+    bool LaneNaN = false;
+    for (const TCompensatedSum& Lane : CompensatedInLanes(ForEach)) {
+      Sum.Add(Lane);
+      LaneNaN = LaneNaN || std::isnan(Lane.Value());
+    }
+    return RescueMean(ForEach, n, Sum.Value() / n, !LaneNaN && std::isnan(Sum.Value()));
+  } else {
+    ForEach([&](Double v) { Sum.Add(v); });
+    return RescueMean(ForEach, n, Sum.Value() / n);
+  }
 }
 
 // MeanOf for values whose first lies below 2^-1000 (denormal or nearly so): the compensated sum
@@ -271,7 +494,11 @@ Double MeanOf(Visit ForEach, Double n) {
 template <class Visit>
 Double MeanOfTiny(Visit ForEach, Double n) {
   TCompensatedSum Sum;
-  ForEachTimesTwoTo1000(ForEach, [&](Double u) { Sum.Add(u); });
+  if constexpr (kHasLanes<Visit>) {
+    for (const TCompensatedSum& Lane : CompensatedInLanes<true>(ForEach)) Sum.Add(Lane);
+  } else {
+    ForEachTimesTwoTo1000(ForEach, [&](Double u) { Sum.Add(u); });
+  }
   const Double s = Sum.Value();
   if (std::isfinite(s)) return s * 0x1p-1000 / n;
   return MeanOf(ForEach, n);
@@ -344,18 +571,34 @@ inline Double ToDistanceUnit(TDouble2DArray& Columns) {
 
 // How FormScaledSums hands a deviation d to the sums: as it is, or divided by a power of two
 // (exactly, apart from quotients below the normal Doubles).
+// Pair (where the processor has SSE2) takes two deviations at once, with the same bits.
 struct TPlainUnit {
   Double operator()(Double d) const { return d; }
+#if defined(__SSE2__)
+  __m128d Pair(__m128d d) const {
+    return d;
+  }
+#endif
 };
 struct TPowerOfTwoUnit {
   Double Scale = 1.0;
   Double operator()(Double d) const { return d / Scale; }
+#if defined(__SSE2__)
+  __m128d Pair(__m128d d) const {
+    return _mm_div_pd(d, _mm_set1_pd(Scale));
+  }
+#endif
 };
 // The same for a unit whose inverse is a normal Double: the product by the inverse is the
 // quotient, rounded once the same way.
 struct TInverseUnit {
   Double Inverse = 1.0;
   Double operator()(Double d) const { return d * Inverse; }
+#if defined(__SSE2__)
+  __m128d Pair(__m128d d) const {
+    return _mm_mul_pd(d, _mm_set1_pd(Inverse));
+  }
+#endif
 };
 
 // Sums of squares and products of the deviations of K series (from their means, or from
@@ -483,6 +726,14 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean, bool Tiny = fals
     constexpr bool Denormal =
         std::is_same_v<std::decay_t<decltype(Unit)>, std::array<TDenormalUnit, 1>>;
     const Double c1000 = Denormal ? TimesTwoTo1000(c) : 0.0;
+    if constexpr (kHasLanes<Visit>) {
+      TRun r;
+      if constexpr (Denormal)
+        r.Sum = DeviationSumsInLanes<true>(Values, 1.0, c1000, TPlainUnit{}, r.D1, r.n);
+      else
+        r.Sum = DeviationSumsInLanes(Values, h, c, Unit[0], r.D1, r.n);
+      return r;
+    }
     // Three scalars rather than one record, which the compiler keeps in registers.
     Double Sum = 0.0, D1 = 0.0, n = 0.0;
     if constexpr (Denormal) {
@@ -542,10 +793,18 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean, bool Tiny = fals
   }
   // The plain sum of squares; where it does not serve, the largest deviation gives the unit.
   TScaledSquares q;
-  Values([&](Double x) {
-    const Double d = x - Mean;
-    q.Sum += d * d;
-  });
+  if constexpr (kHasLanes<Visit>) {
+    const auto Square = [Mean](Double& Sum, Double x) {
+      const Double d = x - Mean;
+      Sum += d * d;
+    };
+    for (const Double Lane : InLanes<Double>(Values, Square)) q.Sum += Lane;
+  } else {
+    Values([&](Double x) {
+      const Double d = x - Mean;
+      q.Sum += d * d;
+    });
+  }
   if (std::isnan(q.Sum) || SquaresInRange(q.Sum) || !std::isfinite(Mean)) return q;
   // A sum of 0 about a mean of at least 2^-400: no deviation but 0 (one that is not is at least
   // 2^-53 of the mean's magnitude, whose square is no denormal that rounds to 0).

@@ -33,8 +33,9 @@ constexpr Integer NumPars = 11;  // parameters kept per row for ModelPar
 constexpr Double Big = static_cast<Double>(uc_MaxDouble);
 constexpr Double kMaxDouble = std::numeric_limits<Double>::max();
 constexpr Double kMinNormal = std::numeric_limits<Double>::min();
-// The largest conditioning of the Hoerl fit's scaled design that keeps 8 digits.
-constexpr Double kHoerlConditioning = 1e7;
+// The largest conditioning of the scaled design of the Hoerl and Gauss fits that keeps the
+// parameters 8 digits.
+constexpr Double kFitConditioning = 1e7;
 
 // Straight line v = d + k u by least squares about the means; R2 = Suv^2 / (Suu Svv), 1 when
 // v is constant. Const: all u are equal (no slope).
@@ -740,7 +741,14 @@ void TCurveFit::CalcExponentialFit(Double& k0, Double& k1, Double& FitQual) {
 }
 
 void TCurveFit::CalcGaussFit(Double& k0, Double& k1, Double& k2, Double& FitQual) {
+  Boolean NearSingular = false;
+  CalcGaussFit(k0, k1, k2, FitQual, NearSingular);
+}
+
+void TCurveFit::CalcGaussFit(Double& k0, Double& k1, Double& k2, Double& FitQual,
+                             Boolean& NearSingular) {
   k0 = k1 = k2 = FitQual = 0;
+  NearSingular = false;
   CheckDomain(u"CalcGaussFit", domYPos);
   // ln y = c0 + c1 w + c2 w^2 with w = (x - mean(x)) / s, s a power of two near the largest
   // |x - mean(x)|: centred (better conditioned than powers of x) and in a unit that keeps the
@@ -755,13 +763,14 @@ void TCurveFit::CalcGaussFit(Double& k0, Double& k1, Double& k2, Double& FitQual
   // ln y from the differences to the first y where all lie within a factor of two of it.
   const TTransformed ly(Ln, n, [&](Integer i) { return FData->GetVal(2, i); });
   TDoubleArray c;
+  Double Conditioning = 0;
   DesignFit(
       n, 3,
       [&](Integer j, Integer i) {
         const Double w = (FData->GetVal(1, i) - xm) / s;
         return j == 1 ? 1.0 : (j == 2 ? w : w * w);
       },
-      [&](Integer i) { return ly(FData->GetVal(2, i)); }, c, FitQual);
+      [&](Integer i) { return ly(FData->GetVal(2, i)); }, c, FitQual, &Conditioning);
   c[0] += ly.Base;
   if (!(c[2] < 0)) {
     FitQual = 0;
@@ -780,10 +789,21 @@ void TCurveFit::CalcGaussFit(Double& k0, Double& k1, Double& k2, Double& FitQual
   k1 = xm + Peak;
   k2 = Width;
   StoreModel(rmGaussian, {k0, k1, k2}, FitQual);
+  // x in two tight clusters makes w^2 nearly constant beside 1: rounding then costs the
+  // parameters more than 8 digits.
+  NearSingular = !(Conditioning <= kFitConditioning);
+  FDegraded = NearSingular;
 }
 
 void TCurveFit::CalcHoerlFit(Double& k0, Double& k1, Double& k2, Double& FitQual) {
+  Boolean NearSingular = false;
+  CalcHoerlFit(k0, k1, k2, FitQual, NearSingular);
+}
+
+void TCurveFit::CalcHoerlFit(Double& k0, Double& k1, Double& k2, Double& FitQual,
+                             Boolean& NearSingular) {
   k0 = k1 = k2 = FitQual = 0;
+  NearSingular = false;
   CheckDomain(u"CalcHoerlFit", domXPos | domYPos);
   // ln y = ln k0 + x ln k1 + k2 ln x; ln y as in CalcGaussFit.
   const TTransformed ly(Ln, FNumData, [&](Integer i) { return FData->GetVal(2, i); });
@@ -810,7 +830,8 @@ void TCurveFit::CalcHoerlFit(Double& k0, Double& k1, Double& k2, Double& FitQual
   StoreModel(rmHoerl, {k0, k1, k2}, FitQual);
   // x far from 0 beside its spread makes 1, x and ln x nearly collinear: rounding then costs
   // the parameters more than the 8 digits CalcRegModel promises.
-  FDegraded = !(Conditioning <= kHoerlConditioning);
+  NearSingular = !(Conditioning <= kFitConditioning);
+  FDegraded = NearSingular;
 }
 
 // ---- evaluation, dispatch, prediction ----------------------------------------------------------

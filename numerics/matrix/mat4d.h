@@ -14,7 +14,10 @@
 //    dimension, bounds are pulled into it and a reversed pair is exchanged. The result is -1
 //    when a bound had to be pulled in, and for the rows also when the pair was exchanged.
 //  - Block order: operations that walk a block visit the columns in the outer loop, then the
-//    rows, then the layers, and the time slots in the inner loop; sums accumulate in that order.
+//    rows, then the layers, and the time slots in the inner loop, where the order shows in the
+//    result. The statistics whose result does not depend on it (MinMax, MeanVar, Sum,
+//    SquaredSum, CountValues, Percentile) read the cells as they lie in memory instead, their
+//    sums compensated: the cells' places change a result in its last bits only.
 //  - Notification: SetVal inside the matrix raises OnChange; bulk operations write the storage
 //    directly and raise OnChange once at the end (each group below says which do); a size
 //    change raises OnChange and then OnResize.
@@ -214,20 +217,22 @@ class TMat4D : public TComponent {
   // ---- statistics and search (the matrix does not change; no event) ----
   // Each takes a block as LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer, LowTimeSlot,
   // HighTimeSlot. MinMax, MeanVar, Sum and SquaredSum take a progress step (ProcStat + 1,
-  // MathFeedBackProc) for every step-th pixel of the block, step = nc * nr div 100 + 1.
+  // MathFeedBackProc) for every step-th pixel of the block, step = nc * nr div 100 + 1 (read
+  // in memory order, the steps are spread over the cells, as many as the pixels give).
   //
   // The smallest and largest cell of the block, at every magnitude (NaN cells passed over); a
   // block without a number reports Minimum 1.7E38 and Maximum -1.7E38 (uc_MaxReal).
   void MinMax(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, Integer LowLayer,
               Integer HighLayer, Integer LowTimeSlot, Integer HighTimeSlot, Double& Minimum,
               Double& Maximum) const;
-  // The mean and the sample variance (divisor n - 1, taken about the mean, in units of a power
-  // of two where tiny or huge data would under- or overflow their squares), 1.0 below three
-  // cells; the mean of finite cells is finite (a sum that overflows is formed again in units);
-  // without a status, a variance beyond the Double range is +infinity.
+  // The mean (a compensated sum) and the sample variance (divisor n - 1, taken about the mean,
+  // in units of a power of two where tiny or huge data would under- or overflow their squares),
+  // 1.0 below three cells; the mean of finite cells is finite (a sum that overflows is formed
+  // again in units); without a status, a variance beyond the Double range is +infinity.
   void MeanVar(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, Integer LowLayer,
                Integer HighLayer, Integer LowTimeSlot, Integer HighTimeSlot, Double& Mean,
                Double& Variance) const;
+  // The compensated sum of the cells, or of their squares.
   Double Sum(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow, Integer LowLayer,
              Integer HighLayer, Integer LowTimeSlot, Integer HighTimeSlot) const;
   Double SquaredSum(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow,

@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <vector>
 
 #include "core/KYT_univconst.h"
@@ -23,26 +24,77 @@ namespace {
 constexpr Double kMaxReal = static_cast<Double>(uc_MaxReal);
 constexpr Double kMaxDouble = static_cast<Double>(uc_MaxDouble);
 
-// Walks the block in block order with a progress step for every step-th pixel.
-template <class Fn>
-void VisitWithSteps(const TMat4DCells& M, const detail::TMat4DBlock& B, Fn&& F) {
-  detail::TPixelSteps Steps(B.Pixels());
-  detail::VisitBlock(
-      M, B, [&](Double v, Integer, Integer, Integer, Integer) { F(v); }, [&] { Steps.Next(); });
+// The progress steps of a walk in storage order: as many as block order takes for the block's
+// pixels (one at every step-th pixel), spread over the walk in proportion to the cells done.
+class TRunSteps {
+ public:
+  explicit TRunSteps(const detail::TMat4DBlock& B)
+      : FSteps(B.Pixels()), FPerPixel(B.Cells() / B.Pixels()) {}
+  void Done(std::size_t Cells) {
+    FCellsDone += static_cast<Int64>(Cells);
+    for (const Int64 Pixels = FCellsDone / FPerPixel; FPixelsDone < Pixels; ++FPixelsDone)
+      FSteps.Next();
+  }
+
+ private:
+  detail::TPixelSteps FSteps;
+  Int64 FPerPixel;  // the layers times the time slots of the block
+  Int64 FCellsDone = 0, FPixelsDone = 0;
+};
+
+// Calls Take(p, n) for the runs of contiguous cells of the block in storage order (time slot
+// outermost, then layer and row; the columns of a row, and rows that follow each other in
+// storage, form one run), so that the cells are read as they lie in memory. With Steps, the
+// runs are cut into pieces of at most 2^16 cells, each followed by its progress steps.
+template <class F>
+void BlockRuns(const TMat4DCells& M, const detail::TMat4DBlock& B, TRunSteps* Steps, F&& Take) {
+  constexpr std::size_t kPiece = std::size_t{1} << 16;
+  const auto Emit = [&](const Double* p, std::size_t n) {
+    if (Steps == nullptr) {
+      Take(p, n);
+      return;
+    }
+    for (std::size_t k = 0; k < n; k += kPiece) {
+      const std::size_t m = std::min(kPiece, n - k);
+      Take(p + k, m);
+      Steps->Done(m);
+    }
+  };
+  const auto Width = static_cast<std::size_t>(B.Columns());
+  const Double* Start = nullptr;
+  std::size_t Length = 0;
+  for (Integer t = B.LowTSlot; t <= B.HighTSlot; ++t)
+    for (Integer z = B.LowLayer; z <= B.HighLayer; ++z)
+      for (Integer y = B.LowRow; y <= B.HighRow; ++y) {
+        const Double* p = M.Row(y, z, t) + (B.LowCol - 1);
+        if (Length > 0 && p == Start + Length) {
+          Length += Width;
+          continue;
+        }
+        if (Length > 0) Emit(Start, Length);
+        Start = p;
+        Length = Width;
+      }
+  Emit(Start, Length);
 }
 
-// The sum of Term(v) over the cells v of the block, in block order, with progress steps.
+// Calls Take(v) for every cell v of the block in storage order, with the progress steps of its
+// pixels.
+template <class F>
+void ForEachCellWithSteps(const TMat4DCells& M, const detail::TMat4DBlock& B, F&& Take) {
+  TRunSteps Steps(B);
+  BlockRuns(M, B, &Steps, [&](const Double* p, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) Take(p[k]);
+  });
+}
+
+// The compensated sum of Term(v) over the cells v of the block, in storage order, with the
+// progress steps of its pixels.
 template <class FTerm>
 Double BlockSum(const TMat4DCells& M, const detail::TMat4DBlock& B, FTerm Term) {
-  Double S = 0;
-  VisitWithSteps(M, B, [&](Double v) { S += Term(v); });
-  return S;
-}
-
-// Walks the block in block order without progress.
-template <class Fn>
-void VisitCells(const TMat4DCells& M, const detail::TMat4DBlock& B, Fn&& F) {
-  detail::VisitBlock(M, B, std::forward<Fn>(F), [] {});
+  detail::TCompensatedSum S;
+  ForEachCellWithSteps(M, B, [&](Double v) { S.Add(Term(v)); });
+  return S.Value();
 }
 
 // One cell of the block drawn from the shared generator: column, row, layer, time slot.
@@ -74,7 +126,7 @@ void TMat4D::MinMax(Integer LowCol, Integer HighCol, Integer LowRow, Integer Hig
   detail::TValueExtremes e;
   const auto B = detail::MakeBlock(*this, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
                                    LowTimeSlot, HighTimeSlot);
-  VisitWithSteps(View(), B, [&](Double v) { e.Take(v); });
+  ForEachCellWithSteps(View(), B, [&](Double v) { e.Take(v); });
   Minimum = e.Min(kMaxReal);
   Maximum = e.Max(-kMaxReal);
 }
@@ -86,33 +138,44 @@ void TMat4D::MeanVar(Integer LowCol, Integer HighCol, Integer LowRow, Integer Hi
   Variance = 0;
   const auto B = detail::MakeBlock(*this, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
                                    LowTimeSlot, HighTimeSlot);
+  const TMat4DCells M = View();
   const auto n = static_cast<Double>(B.Cells());
-  const auto Cells = [&](auto&& Take) {
-    VisitCells(View(), B, [&](Double v, Integer, Integer, Integer, Integer) { Take(v); });
-  };
-  Mean = BlockSum(View(), B, [](Double v) { return v; }) / n;
-  // A sum that overflows while the cells are finite (near the top of the range): in units.
-  if (!std::isfinite(Mean)) Mean = detail::MeanOf(Cells, n);
-  if (B.Cells() < 3) {
-    Variance = 1.0;
-    return;
-  }
-  // The squared deviations about the mean: data far from zero keep their precision; in units
-  // of a power of two where tiny or huge data need it (a variance beyond the Double range is
-  // infinity).
+  // The cells in their runs of storage, through the mean and variance of the arrays: a
+  // compensated mean, then the squared deviations from it (in units of a power of two where
+  // tiny or huge data need it), each sum in lanes (the matrix promises its sums to the last
+  // bits only). The progress steps belong to the first walk.
+  TRunSteps Steps(B);
+  bool FirstWalk = true;
+  const auto Cells = detail::LaneRunValues([&](auto&& Take) {
+    BlockRuns(M, B, FirstWalk ? &Steps : nullptr, Take);
+    FirstWalk = false;
+  });
   // Tiny: the first cell lies below 2^-1000 (denormal data; a mean of 0 then takes their unit).
-  const bool Tiny = std::fabs(GetVal(B.LowCol, B.LowRow, B.LowLayer, B.LowTSlot)) < 0x1p-1000;
-  const detail::TScaledSquares Q = detail::SumOfSquaresAboutMean(Cells, Mean, Tiny);
-  Variance = detail::ScaledQuotient(Q.Scale, Q.Sum, n - 1);
+  const bool Tiny = std::fabs(M.Row(B.LowRow, B.LowLayer, B.LowTSlot)[B.LowCol - 1]) < 0x1p-1000;
+  const detail::TScaledSquares Q = detail::MeanAndSquares(Cells, n, Tiny, Mean);
+  // The variance is 1.0 below three cells.
+  Variance = B.Cells() < 3 ? 1.0 : detail::ScaledQuotient(Q, n - 1);
 }
 
 Double TMat4D::Sum(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow,
                    Integer LowLayer, Integer HighLayer, Integer LowTimeSlot,
                    Integer HighTimeSlot) const {
-  return BlockSum(View(),
-                  detail::MakeBlock(*this, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
-                                    LowTimeSlot, HighTimeSlot),
-                  [](Double v) { return v; });
+  const auto B = detail::MakeBlock(*this, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
+                                   LowTimeSlot, HighTimeSlot);
+  const TMat4DCells M = View();
+  const Double Plain = BlockSum(M, B, [](Double v) { return v; });
+  // Finite cells whose running sum overflowed (values of both signs near the top of the Double
+  // range): the sum again in units of a power of two near the largest.
+  const auto Cells = [&](auto&& Take) {
+    BlockRuns(M, B, nullptr, [&](const Double* p, std::size_t n) {
+      for (std::size_t k = 0; k < n; ++k) Take(p[k]);
+    });
+  };
+  return detail::RescueLinearForm(Plain, Cells, [&](Double Unit) {
+    detail::TCompensatedSum S;
+    Cells([&](Double v) { S.Add(v / Unit); });
+    return S.Value();
+  });
 }
 
 Double TMat4D::SquaredSum(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighRow,
@@ -149,8 +212,8 @@ Double TMat4D::Percentile(Double prob, Integer LowCol, Integer HighCol, Integer 
       }
     std::vector<Double> Work;
     Work.reserve(static_cast<std::size_t>(n));
-    VisitCells(View(), B,
-               [&Work](Double v, Integer, Integer, Integer, Integer) { Work.push_back(v); });
+    BlockRuns(View(), B, nullptr,
+              [&Work](const Double* p, std::size_t m) { Work.insert(Work.end(), p, p + m); });
     return QuickSelect(std::span<const Double>(Work), PercentileRank(prob, n), 0, n - 1, Candidate);
   } catch (...) {
     RaiseHeapError();
@@ -201,8 +264,9 @@ Integer TMat4D::CountValues(Integer LowCol, Integer HighCol, Integer LowRow, Int
   const auto B = detail::MakeBlock(*this, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
                                    LowTimeSlot, HighTimeSlot);
   Integer Count = 0;
-  VisitCells(View(), B, [&](Double v, Integer, Integer, Integer, Integer) {
-    if (RangeLow <= v && v <= RangeHigh) ++Count;
+  BlockRuns(View(), B, nullptr, [&](const Double* p, std::size_t m) {
+    for (std::size_t k = 0; k < m; ++k)
+      if (RangeLow <= p[k] && p[k] <= RangeHigh) ++Count;
   });
   return Count;
 }
@@ -218,16 +282,26 @@ void TMat4D::Find(Integer LowCol, Integer HighCol, Integer LowRow, Integer HighR
   const auto B = detail::MakeBlock(*this, LowCol, HighCol, LowRow, HighRow, LowLayer, HighLayer,
                                    LowTimeSlot, HighTimeSlot);
   Double Best = kMaxDouble;
-  VisitCells(View(), B, [&](Double v, Integer x, Integer y, Integer z, Integer t) {
-    const Double d = std::fabs(v - Value);
-    if (d < Best) {
-      Best = d;
-      ColIx = x;
-      RowIx = y;
-      LayerIx = z;
-      TimeSlotIx = t;
-    }
-  });
+  // Read as the cells lie in memory; of equally near cells the first in block order (column,
+  // row, layer, time slot) wins, as a walk in that order finds it.
+  const TMat4DCells M = View();
+  for (Integer t = B.LowTSlot; t <= B.HighTSlot; ++t)
+    for (Integer z = B.LowLayer; z <= B.HighLayer; ++z)
+      for (Integer y = B.LowRow; y <= B.HighRow; ++y) {
+        const Double* Row = M.Row(y, z, t);
+        for (Integer x = B.LowCol; x <= B.HighCol; ++x) {
+          const Double d = std::fabs(Row[x - 1] - Value);
+          if (d > Best || !(d == Best || d < Best)) continue;  // farther, or NaN
+          if (d == Best &&
+              (ColIx == 0 || std::tie(ColIx, RowIx, LayerIx, TimeSlotIx) < std::tie(x, y, z, t)))
+            continue;  // as near as a cell found before it in block order (or none found)
+          Best = d;
+          ColIx = x;
+          RowIx = y;
+          LayerIx = z;
+          TimeSlotIx = t;
+        }
+      }
 }
 
 String TMat4D::CRCofData(Integer Sample) const {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -77,13 +79,12 @@ TEST(Mat4DStats, MinMaxAndMeanVar) {
   EXPECT_EQ(Max, 3e38);
 }
 
-TEST(Mat4DStats, SumsFollowTheBlockOrder) {
+TEST(Mat4DStats, SumsAreCorrectlyRounded) {
   auto m = MakeMat4D(2, 3, 2, 2, Fractional);
-  // python3: s = 0.0, then s += v (and q += v * v) over x = 1..2, y = 1..3, z = 1..2, t = 1..2
-  // (innermost), v = 0.1 * (1000x + 100y + 10z + t) + 1e-3 * t * z. The storage order would give
-  // 4119.654000000003.
+  // python3: math.fsum of v and of v * v over the cells, v = 0.1 * (1000x + 100y + 10z + t) +
+  // 1e-3 * t * z. A plain sum in block order gives 768753.9581500001 for the squares.
   EXPECT_EQ(m->Sum(0, 0, 0, 0, 0, 0, 0, 0), 4119.654);
-  EXPECT_EQ(m->SquaredSum(0, 0, 0, 0, 0, 0, 0, 0), 768753.9581500001);
+  EXPECT_EQ(m->SquaredSum(0, 0, 0, 0, 0, 0, 0, 0), 768753.9581500002);
   // A block: columns 2, rows 1..2, layer 2, time slots 1..2 (reversed bounds are exchanged).
   const Double Want = Fractional(2, 1, 2, 1) + Fractional(2, 1, 2, 2) + Fractional(2, 2, 2, 1) +
                       Fractional(2, 2, 2, 2);
@@ -92,6 +93,76 @@ TEST(Mat4DStats, SumsFollowTheBlockOrder) {
   Fresh.Resize(3, 3, 3, 3);
   EXPECT_EQ(Fresh.Sum(0, 0, 0, 0, 0, 0, 0, 0), 0.0);
   EXPECT_EQ(Fresh.SquaredSum(0, 0, 0, 0, 0, 0, 0, 0), 0.0);
+}
+
+// The distance of a from b in units of the last place of b (of the least denormal for b below
+// the normal Doubles); 0 for equal values, infinities included.
+Double UlpsFrom(Double a, Double b) {
+  if (a == b) return 0;
+  if (!std::isfinite(a) || !std::isfinite(b)) return std::numeric_limits<Double>::infinity();
+  const Double Spacing = std::max(std::fabs(std::nextafter(b, HUGE_VAL) - b),
+                                  std::numeric_limits<Double>::denorm_min());
+  return std::fabs(a - b) / Spacing;
+}
+
+TEST(Mat4DStats, MeanVarAndSumsDoNotDependOnWhereTheValuesLie) {
+  // 120 values v(k), k = 0 .. 119, placed into a 2 x 3 x 4 x 5 matrix at the storage position
+  // P(k) of each arrangement; the results of every arrangement against the values' mean,
+  // sample variance and sum (mpmath at 3000 bits, rounded once) and math.fsum of the Doubles'
+  // squares (python3).
+  constexpr int N = 120;
+  struct Kind {
+    const char* Name;
+    std::function<Double(int)> Value;
+    Double Mean, Variance, Sum, SquaredSum;
+  };
+  constexpr Double Inf = std::numeric_limits<Double>::infinity();
+  const std::vector<Kind> Kinds = {
+      {"offset", [](int k) { return 1e9 + ((k * 37) % 101) * 0.125; }, 1000000006.1697917,
+       13.39149050245098, 120000000740.375, 1.2000000148075e+20},
+      // +-1E16 beside small values that a plain sum loses in some orders.
+      {"cancelling",
+       [](int k) { return k % 2 == 1 ? 0.75 + (k % 9) : ((k / 2) % 2 == 0 ? 1e16 : -1e16); }, 2.325,
+       5.042016806722689e+31, 279.0, 6.000000000000001e+33},
+      // A sum beyond the Double range: the mean in units; the variance and sums overflow.
+      {"huge", [](int k) { return 1.5e306 * (1 + (k % 17) / 16.0); }, 2.2437500000000002e+306, Inf,
+       Inf, Inf},
+      {"tiny", [](int k) { return 1e-160 * ((k % 13) - 6.5); }, -6.25e-161, 1.4396e-319, -7.5e-159,
+       1.7599947e-317},
+      {"subnormal", [](int k) { return std::ldexp((k * k) % 1000, -1074); }, 2.134e-321, 0.0,
+       2.56025e-319, 0.0},
+      {"mixed", [](int k) { return k % 2 == 1 ? 1e300 * (k % 7 + 1) : 1e-300 * (k % 5 + 1); },
+       1.975e+300, Inf, 2.37e+302, Inf},
+      // Values of both signs near the top of the range, whose running sums overflow in some
+      // orders: a finite sum and mean.
+      {"both signs near the top",
+       [](int k) { return k % 4 < 2 ? (k % 4 == 0 ? 1.5e308 : -1.5e308) : 1.0 + k % 4; }, 1.75, Inf,
+       210.0, Inf},
+  };
+  struct Arrangement {
+    const char* Name;
+    std::function<int(int)> Position;
+  };
+  const std::vector<Arrangement> Arrangements = {
+      {"storage order", [](int k) { return k; }},
+      {"reversed", [](int k) { return N - 1 - k; }},
+      {"stride 7", [](int k) { return (7 * k) % N; }},
+  };
+  for (const Kind& c : Kinds)
+    for (const Arrangement& a : Arrangements) {
+      SCOPED_TRACE(std::string(c.Name) + ", " + a.Name);
+      std::vector<Double> Cells(N);
+      for (int k = 0; k < N; ++k) Cells[static_cast<std::size_t>(a.Position(k))] = c.Value(k);
+      auto m = MakeMat4D(2, 3, 4, 5, [&](Integer x, Integer y, Integer z, Integer t) {
+        return Cells[static_cast<std::size_t>((((t - 1) * 4 + z - 1) * 3 + y - 1) * 2 + x - 1)];
+      });
+      Double Mean = 0, Variance = 0;
+      m->MeanVar(0, 0, 0, 0, 0, 0, 0, 0, Mean, Variance);
+      EXPECT_LE(UlpsFrom(Mean, c.Mean), 2) << Mean;
+      EXPECT_LE(UlpsFrom(Variance, c.Variance), 4) << Variance;
+      EXPECT_LE(UlpsFrom(m->Sum(0, 0, 0, 0, 0, 0, 0, 0), c.Sum), 1);
+      EXPECT_LE(UlpsFrom(m->SquaredSum(0, 0, 0, 0, 0, 0, 0, 0), c.SquaredSum), 1);
+    }
 }
 
 TEST(Mat4DStats, PixelCountingStatisticsTakeProgressSteps) {

@@ -745,6 +745,62 @@ TEST(CurveFitTransformedFits, LogarithmOfYFarFromZero) {
   }
 }
 
+TEST(CurveFitModels, GaussOfTwoTightClustersIsReported) {
+  // x = -(1 + i d) and 1 + i d (i = 1 .. 5), y = 5 exp(-(x - 0.3)^2 / 2), both rounded to
+  // Doubles (python3). Reference: the least-squares fit of ln y = a + b x + c x^2 to the exact
+  // Doubles in mpmath at 60 digits (normal equations), k0 = exp(a - b^2 / 4c), k1 = -b / 2c,
+  // k2 = -1 / c. With d = 1E-9, w^2 is nearly constant beside 1 (the scaled design's condition
+  // is about 7E8; numpy's lstsq on it is 1.2E-7 off): the fit reports its design near singular,
+  // and CalcRegModel -5, and keeps the model. With d = 1E-3 (condition about 700) the fit holds
+  // its digits.
+  struct Case {
+    Double d, Y[10];
+    bool NearSingular;
+    Double K0, K1, K2;
+  };
+  const Case cases[] = {
+      {1e-3,
+       {2.144995409820999, 3.9107822285232667, 2.142205514213501, 3.9080397768173576,
+        2.1394171078750785, 3.905295342969399, 2.1366301944404005, 3.9025489338582937,
+        2.13384477753493, 3.8998005563640366},
+       false,
+       4.999999999999948,
+       0.3000000000000069,
+       2.0000000000000453},
+      {1e-9,
+       {2.1477867882615724, 3.913522688469875, 2.1477867854694503, 3.9135226857304097,
+        2.147786782677327, 3.9135226829909433, 2.147786779885204, 3.9135226802514773,
+        2.1477867770930814, 3.9135226775120118},
+       true,
+       5.000000014112748,
+       0.29999999813897843,
+       1.9999999875931889},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(testing::Message() << "d " << t.d);
+    TCurveFit c(nullptr);
+    for (int i = 0; i < 10; ++i) {
+      const Double id = (i / 2 + 1) * t.d;  // as python3 formed x
+      c.EnterStatValue(i % 2 == 0 ? -1 - id : 1 + id, t.Y[i]);
+    }
+    Double k0 = 0, k1 = 0, k2 = 0, q = 0;
+    Boolean NearSingular = !t.NearSingular;
+    c.CalcGaussFit(k0, k1, k2, q, NearSingular);
+    EXPECT_EQ(NearSingular, t.NearSingular);
+    EXPECT_EQ(c.CalcRegModel(rmGaussian, 0), t.NearSingular ? -5 : 0);
+    EXPECT_EQ(c.RegModel(), rmGaussian);  // kept
+    Double v = 7, pi = 7, ci = 7;
+    EXPECT_EQ(c.Predict(rmGaussian, 0.5, 0.95, 0, v, pi, ci), t.NearSingular ? -5 : 0);
+    if (!t.NearSingular) {
+      EXPECT_NEAR(k0, t.K0, 1e-8 * t.K0);
+      EXPECT_NEAR(k1, t.K1, 1e-8 * t.K1);
+      EXPECT_NEAR(k2, t.K2, 1e-8 * t.K2);
+    } else {
+      EXPECT_EQ(v + pi + ci, 21);  // untouched
+    }
+  }
+}
+
 TEST(CurveFitModels, RegModelDispatch) {
   auto c = FitOf({{1, 1}, {2, 2}});
   EXPECT_EQ(c->CalcRegModel(rmNone, 0), -2);
@@ -829,7 +885,7 @@ TEST(CurveFitModels, HoerlFarFromZeroIsReported) {
   // the exact Doubles in mpmath at 60 digits (QR). Far from 0 beside the spread of x the
   // columns 1, x and ln x are nearly collinear, so that no Double result comes near the exact
   // one (k2 = 2.00004 at 1E6, 16.4 at 1E9 exactly; ours gave other values with success): the
-  // fit reports -5 there and keeps the model.
+  // fit reports its design near singular, and CalcRegModel -5, there and keeps the model.
   struct Case {
     Double Offset;
     Double Y[10];
@@ -889,12 +945,14 @@ TEST(CurveFitModels, HoerlFarFromZeroIsReported) {
     TCurveFit c(nullptr);
     for (int i = 0; i < 10; ++i) c.EnterStatValue(t.Offset + 1 + i / 4.0, t.Y[i]);
     Double k0 = 0, k1 = 0, k2 = 0, q = 0;
+    Boolean NearSingular = t.Status == 0;
     try {
-      c.CalcHoerlFit(k0, k1, k2, q);
+      c.CalcHoerlFit(k0, k1, k2, q, NearSingular);
     } catch (const EKYTMath2Error&) {
       EXPECT_NE(t.Status, 0);  // a failure is no success either
       continue;
     }
+    EXPECT_EQ(NearSingular, t.Status != 0);
     EXPECT_EQ(c.CalcRegModel(rmHoerl, 0), t.Status);
     EXPECT_EQ(c.RegModel(), rmHoerl);  // kept
     Double v = 7, pi = 7, ci = 7;
