@@ -316,7 +316,9 @@ TEST(OtherPrograms, EveryReportListReaderIsTriedInEveryCoding) {
   test::ExpectTrialsCoverRoutines(
       ReportListCodingTrials(), "controls/", "(Load|Read|Check)\\w*(XML|Xml|Replist)\\w*",
       {{"controls/KYT_replist.h:ReadXMLFrom",
-        "the private form behind TRLData's readers, tried through them"}});
+        "the private form behind TRLData's readers, tried through them"},
+       {"controls/KYT_replist.h:CheckXMLSize",
+        "the writers' private size check (reads nothing), tried by the writers' size tests"}});
 }
 
 }  // namespace
