@@ -22,7 +22,11 @@ bool TStringList::Descent(std::size_t I) const {
 
 void TStringList::CountDescents() {
   FDescents = 0;
-  for (std::size_t i = 1; i < FItems.size(); ++i) FDescents += Descent(i);
+  const TItem* previous = nullptr;
+  FItems.ForEach([&](const TItem& Item) {
+    if (previous != nullptr) FDescents += CompareText(previous->S, Item.S) > 0;
+    previous = &Item;
+  });
 }
 
 void TStringList::RunFetch() const {
@@ -156,9 +160,8 @@ Integer TStringList::IndexOf(StringView S) const {
     }
     return lo < items.size() && SameText(items[lo].S, S) ? static_cast<Integer>(lo) : -1;
   }
-  for (Integer i = 0; i < Count(); ++i)
-    if (SameText(FItems[static_cast<std::size_t>(i)].S, S)) return i;
-  return -1;
+  const std::size_t at = FItems.FindIf([S](const TItem& Item) { return SameText(Item.S, S); });
+  return at < FItems.size() ? static_cast<Integer>(at) : -1;
 }
 
 namespace {
@@ -190,10 +193,10 @@ void TStringList::CustomSort(const TStringListSortCompare& Compare) {
 String TStringList::Text() const {
   Fetched();
   String t;
-  for (std::size_t i = 0; i < FItems.size(); ++i) {
-    t += FItems[i].S;
+  FItems.ForEach([&t](const TItem& Item) {
+    t += Item.S;
     t += u"\r\n";
-  }
+  });
   return t;
 }
 

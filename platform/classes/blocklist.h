@@ -1,0 +1,184 @@
+// TBlockList: a sequence of items in blocks of at most MaxBlock items each, with a Fenwick tree
+// of the blocks' sizes, so that finding the block of item I costs O(log(blocks)) and an
+// insertion or deletion anywhere costs O(MaxBlock + log(blocks)), however far it lies from the
+// change before it. A full block splits in two halves (an item added at either end of the list
+// starts a new block there instead, so that a list built by adding keeps its blocks full); a
+// block that a deletion leaves empty goes, and one that then holds with a neighbour no more than
+// half a block joins it. Splits and joins rebuild the tree (O(blocks), at most once every
+// MaxBlock / 2 changes of a block).
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+namespace kyt {
+
+template <class T, std::size_t MaxBlock = 512>
+class TBlockList {
+  static_assert(MaxBlock >= 4, "a block holds at least four items");
+
+ public:
+  std::size_t size() const { return FSize; }
+  bool empty() const { return FSize == 0; }
+  T& operator[](std::size_t I) {
+    const TPlace p = Locate(I);
+    return FBlocks[p.Block][p.Offset];
+  }
+  const T& operator[](std::size_t I) const {
+    const TPlace p = Locate(I);
+    return FBlocks[p.Block][p.Offset];
+  }
+
+  void clear() {
+    FBlocks.clear();
+    FSize = 0;
+    Rebuild();
+  }
+  // The items from First to Last (in place of those held), in blocks half full.
+  template <class It>
+  void assign(It First, It Last) {
+    FBlocks.clear();
+    FSize = 0;
+    for (; First != Last; ++First) {
+      if (FBlocks.empty() || FBlocks.back().size() == MaxBlock / 2) NewBlock(FBlocks.size());
+      FBlocks.back().push_back(*First);
+      ++FSize;
+    }
+    Rebuild();
+  }
+  void push_back(T Value) { insert(FSize, std::move(Value)); }
+
+  // Inserts Value before item I (I == size(): at the end).
+  void insert(std::size_t I, T Value) {
+    TPlace p;
+    if (FBlocks.empty() || (I == 0 && FBlocks.front().size() == MaxBlock)) {
+      NewBlock(0);
+      Rebuild();
+      p = {0, 0};
+    } else if (I == FSize) {
+      p = {FBlocks.size() - 1, FBlocks.back().size()};
+      if (FBlocks.back().size() == MaxBlock) {
+        NewBlock(FBlocks.size());
+        Rebuild();
+        p = {FBlocks.size() - 1, 0};
+      }
+    } else {
+      p = Locate(I);
+      if (FBlocks[p.Block].size() == MaxBlock) {
+        Split(p.Block);
+        if (p.Offset > MaxBlock / 2) {
+          ++p.Block;
+          p.Offset -= MaxBlock / 2;
+        }
+      }
+    }
+    std::vector<T>& block = FBlocks[p.Block];
+    block.insert(block.begin() + static_cast<std::ptrdiff_t>(p.Offset), std::move(Value));
+    ++FSize;
+    Add(p.Block, 1);
+  }
+
+  // Deletes item I.
+  void erase(std::size_t I) {
+    const TPlace p = Locate(I);
+    std::vector<T>& block = FBlocks[p.Block];
+    block.erase(block.begin() + static_cast<std::ptrdiff_t>(p.Offset));
+    --FSize;
+    const std::size_t b = p.Block, n = FBlocks.size();
+    if (block.empty()) {
+      FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(b));
+      Rebuild();
+    } else if (b + 1 < n && block.size() + FBlocks[b + 1].size() <= MaxBlock / 2) {
+      Join(b);
+    } else if (b > 0 && FBlocks[b - 1].size() + block.size() <= MaxBlock / 2) {
+      Join(b - 1);
+    } else {
+      Add(b, static_cast<std::size_t>(-1));
+    }
+  }
+
+  // Calls Visit(item) for every item in order.
+  template <class F>
+  void ForEach(F&& Visit) const {
+    for (const std::vector<T>& block : FBlocks)
+      for (const T& item : block) Visit(item);
+  }
+  // The index of the first item for which Match holds (size(): none).
+  template <class F>
+  std::size_t FindIf(F&& Match) const {
+    std::size_t i = 0;
+    for (const std::vector<T>& block : FBlocks)
+      for (const T& item : block) {
+        if (Match(item)) return i;
+        ++i;
+      }
+    return FSize;
+  }
+  // The number of blocks (for tests of the splitting and joining).
+  std::size_t BlockCount() const { return FBlocks.size(); }
+
+ private:
+  struct TPlace {
+    std::size_t Block = 0, Offset = 0;
+  };
+  // The block of item I (I < size()) and its place there: the tree gives the last block whose
+  // predecessors hold no more than I items.
+  TPlace Locate(std::size_t I) const {
+    if (FBlocks.size() == 1) return {0, I};
+    std::size_t pos = 0, rest = I;
+    for (std::size_t step = FTop; step > 0; step >>= 1) {
+      if (pos + step < FTree.size() && FTree[pos + step] <= rest) {
+        pos += step;
+        rest -= FTree[pos];
+      }
+    }
+    return {pos, rest};
+  }
+  // Adds Delta (modulo 2^64: -1 is a deletion) to block B's count.
+  void Add(std::size_t B, std::size_t Delta) {
+    for (std::size_t i = B + 1; i < FTree.size(); i += i & (~i + 1)) FTree[i] += Delta;
+  }
+  void Rebuild() {
+    const std::size_t n = FBlocks.size();
+    FTree.assign(n + 1, 0);
+    for (std::size_t i = 1; i <= n; ++i) {
+      FTree[i] += FBlocks[i - 1].size();
+      const std::size_t up = i + (i & (~i + 1));
+      if (up <= n) FTree[up] += FTree[i];
+    }
+    FTop = n == 0 ? 0 : std::bit_floor(n);
+  }
+  // An empty block before block B (B == BlockCount(): at the end); the caller rebuilds the tree.
+  void NewBlock(std::size_t B) {
+    FBlocks.emplace(FBlocks.begin() + static_cast<std::ptrdiff_t>(B));
+  }
+  // Block B's second half becomes a block of its own after it.
+  void Split(std::size_t B) {
+    NewBlock(B + 1);
+    std::vector<T>& first = FBlocks[B];
+    const auto half = first.begin() + static_cast<std::ptrdiff_t>(MaxBlock / 2);
+    FBlocks[B + 1].assign(std::make_move_iterator(half), std::make_move_iterator(first.end()));
+    first.erase(half, first.end());
+    Rebuild();
+  }
+  // Block B + 1's items go to the end of block B.
+  void Join(std::size_t B) {
+    std::vector<T>& next = FBlocks[B + 1];
+    FBlocks[B].insert(FBlocks[B].end(), std::make_move_iterator(next.begin()),
+                      std::make_move_iterator(next.end()));
+    FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(B + 1));
+    Rebuild();
+  }
+
+  std::vector<std::vector<T>> FBlocks;  // none empty
+  // FTree[i] (1-based) holds the sizes of blocks i - (i & -i) .. i - 1; FTop is the largest
+  // power of two not above the number of blocks.
+  std::vector<std::size_t> FTree = {0};
+  std::size_t FTop = 0;
+  std::size_t FSize = 0;
+};
+
+}  // namespace kyt
