@@ -8,11 +8,12 @@
 // MaxBlock / 2 changes of a block).
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <iterator>
 #include <utility>
 #include <vector>
+
+#include "platform/classes/blockindex.h"
 
 namespace kyt {
 
@@ -121,35 +122,14 @@ class TBlockList {
   std::size_t BlockCount() const { return FBlocks.size(); }
 
  private:
-  struct TPlace {
-    std::size_t Block = 0, Offset = 0;
-  };
-  // The block of item I (I < size()) and its place there: the tree gives the last block whose
-  // predecessors hold no more than I items.
+  using TPlace = detail::TBlockIndex::TPlace;
   TPlace Locate(std::size_t I) const {
     if (FBlocks.size() == 1) return {0, I};
-    std::size_t pos = 0, rest = I;
-    for (std::size_t step = FTop; step > 0; step >>= 1) {
-      if (pos + step < FTree.size() && FTree[pos + step] <= rest) {
-        pos += step;
-        rest -= FTree[pos];
-      }
-    }
-    return {pos, rest};
+    return FIndex.Locate(I);
   }
-  // Adds Delta (modulo 2^64: -1 is a deletion) to block B's count.
-  void Add(std::size_t B, std::size_t Delta) {
-    for (std::size_t i = B + 1; i < FTree.size(); i += i & (~i + 1)) FTree[i] += Delta;
-  }
+  void Add(std::size_t B, std::size_t Delta) { FIndex.Add(B, Delta); }
   void Rebuild() {
-    const std::size_t n = FBlocks.size();
-    FTree.assign(n + 1, 0);
-    for (std::size_t i = 1; i <= n; ++i) {
-      FTree[i] += FBlocks[i - 1].size();
-      const std::size_t up = i + (i & (~i + 1));
-      if (up <= n) FTree[up] += FTree[i];
-    }
-    FTop = n == 0 ? 0 : std::bit_floor(n);
+    FIndex.Rebuild(FBlocks.size(), [this](std::size_t B) { return FBlocks[B].size(); });
   }
   // An empty block before block B (B == BlockCount(): at the end); the caller rebuilds the tree.
   void NewBlock(std::size_t B) {
@@ -174,10 +154,7 @@ class TBlockList {
   }
 
   std::vector<std::vector<T>> FBlocks;  // none empty
-  // FTree[i] (1-based) holds the sizes of blocks i - (i & -i) .. i - 1; FTop is the largest
-  // power of two not above the number of blocks.
-  std::vector<std::size_t> FTree = {0};
-  std::size_t FTop = 0;
+  detail::TBlockIndex FIndex;           // their sizes
   std::size_t FSize = 0;
 };
 
