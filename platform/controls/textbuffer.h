@@ -26,9 +26,8 @@ class TBasicTextBuffer {
   std::size_t size() const { return FSize; }
   bool empty() const { return FSize == 0; }
   Char operator[](std::size_t I) const {
-    if (I - FHitStart < FHitSize) return FHit[I - FHitStart];
-    Hit(I);
-    return FHit[I - FHitStart];
+    if (I - FHit.Start >= FHit.Size) Hit(I);
+    return FHit.Data[I - FHit.Start];
   }
   // Count code units from Pos (at most up to the end).
   String substr(std::size_t Pos, std::size_t Count = String::npos) const {
@@ -63,7 +62,7 @@ class TBasicTextBuffer {
     return FFlat;
   }
   void Assign(const String& Value) {
-    FHitSize = 0;
+    FHit.Size = 0;
     FChunks.clear();
     for (std::size_t i = 0; i < Value.size(); i += MaxChunk / 2)
       FChunks.push_back(Value.substr(i, MaxChunk / 2));
@@ -95,7 +94,7 @@ class TBasicTextBuffer {
       FFlatValid = false;
       String().swap(FFlat);
     }
-    FHitSize = 0;
+    FHit.Size = 0;
     if (FChunks.empty()) FChunks.emplace_back();
     // The chunk holding Pos (the last one's end for the text's end), and the place there.
     std::size_t b = FChunks.size() - 1, at = FChunks.back().size();
@@ -172,15 +171,15 @@ class TBasicTextBuffer {
   // Remembers the chunk holding Pos (Pos < size()).
   void Hit(std::size_t Pos) const {
     const detail::TBlockIndex::TPlace p = Locate(Pos);
-    FHit = FChunks[p.Block].data();
-    FHitStart = Pos - p.Offset;
-    FHitSize = FChunks[p.Block].size();
+    FHit.Data = FChunks[p.Block].data();
+    FHit.Start = Pos - p.Offset;
+    FHit.Size = FChunks[p.Block].size();
   }
   // At most Count code units from Pos (Count > 0, Pos < size()) in one chunk.
   StringView RunAt(std::size_t Pos, std::size_t Count) const {
-    if (Pos - FHitStart >= FHitSize) Hit(Pos);
-    const std::size_t offset = Pos - FHitStart;
-    return {FHit + offset, std::min(Count, FHitSize - offset)};
+    if (Pos - FHit.Start >= FHit.Size) Hit(Pos);
+    const std::size_t offset = Pos - FHit.Start;
+    return {FHit.Data + offset, std::min(Count, FHit.Size - offset)};
   }
   // Chunk B + 1's code units go to the end of chunk B.
   void Join(std::size_t B) {
@@ -194,9 +193,19 @@ class TBasicTextBuffer {
   std::vector<String> FChunks;  // none empty
   detail::TBlockIndex FIndex;   // their sizes
   std::size_t FSize = 0;
-  // The chunk read last: its code units, its first position and its size (0: none).
-  mutable const Char* FHit = nullptr;
-  mutable std::size_t FHitStart = 0, FHitSize = 0;
+  // The chunk read last: its code units, its first position and its size (0: none). A copy
+  // of the buffer remembers none (the code units are another buffer's).
+  struct THit {
+    const Char* Data = nullptr;
+    std::size_t Start = 0, Size = 0;
+    THit() = default;
+    THit(const THit&) {}
+    THit& operator=(const THit&) {
+      Size = 0;
+      return *this;
+    }
+  };
+  mutable THit FHit;
   // The whole text when FFlatValid; a run View copied.
   mutable String FFlat, FScratch;
   mutable bool FFlatValid = true;

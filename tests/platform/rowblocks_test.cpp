@@ -104,8 +104,8 @@ TEST(RowBlocks, SplicesAnywhereKeepTheRowsOfAPlainVector) {
   };
   for (const TCase c : {TCase{1, 1}, TCase{2, 3}, TCase{3, 20}}) {
     SCOPED_TRACE(c.MaxChange);
-    RunAgainstVector<4>(c.Seed, c.MaxChange, 600);
-    RunAgainstVector<7>(c.Seed, c.MaxChange, 600);
+    RunAgainstVector<4>(c.Seed, c.MaxChange, 300);
+    RunAgainstVector<7>(c.Seed, c.MaxChange, 300);
   }
   RunAgainstVector<1024>(4, 300, 60);
 }

@@ -129,5 +129,28 @@ TEST(TextBuffer, CharacterBoundariesTakeSurrogatePairsWhole) {
   }
 }
 
+TEST(TextBuffer, ACopyReadsItsOwnText) {
+  // Each original read at a place before the copy, then changed there, or copied onto; the copy
+  // keeps the text it was made with.
+  for (std::size_t read = 0; read < 6; ++read) {
+    SCOPED_TRACE(read);
+    TBasicTextBuffer<4> buffer;
+    buffer.Assign(u"abcdef");
+    EXPECT_EQ(buffer[read], u"abcdef"[read]);
+    TBasicTextBuffer<4> copy = buffer;
+    TBasicTextBuffer<4> assigned;
+    assigned.Assign(u"xy");
+    EXPECT_EQ(assigned[1], u'y');
+    assigned = buffer;
+    buffer.Replace(read, 1, u"Z");
+    EXPECT_EQ(buffer[read], u'Z');
+    for (std::size_t i = 0; i < 6; ++i) {
+      EXPECT_EQ(copy[i], u"abcdef"[i]) << i;
+      EXPECT_EQ(assigned[i], u"abcdef"[i]) << i;
+    }
+    EXPECT_EQ(copy.Flat(), u"abcdef");
+  }
+}
+
 }  // namespace
 }  // namespace kyt
