@@ -502,10 +502,12 @@ void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted, bool Whol
       return false;
     // The paragraph's end: that of the rough one when it lies ahead in the same paragraph.
     const bool roughAhead = rough && Pos - shift < roughEnd;
-    std::size_t last = known;
-    while (rows[last].Next == rows[last].End && last + 1 < rows.size() &&
-           !(roughAhead && rows[last].Start >= roughStart))
-      ++last;
+    const std::size_t last = std::min(
+        rows.ForwardOver(known,
+                         [&](const TRow& R) {
+                           return R.Next == R.End && !(roughAhead && R.Start >= roughStart);
+                         }),
+        rows.size() - 1);
     const Integer paragraphEnd =
         roughAhead && rows[last].Start >= roughStart ? roughEnd : rows[last].End;
     // One rough paragraph at a time: this one, or one this layout went through.
@@ -606,8 +608,8 @@ TPoint TCustomMemo::CaretPoint() const {
 Integer TCustomMemo::LineStartOf(Integer Pos) const {
   const TRows& rows = Rows();
   // Back over the wrapped rows before Pos's row: a wrapped row's next row starts at its end.
-  auto r = static_cast<std::size_t>(RowOf(Pos));
-  while (r > 0 && rows[r - 1].Next == rows[r - 1].End) --r;
+  const std::size_t r = rows.BackOver(static_cast<std::size_t>(RowOf(Pos)),
+                                      [](const TRow& R) { return R.Next == R.End; });
   return rows[r].Start;
 }
 

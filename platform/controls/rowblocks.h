@@ -40,6 +40,30 @@ class TRowBlocks {
   std::size_t UpTo(Integer Pos) const {
     return Search([Pos](const TRow& R) { return R.Start <= Pos; });
   }
+  // The first row of the run of rows before row I for which Holds is true (I when row I - 1
+  // fails it): a walk over the rows in their blocks, without a search for each.
+  template <class F>
+  std::size_t BackOver(std::size_t I, F Holds) const {
+    if (I == 0) return 0;
+    std::size_t b = BlockOf(I - 1), i = I - FFirst[b];
+    while (true) {
+      const TBlock& block = FBlocks[b];
+      while (i > 0 && Holds(Moved(block.Rows[i - 1], block.Shift))) --i;
+      if (i > 0 || b == 0) return FFirst[b] + i;
+      i = FBlocks[--b].Rows.size();
+    }
+  }
+  // The first row from row I on for which Holds is false (size(): none).
+  template <class F>
+  std::size_t ForwardOver(std::size_t I, F Holds) const {
+    if (I >= size()) return size();
+    for (std::size_t b = BlockOf(I), i = I - FFirst[b]; b < FBlocks.size(); ++b, i = 0) {
+      const TBlock& block = FBlocks[b];
+      for (; i < block.Rows.size(); ++i)
+        if (!Holds(Moved(block.Rows[i], block.Shift))) return FFirst[b] + i;
+    }
+    return size();
+  }
   // Replaces the rows [From, To) by Fresh, the text's length changing by Shift (the rows from
   // To on move by it).
   void Splice(std::size_t From, std::size_t To, const std::vector<TRow>& Fresh, Integer Shift) {

@@ -81,6 +81,17 @@ void RunAgainstVector(unsigned Seed, std::size_t MaxChange, int Steps) {
     ASSERT_EQ(rows.size(), model.size()) << "step " << step;
     for (std::size_t i = 0; i < model.size(); ++i)
       ASSERT_EQ(rows[i], model[i]) << "step " << step << " row " << i;
+    // Walks over the rows of a kind (here: an index not a multiple of 7 in their batch) from
+    // a few places.
+    const auto kind = [](const TTestRow& R) { return R.Width % 7 != 0; };
+    for (int k = 0; k < 4; ++k) {
+      const std::size_t i = random() % (model.size() + 1);
+      std::size_t back = i, forward = i;
+      while (back > 0 && kind(model[back - 1])) --back;
+      while (forward < model.size() && kind(model[forward])) ++forward;
+      ASSERT_EQ(rows.BackOver(i, kind), back) << "step " << step << " row " << i;
+      ASSERT_EQ(rows.ForwardOver(i, kind), forward) << "step " << step << " row " << i;
+    }
     const Integer end = model.empty() ? 0 : model.back().Next;
     for (Integer pos = -1; pos <= end + 1; pos += 1 + static_cast<Integer>(random() % 3)) {
       ASSERT_EQ(rows.FirstFrom(pos), ModelSearch(model, pos, true))
