@@ -1,19 +1,21 @@
 // TBlockList: a sequence of items in blocks of at most MaxBlock items each, with a Fenwick tree
 // of the blocks' sizes, so that finding the block of item I costs O(log(blocks)) and an
-// insertion or deletion anywhere costs O(MaxBlock + log(blocks)), however far it lies from the
-// change before it. A full block splits in two halves (an item added at either end of the list
-// starts a new block there instead, so that a list built by adding keeps its blocks full); a
-// block that a deletion leaves empty goes, and one that then holds with a neighbour no more than
-// half a block joins it. Splits and joins rebuild the tree (O(blocks), at most once every
-// MaxBlock / 2 changes of a block).
+// insertion or deletion anywhere moves at most a block's items, however far it lies from the
+// change before it. Each block is a TGapList: a change at either end of a block, or where its
+// last change was, moves no other item (so lists changed at their ends, or at one place, cost
+// what they did in one gap list). A full block splits in two halves (an item added at either end
+// of the list starts a new block there instead, so that a list built by adding keeps its blocks
+// full); a block that a deletion leaves empty goes, and one that then holds with a neighbour no
+// more than half a block joins it. Splits and joins rebuild the tree (O(blocks), at most once
+// every MaxBlock / 2 changes of a block).
 #pragma once
 
 #include <cstddef>
-#include <iterator>
 #include <utility>
 #include <vector>
 
 #include "platform/classes/blockindex.h"
+#include "platform/classes/gaplist.h"
 
 namespace kyt {
 
@@ -76,8 +78,7 @@ class TBlockList {
         }
       }
     }
-    std::vector<T>& block = FBlocks[p.Block];
-    block.insert(block.begin() + static_cast<std::ptrdiff_t>(p.Offset), std::move(Value));
+    FBlocks[p.Block].insert(p.Offset, std::move(Value));
     ++FSize;
     Add(p.Block, 1);
   }
@@ -85,8 +86,8 @@ class TBlockList {
   // Deletes item I.
   void erase(std::size_t I) {
     const TPlace p = Locate(I);
-    std::vector<T>& block = FBlocks[p.Block];
-    block.erase(block.begin() + static_cast<std::ptrdiff_t>(p.Offset));
+    TGapList<T>& block = FBlocks[p.Block];
+    block.erase(p.Offset);
     --FSize;
     const std::size_t b = p.Block, n = FBlocks.size();
     if (block.empty()) {
@@ -104,18 +105,16 @@ class TBlockList {
   // Calls Visit(item) for every item in order.
   template <class F>
   void ForEach(F&& Visit) const {
-    for (const std::vector<T>& block : FBlocks)
-      for (const T& item : block) Visit(item);
+    for (const TGapList<T>& block : FBlocks)
+      for (std::size_t i = 0; i < block.size(); ++i) Visit(block[i]);
   }
   // The index of the first item for which Match holds (size(): none).
   template <class F>
   std::size_t FindIf(F&& Match) const {
     std::size_t i = 0;
-    for (const std::vector<T>& block : FBlocks)
-      for (const T& item : block) {
-        if (Match(item)) return i;
-        ++i;
-      }
+    for (const TGapList<T>& block : FBlocks)
+      for (std::size_t j = 0; j < block.size(); ++j, ++i)
+        if (Match(block[j])) return i;
     return FSize;
   }
   // The number of blocks (for tests of the splitting and joining).
@@ -123,8 +122,12 @@ class TBlockList {
 
  private:
   using TPlace = detail::TBlockIndex::TPlace;
+  // The block of item I (I < size()) and its place there; the first and the last block (where
+  // lists change most) without a search.
   TPlace Locate(std::size_t I) const {
-    if (FBlocks.size() == 1) return {0, I};
+    if (I < FBlocks.front().size()) return {0, I};
+    const std::size_t last = FSize - FBlocks.back().size();
+    if (I >= last) return {FBlocks.size() - 1, I - last};
     return FIndex.Locate(I);
   }
   void Add(std::size_t B, std::size_t Delta) { FIndex.Add(B, Delta); }
@@ -138,23 +141,22 @@ class TBlockList {
   // Block B's second half becomes a block of its own after it.
   void Split(std::size_t B) {
     NewBlock(B + 1);
-    std::vector<T>& first = FBlocks[B];
-    const auto half = first.begin() + static_cast<std::ptrdiff_t>(MaxBlock / 2);
-    FBlocks[B + 1].assign(std::make_move_iterator(half), std::make_move_iterator(first.end()));
-    first.erase(half, first.end());
+    TGapList<T>& first = FBlocks[B];
+    TGapList<T>& second = FBlocks[B + 1];
+    for (std::size_t i = MaxBlock / 2; i < first.size(); ++i) second.push_back(std::move(first[i]));
+    while (first.size() > MaxBlock / 2) first.erase(first.size() - 1);
     Rebuild();
   }
   // Block B + 1's items go to the end of block B.
   void Join(std::size_t B) {
-    std::vector<T>& next = FBlocks[B + 1];
-    FBlocks[B].insert(FBlocks[B].end(), std::make_move_iterator(next.begin()),
-                      std::make_move_iterator(next.end()));
+    TGapList<T>& next = FBlocks[B + 1];
+    for (std::size_t i = 0; i < next.size(); ++i) FBlocks[B].push_back(std::move(next[i]));
     FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(B + 1));
     Rebuild();
   }
 
-  std::vector<std::vector<T>> FBlocks;  // none empty
-  detail::TBlockIndex FIndex;           // their sizes
+  std::vector<TGapList<T>> FBlocks;  // none empty
+  detail::TBlockIndex FIndex;        // their sizes
   std::size_t FSize = 0;
 };
 
