@@ -30,6 +30,19 @@ class TBlockIndex {
   void Add(std::size_t B, std::size_t Delta) {
     for (std::size_t i = B + 1; i < FTree.size(); i += LowBit(i)) FTree[i] += Delta;
   }
+  // A block of Size items added after the others, in O(log(blocks)): its entry holds it and the
+  // blocks before it that the entry covers (the prefix up to it less the prefix before them).
+  void PushBack(std::size_t Size) {
+    const std::size_t i = FTree.size();
+    FTree.push_back(Size + Prefix(i - 1) - Prefix(i - LowBit(i)));
+    FTop = std::bit_floor(i);
+  }
+  // The last block taken away (the entries of the others cover only them).
+  void PopBack() {
+    FTree.pop_back();
+    const std::size_t n = FTree.size() - 1;
+    FTop = n == 0 ? 0 : std::bit_floor(n);
+  }
   // The block of item I (less than the items of all blocks, none of the blocks empty) and the
   // place there: the last block whose predecessors hold no more than I items.
   TPlace Locate(std::size_t I) const {
@@ -44,6 +57,12 @@ class TBlockIndex {
   }
 
  private:
+  // The items of blocks [0, K).
+  std::size_t Prefix(std::size_t K) const {
+    std::size_t sum = 0;
+    for (; K > 0; K -= LowBit(K)) sum += FTree[K];
+    return sum;
+  }
   static std::size_t LowBit(std::size_t I) { return I & (~I + 1); }
   // FTree[i] (1-based) holds the sizes of blocks i - LowBit(i) .. i - 1; FTop is the largest
   // power of two not above the number of blocks.

@@ -6,8 +6,10 @@
 // what they did in one gap list). A full block splits in two halves (an item added at either end
 // of the list starts a new block there instead, so that a list built by adding keeps its blocks
 // full); a block that a deletion leaves empty goes, and one that then holds with a neighbour no
-// more than half a block joins it. Splits and joins rebuild the tree (O(blocks), at most once
-// every MaxBlock / 2 changes of a block).
+// more than half a block joins it. Splits, joins and blocks added or taken away at the front or
+// inside rebuild the tree (O(blocks), at most once every MaxBlock / 2 changes of a block); a
+// block added or taken away at the end costs O(log(blocks)), so that an item added to a list
+// whose last block is full and then moved elsewhere (a sorted list box) costs no rebuild.
 #pragma once
 
 #include <cstddef>
@@ -64,8 +66,8 @@ class TBlockList {
     } else if (I == FSize) {
       p = {FBlocks.size() - 1, FBlocks.back().size()};
       if (FBlocks.back().size() == MaxBlock) {
-        NewBlock(FBlocks.size());
-        Rebuild();
+        FBlocks.emplace_back();
+        FIndex.PushBack(0);
         p = {FBlocks.size() - 1, 0};
       }
     } else {
@@ -90,7 +92,10 @@ class TBlockList {
     block.erase(p.Offset);
     --FSize;
     const std::size_t b = p.Block, n = FBlocks.size();
-    if (block.empty()) {
+    if (block.empty() && b + 1 == n) {
+      FBlocks.pop_back();
+      FIndex.PopBack();
+    } else if (block.empty()) {
       FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(b));
       Rebuild();
     } else if (b + 1 < n && block.size() + FBlocks[b + 1].size() <= MaxBlock / 2) {

@@ -164,14 +164,17 @@ Integer TStringList::IndexOf(StringView S) const {
   return at < FItems.size() ? static_cast<Integer>(at) : -1;
 }
 
-namespace {
-Integer CompareItemsText(TStringList* List, Integer Index1, Integer Index2) {
-  return CompareText(List->Strings(Index1), List->Strings(Index2));
-}
-}  // namespace
-
 void TStringList::Sort() {
-  CustomSort(CompareItemsText);
+  Fetched();
+  // The texts taken once in order (the sort compares each item many times; the items stay where
+  // they are until the order is found).
+  std::vector<const String*> texts;
+  texts.reserve(FItems.size());
+  FItems.ForEach([&texts](const TItem& Item) { texts.push_back(&Item.S); });
+  CustomSort([&texts](TStringList*, Integer Index1, Integer Index2) {
+    return CompareText(*texts[static_cast<std::size_t>(Index1)],
+                       *texts[static_cast<std::size_t>(Index2)]);
+  });
 }
 
 void TStringList::CustomSort(const TStringListSortCompare& Compare) {
