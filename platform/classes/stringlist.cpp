@@ -22,7 +22,11 @@ bool TStringList::Descent(std::size_t I) const {
 
 void TStringList::CountDescents() {
   FDescents = 0;
-  for (std::size_t i = 1; i < FItems.size(); ++i) FDescents += Descent(i);
+  const TItem* previous = nullptr;
+  FItems.ForEach([&](const TItem& Item) {
+    if (previous != nullptr) FDescents += CompareText(previous->S, Item.S) > 0;
+    previous = &Item;
+  });
 }
 
 void TStringList::RunFetch() const {
@@ -156,19 +160,21 @@ Integer TStringList::IndexOf(StringView S) const {
     }
     return lo < items.size() && SameText(items[lo].S, S) ? static_cast<Integer>(lo) : -1;
   }
-  for (Integer i = 0; i < Count(); ++i)
-    if (SameText(FItems[static_cast<std::size_t>(i)].S, S)) return i;
-  return -1;
+  const std::size_t at = FItems.FindIf([S](const TItem& Item) { return SameText(Item.S, S); });
+  return at < FItems.size() ? static_cast<Integer>(at) : -1;
 }
-
-namespace {
-Integer CompareItemsText(TStringList* List, Integer Index1, Integer Index2) {
-  return CompareText(List->Strings(Index1), List->Strings(Index2));
-}
-}  // namespace
 
 void TStringList::Sort() {
-  CustomSort(CompareItemsText);
+  Fetched();
+  // The texts taken once in order (the sort compares each item many times; the items stay where
+  // they are until the order is found).
+  std::vector<const String*> texts;
+  texts.reserve(FItems.size());
+  FItems.ForEach([&texts](const TItem& Item) { texts.push_back(&Item.S); });
+  CustomSort([&texts](TStringList*, Integer Index1, Integer Index2) {
+    return CompareText(*texts[static_cast<std::size_t>(Index1)],
+                       *texts[static_cast<std::size_t>(Index2)]);
+  });
 }
 
 void TStringList::CustomSort(const TStringListSortCompare& Compare) {
@@ -190,10 +196,10 @@ void TStringList::CustomSort(const TStringListSortCompare& Compare) {
 String TStringList::Text() const {
   Fetched();
   String t;
-  for (std::size_t i = 0; i < FItems.size(); ++i) {
-    t += FItems[i].S;
+  FItems.ForEach([&t](const TItem& Item) {
+    t += Item.S;
     t += u"\r\n";
-  }
+  });
   return t;
 }
 

@@ -24,8 +24,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/classes/blocklist.h"
 #include "platform/classes/classes.h"
-#include "platform/classes/gaplist.h"
 #include "platform/rtl/types.h"
 
 namespace kyt {
@@ -122,7 +122,7 @@ class TStringList : public TPersistent {
     if (FFetch) RunFetch();
   }
   void RunFetch() const;
-  const TGapList<TItem>& Items() const {
+  const TBlockList<TItem>& Items() const {
     Fetched();
     return FItems;
   }
@@ -131,9 +131,8 @@ class TStringList : public TPersistent {
   // Whether items I - 1 and I are out of CompareText order (false outside the list).
   bool Descent(std::size_t I) const;
   void CountDescents();
-  // An item added or deleted at either end moves no other item, nor one inserted or deleted
-  // where the last change inside was.
-  TGapList<TItem> FItems;
+  // In blocks: a change anywhere moves at most a block's items.
+  TBlockList<TItem> FItems;
   // How many neighbouring items are out of CompareText order, kept by every change: 0 lets
   // IndexOf search by halves.
   Integer FDescents = 0;

@@ -45,8 +45,8 @@ std::size_t CommonRun(const Char* A, const Char* B, std::size_t M, int Dir);
 
 class TEditLine {
  public:
-  // The text as one string (see TTextBuffer::Flat: after an edit far from the end this moves
-  // the text after it; Chars reads it in place).
+  // The text as one string (see TTextBuffer::Flat: after an edit far from the end this joins
+  // the text's chunks again; Chars reads them in place).
   const String& Text() const { return FText.Flat(); }
   const TTextBuffer& Chars() const { return FText; }
   Integer Size() const { return static_cast<Integer>(FText.size()); }

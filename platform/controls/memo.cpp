@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/controls/measure.h"
+#include "platform/controls/rowblocks.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/rtl/strings.h"
 
@@ -57,90 +58,8 @@ struct TCustomMemo::TAdvances {
   TAdvances() { Low.fill(-1); }
 };
 
-// The rows of the layout in one vector with a gap at the place of the last change: the rows
-// before the gap hold their positions, those after it their positions less the text's length
-// (from the text's end), so that an edit moves the later rows without touching them. A change
-// moves the gap to its place first (the rows between the old place and the new one), so that
-// changes at one place, or near each other, cost what they change however many rows there are.
-class TCustomMemo::TRows {
- public:
-  std::size_t size() const { return FItems.size() - FGapLength; }
-  TRow operator[](std::size_t I) const {
-    if (I < FGap) return FItems[I];
-    TRow r = FItems[I + FGapLength];
-    r.Start += FLength;
-    r.End += FLength;
-    r.Next += FLength;
-    return r;
-  }
-  // No rows, for a text of no code units.
-  void clear() {
-    FItems.clear();
-    FGap = FGapLength = 0;
-    FLength = 0;
-  }
-  // The first row starting at or after Pos (size(): none).
-  std::size_t FirstFrom(Integer Pos) const {
-    return Search([Pos](const TRow& R) { return R.Start < Pos; });
-  }
-  // The number of rows starting at or before Pos.
-  std::size_t UpTo(Integer Pos) const {
-    return Search([Pos](const TRow& R) { return R.Start <= Pos; });
-  }
-  // Replaces the rows [From, To) by Fresh, the text's length changing by Shift (the rows from
-  // To on move by it).
-  void Splice(std::size_t From, std::size_t To, const std::vector<TRow>& Fresh, Integer Shift) {
-    MoveGap(To);
-    FGapLength += To - From;
-    FGap = From;
-    if (FGapLength < Fresh.size()) {
-      // The gap grows by an eighth of the rows too, so that it moves the rows after it once for
-      // many changes.
-      const std::size_t more = Fresh.size() - FGapLength + std::max<std::size_t>(16, size() / 8);
-      FItems.insert(FItems.begin() + static_cast<std::ptrdiff_t>(FGap), more, TRow{0, 0, 0});
-      FGapLength += more;
-    }
-    std::copy(Fresh.begin(), Fresh.end(), FItems.begin() + static_cast<std::ptrdiff_t>(FGap));
-    FGap += Fresh.size();
-    FGapLength -= Fresh.size();
-    FLength += Shift;
-  }
-
- private:
-  // The first row for which Before is false (Before holding for a first part of the rows).
-  template <class F>
-  std::size_t Search(F Before) const {
-    std::size_t lo = 0, hi = size();
-    while (lo < hi) {
-      const std::size_t mid = lo + (hi - lo) / 2;
-      if (Before((*this)[mid])) {
-        lo = mid + 1;
-      } else {
-        hi = mid;
-      }
-    }
-    return lo;
-  }
-  void MoveGap(std::size_t To) {
-    for (; FGap > To; --FGap) {
-      TRow& r = FItems[FGap - 1 + FGapLength];
-      r = FItems[FGap - 1];
-      r.Start -= FLength;
-      r.End -= FLength;
-      r.Next -= FLength;
-    }
-    for (; FGap < To; ++FGap) {
-      TRow& r = FItems[FGap];
-      r = FItems[FGap + FGapLength];
-      r.Start += FLength;
-      r.End += FLength;
-      r.Next += FLength;
-    }
-  }
-  std::vector<TRow> FItems;
-  std::size_t FGap = 0, FGapLength = 0;
-  Integer FLength = 0;  // the length of the text the rows belong to
-};
+// The rows of the layout, in blocks (see rowblocks.h).
+class TCustomMemo::TRows : public detail::TRowBlocks<TRow> {};
 
 // The lengths of the lines of Lines, each with the break after it, while the text is the lines
 // joined: in blocks of at most kMax lines, each with its sum, so that the length of the text
@@ -583,10 +502,12 @@ void TCustomMemo::Reflow(Integer P, Integer Removed, Integer Inserted, bool Whol
       return false;
     // The paragraph's end: that of the rough one when it lies ahead in the same paragraph.
     const bool roughAhead = rough && Pos - shift < roughEnd;
-    std::size_t last = known;
-    while (rows[last].Next == rows[last].End && last + 1 < rows.size() &&
-           !(roughAhead && rows[last].Start >= roughStart))
-      ++last;
+    const std::size_t last = std::min(
+        rows.ForwardOver(known,
+                         [&](const TRow& R) {
+                           return R.Next == R.End && !(roughAhead && R.Start >= roughStart);
+                         }),
+        rows.size() - 1);
     const Integer paragraphEnd =
         roughAhead && rows[last].Start >= roughStart ? roughEnd : rows[last].End;
     // One rough paragraph at a time: this one, or one this layout went through.
@@ -687,8 +608,8 @@ TPoint TCustomMemo::CaretPoint() const {
 Integer TCustomMemo::LineStartOf(Integer Pos) const {
   const TRows& rows = Rows();
   // Back over the wrapped rows before Pos's row: a wrapped row's next row starts at its end.
-  auto r = static_cast<std::size_t>(RowOf(Pos));
-  while (r > 0 && rows[r - 1].Next == rows[r - 1].End) --r;
+  const std::size_t r = rows.BackOver(static_cast<std::size_t>(RowOf(Pos)),
+                                      [](const TRow& R) { return R.Next == R.End; });
   return rows[r].Start;
 }
 

@@ -252,7 +252,7 @@ class TCustomMemo : public TCustomEdit {
     Integer Start, End, Next;
     Integer Width = -1;
   };
-  // The rows in order, with a gap at the place of the last edit (see memo.cpp).
+  // The rows in order, in blocks (see rowblocks.h).
   class TRows;
   const TRows& Rows() const;
   // The width rows are laid out in.

@@ -1,0 +1,168 @@
+// TBlockList: a sequence of items in blocks of at most MaxBlock items each, with a Fenwick tree
+// of the blocks' sizes, so that finding the block of item I costs O(log(blocks)) and an
+// insertion or deletion anywhere moves at most a block's items, however far it lies from the
+// change before it. Each block is a TGapList: a change at either end of a block, or where its
+// last change was, moves no other item (so lists changed at their ends, or at one place, cost
+// what they did in one gap list). A full block splits in two halves (an item added at either end
+// of the list starts a new block there instead, so that a list built by adding keeps its blocks
+// full); a block that a deletion leaves empty goes, and one that then holds with a neighbour no
+// more than half a block joins it. Splits, joins and blocks added or taken away at the front or
+// inside rebuild the tree (O(blocks), at most once every MaxBlock / 2 changes of a block); a
+// block added or taken away at the end costs O(log(blocks)), so that an item added to a list
+// whose last block is full and then moved elsewhere (a sorted list box) costs no rebuild.
+#pragma once
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "platform/classes/blockindex.h"
+#include "platform/classes/gaplist.h"
+
+namespace kyt {
+
+template <class T, std::size_t MaxBlock = 512>
+class TBlockList {
+  static_assert(MaxBlock >= 4, "a block holds at least four items");
+
+ public:
+  std::size_t size() const { return FSize; }
+  bool empty() const { return FSize == 0; }
+  T& operator[](std::size_t I) {
+    const TPlace p = Locate(I);
+    return FBlocks[p.Block][p.Offset];
+  }
+  const T& operator[](std::size_t I) const {
+    const TPlace p = Locate(I);
+    return FBlocks[p.Block][p.Offset];
+  }
+
+  void clear() {
+    FBlocks.clear();
+    FSize = 0;
+    Rebuild();
+  }
+  // The items from First to Last (in place of those held), in blocks half full.
+  template <class It>
+  void assign(It First, It Last) {
+    FBlocks.clear();
+    FSize = 0;
+    for (; First != Last; ++First) {
+      if (FBlocks.empty() || FBlocks.back().size() == MaxBlock / 2) NewBlock(FBlocks.size());
+      FBlocks.back().push_back(*First);
+      ++FSize;
+    }
+    Rebuild();
+  }
+  void push_back(T Value) { insert(FSize, std::move(Value)); }
+
+  // Inserts Value before item I (I == size(): at the end).
+  void insert(std::size_t I, T Value) {
+    TPlace p;
+    if (FBlocks.empty() || (I == 0 && FBlocks.front().size() == MaxBlock)) {
+      NewBlock(0);
+      Rebuild();
+      p = {0, 0};
+    } else if (I == FSize) {
+      p = {FBlocks.size() - 1, FBlocks.back().size()};
+      if (FBlocks.back().size() == MaxBlock) {
+        FBlocks.emplace_back();
+        FIndex.PushBack(0);
+        p = {FBlocks.size() - 1, 0};
+      }
+    } else {
+      p = Locate(I);
+      if (FBlocks[p.Block].size() == MaxBlock) {
+        Split(p.Block);
+        if (p.Offset > MaxBlock / 2) {
+          ++p.Block;
+          p.Offset -= MaxBlock / 2;
+        }
+      }
+    }
+    FBlocks[p.Block].insert(p.Offset, std::move(Value));
+    ++FSize;
+    Add(p.Block, 1);
+  }
+
+  // Deletes item I.
+  void erase(std::size_t I) {
+    const TPlace p = Locate(I);
+    TGapList<T>& block = FBlocks[p.Block];
+    block.erase(p.Offset);
+    --FSize;
+    const std::size_t b = p.Block, n = FBlocks.size();
+    if (block.empty() && b + 1 == n) {
+      FBlocks.pop_back();
+      FIndex.PopBack();
+    } else if (block.empty()) {
+      FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(b));
+      Rebuild();
+    } else if (b + 1 < n && block.size() + FBlocks[b + 1].size() <= MaxBlock / 2) {
+      Join(b);
+    } else if (b > 0 && FBlocks[b - 1].size() + block.size() <= MaxBlock / 2) {
+      Join(b - 1);
+    } else {
+      Add(b, static_cast<std::size_t>(-1));
+    }
+  }
+
+  // Calls Visit(item) for every item in order.
+  template <class F>
+  void ForEach(F&& Visit) const {
+    for (const TGapList<T>& block : FBlocks)
+      for (std::size_t i = 0; i < block.size(); ++i) Visit(block[i]);
+  }
+  // The index of the first item for which Match holds (size(): none).
+  template <class F>
+  std::size_t FindIf(F&& Match) const {
+    std::size_t i = 0;
+    for (const TGapList<T>& block : FBlocks)
+      for (std::size_t j = 0; j < block.size(); ++j, ++i)
+        if (Match(block[j])) return i;
+    return FSize;
+  }
+  // The number of blocks (for tests of the splitting and joining).
+  std::size_t BlockCount() const { return FBlocks.size(); }
+
+ private:
+  using TPlace = detail::TBlockIndex::TPlace;
+  // The block of item I (I < size()) and its place there; the first and the last block (where
+  // lists change most) without a search.
+  TPlace Locate(std::size_t I) const {
+    if (I < FBlocks.front().size()) return {0, I};
+    const std::size_t last = FSize - FBlocks.back().size();
+    if (I >= last) return {FBlocks.size() - 1, I - last};
+    return FIndex.Locate(I);
+  }
+  void Add(std::size_t B, std::size_t Delta) { FIndex.Add(B, Delta); }
+  void Rebuild() {
+    FIndex.Rebuild(FBlocks.size(), [this](std::size_t B) { return FBlocks[B].size(); });
+  }
+  // An empty block before block B (B == BlockCount(): at the end); the caller rebuilds the tree.
+  void NewBlock(std::size_t B) {
+    FBlocks.emplace(FBlocks.begin() + static_cast<std::ptrdiff_t>(B));
+  }
+  // Block B's second half becomes a block of its own after it.
+  void Split(std::size_t B) {
+    NewBlock(B + 1);
+    TGapList<T>& first = FBlocks[B];
+    TGapList<T>& second = FBlocks[B + 1];
+    for (std::size_t i = MaxBlock / 2; i < first.size(); ++i) second.push_back(std::move(first[i]));
+    while (first.size() > MaxBlock / 2) first.erase(first.size() - 1);
+    Rebuild();
+  }
+  // Block B + 1's items go to the end of block B.
+  void Join(std::size_t B) {
+    TGapList<T>& next = FBlocks[B + 1];
+    for (std::size_t i = 0; i < next.size(); ++i) FBlocks[B].push_back(std::move(next[i]));
+    FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(B + 1));
+    Rebuild();
+  }
+
+  std::vector<TGapList<T>> FBlocks;  // none empty
+  detail::TBlockIndex FIndex;        // their sizes
+  std::size_t FSize = 0;
+};
+
+}  // namespace kyt
