@@ -6,7 +6,7 @@
 //   nothing is made or changed;
 // - a file the user may not write (mode 0444), and a file in a folder that takes no new file:
 //   the save is refused and the file stays as it was.
-// Root may write anything, so the last two run as nobody in a child process. Where a writer
+// Root may write anything, so the last two run as nobody. Where a writer
 // means another thing by design (an appending writer writes in place; a copy into a folder
 // copies into it), Unlike names "<Key>: <target>" with the reason.
 #pragma once
@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -29,22 +30,21 @@
 
 namespace kyt::test {
 
-// Body's result as the exit code of a child process that runs it as nobody when the test runs
-// as root (root writes in any folder and any file); an exception in Body gives 91.
+// Body's result, run as nobody when the test runs as root (root writes in any folder and any
+// file); an exception in Body gives 91. The effective user changes for the whole process and comes
+// back afterwards (the real and saved users stay root): a child made by fork would have to
+// allocate in a copy of a process whose other threads (the worker pool's) may hold the
+// allocator's lock at the fork, and then wait for ever.
 inline int ExitCodeUnprivileged(const std::function<int()>& Body) {
-  const pid_t Child = ::fork();
-  if (Child == 0) {
-    if (::geteuid() == 0 && ::setresuid(65534, 65534, 65534) != 0) ::_exit(90);
-    int Code = 91;
-    try {
-      Code = Body();
-    } catch (...) {
-    }
-    ::_exit(Code);
+  const bool Root = ::geteuid() == 0;
+  if (Root && ::setresuid(static_cast<uid_t>(-1), 65534, static_cast<uid_t>(-1)) != 0) return 90;
+  int Code = 91;
+  try {
+    Code = Body();
+  } catch (...) {
   }
-  int Status = 0;
-  if (Child == -1 || ::waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) return -1;
-  return WEXITSTATUS(Status);
+  if (Root && ::setresuid(static_cast<uid_t>(-1), 0, static_cast<uid_t>(-1)) != 0) std::abort();
+  return Code;
 }
 
 namespace detail {
