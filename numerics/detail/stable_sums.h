@@ -574,24 +574,27 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean, bool Tiny = fals
 // no floating-point operation touches a denormal. Mean receives the exact mean rounded once to
 // the denormal grid (the nearest multiple of 2^-1074, ties to even), Squares the sum of squared
 // deviations about the exact mean, rounded once or twice, in the unit 2^-1000. False (the
-// outputs unspecified) where a value has an exponent (a normal value, an infinity or a NaN)
-// or n exceeds 2^24; the values are then read no further than the piece that holds it.
+// outputs unspecified) where a value has an exponent (a normal value, an infinity or a NaN; the
+// values are then read no further than the piece that holds it), or where there is no value or
+// more than 2^24. Count (where given) receives the number of values.
 template <class Visit>
-bool DenormalMeanAndSquares(const Visit& Values, Double n, Double& Mean, TScaledSquares& Squares) {
+bool DenormalMeanAndSquares(const Visit& Values, Double& Mean, TScaledSquares& Squares,
+                            Int64* Count = nullptr) {
   using TInt128 = __int128;
   using TUInt128 = unsigned __int128;
   constexpr std::uint64_t Magnitude = 0x7fffffffffffffffu;
-  if (!(n >= 1.0) || n > 0x1p24) return false;
   TInt128 S1 = 0;
   TUInt128 S2 = 0;
   bool Denormals = true;
-  Values.Runs([&](const Double* p, std::size_t Count) {
+  std::uint64_t Total = 0;
+  Values.Runs([&](const Double* p, std::size_t Length) {
+    Total += Length;
     // In pieces of 1024 values: 64-bit partial sums of m cannot overflow there (below 2^62),
     // and the exponent fields are or-ed over the piece and tested once. The sums wrap (as
     // unsigned integers) where a piece holds other values, and are then not used.
     constexpr std::size_t kPiece = 1024;
-    for (std::size_t k = 0; k < Count && Denormals;) {
-      const std::size_t End = std::min(Count, k + kPiece);
+    for (std::size_t k = 0; k < Length && Denormals;) {
+      const std::size_t End = std::min(Length, k + kPiece);
       std::uint64_t s1 = 0;
       TUInt128 s2 = 0;
       std::uint64_t Any = 0;
@@ -608,7 +611,9 @@ bool DenormalMeanAndSquares(const Visit& Values, Double n, Double& Mean, TScaled
       S2 += s2;
     }
   });
-  if (!Denormals) return false;
+  if (!Denormals || Total == 0 || Total > (std::uint64_t{1} << 24)) return false;
+  if (Count != nullptr) *Count = static_cast<Int64>(Total);
+  const auto n = static_cast<Double>(Total);
   // S1 = Q n + R with Q truncated toward 0 (R of the sign of S1, |R| < n): the mean's
   // magnitude is |Q| + |R| / n, and the sum of squared deviations S2 - S1^2 / n is
   // (S2 - Q^2 n - 2 |Q| |R|) - R^2 / n, the first part a nonnegative integer.
@@ -636,7 +641,7 @@ template <class Visit>
 TScaledSquares MeanAndSquares(Visit Values, Double n, bool Tiny, Double& Mean) {
   if constexpr (kHasRuns<Visit>) {
     TScaledSquares q;
-    if (Tiny && DenormalMeanAndSquares(Values, n, Mean, q)) return q;
+    if (Tiny && DenormalMeanAndSquares(Values, Mean, q)) return q;
   }
   Mean = Tiny ? MeanOfTiny(Values, n) : MeanOf(Values, n);
   return SumOfSquaresAboutMean(Values, Mean, Tiny);

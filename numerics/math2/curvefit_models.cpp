@@ -325,8 +325,8 @@ void TCurveFit::CalcCircleFit(Double& r, Double& dx, Double& dy) {
   };
   detail::TScaledSquares Unused;
   const bool Exact = std::fabs(FData->GetVal(1, 1)) < 0x1p-1000 &&
-                     detail::DenormalMeanAndSquares(Column(1), n, m.Mu, Unused) &&
-                     detail::DenormalMeanAndSquares(Column(2), n, m.Mv, Unused);
+                     detail::DenormalMeanAndSquares(Column(1), m.Mu, Unused) &&
+                     detail::DenormalMeanAndSquares(Column(2), m.Mv, Unused);
   if (!Exact) m = Centred();
   Double Unit = std::max(detail::ExtremeMeanUnit(m.Mu), detail::ExtremeMeanUnit(m.Mv));
   Double Sx = 0, Sy = 0, Sxx = 0, Syy = 0, Sxy = 0, Sx2y = 0, Sxy2 = 0, Sx3 = 0, Sy3 = 0;

@@ -209,7 +209,7 @@ TEST(ScaleRangeCases, MeanAndDeviationOfDenormals) {
 // Denormal data as multiples m of the least denormal, and the mean and sample standard
 // deviation each rounded once to that grid (ties to even), from Python's fractions and mpmath
 // at 400 bits. "Three near the top" has the sum 3 2^52 - 5, which a Double sum rounds up to an
-// even number: the mean taken from that sum came out one unit high.
+// even number: the mean taken from that sum came out one unit high (arrays, matrices, tables).
 struct TDenormalCase {
   const char* Name;
   std::vector<std::int64_t> m;
@@ -264,6 +264,8 @@ TEST(ScaleRangeCases, MeanAndDeviationOfDenormalsRoundedOnce) {
     ASSERT_EQ(StdDevArray(x, 0, Last, sd), 0);
     EXPECT_EQ(sd, Sd);
     test::MakeMatrix({x})->MeanVar(1, 1, 1, Last + 1, m, v);
+    EXPECT_EQ(m, Mean);
+    EXPECT_EQ(test::MakeTable({x})->MeanVarOfNumCells(1, 1, 1, Last + 1, m, v), Last + 1);
     EXPECT_EQ(m, Mean);
   }
 }
