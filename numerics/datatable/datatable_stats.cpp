@@ -219,24 +219,36 @@ Integer TDataTable::MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Int
         ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask,
                          [&](Integer) { return [&](Double v) { Take(v); }; });
       });
+  // Cells that begin with a denormal (a first cell below 2^-1000, not 0) are taken as
+  // denormals alone first: one pass of exact sums of their multiples of the least denormal
+  // (DenormalMeanAndSquares; the mean rounded once) instead of two.
   Integer n = 0;
-  Double s = 0.0;
-  ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask, [&](Integer) {
-    return [&](Double v) {
-      s += v;
-      ++n;
-    };
-  });
-  Mean = n > 0 ? s / n : 0.0;
-  // A sum that overflows while the cells are finite (near the top of the range): in units.
-  if (n > 0) Mean = detail::RescueMean(Cells, n, Mean);
+  Int64 Count = 0;
+  detail::TScaledSquares q;
+  const Double First = std::fabs(FMat->GetVal(LowCol, LowRow));
+  const bool Exact =
+      First != 0.0 && First < 0x1p-1000 && detail::DenormalMeanAndSquares(Cells, Mean, q, &Count);
+  if (Exact) {
+    n = static_cast<Integer>(Count);
+  } else {
+    Double s = 0.0;
+    ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask, [&](Integer) {
+      return [&](Double v) {
+        s += v;
+        ++n;
+      };
+    });
+    Mean = n > 0 ? s / n : 0.0;
+    // A sum that overflows while the cells are finite (near the top of the range): in units.
+    if (n > 0) Mean = detail::RescueMean(Cells, n, Mean);
+  }
   Variance = 1.0;
   if (StdDev != nullptr) *StdDev = 1.0;
   if (n >= 3) {
     // The sum of squared deviations about the mean: the same quantity as the sum of squares
     // less sum^2 / n, without its cancellation for data far from zero; in units of a power of
     // two where tiny or huge data need it.
-    const detail::TScaledSquares q = detail::SumOfSquaresAboutMean(Cells, Mean);
+    if (!Exact) q = detail::SumOfSquaresAboutMean(Cells, Mean);
     Variance = std::max(detail::ScaledQuotient(q.Scale, q.Sum, n - 1), 0.0);
     if (StdDev != nullptr) *StdDev = detail::ScaledRoot(q.Scale, q.Sum, n - 1);
   }

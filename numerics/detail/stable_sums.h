@@ -827,11 +827,81 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean, bool Tiny = fals
   return q;
 }
 
+// The mean and the sum of squared deviations of values that lie in runs (TRunValues) and are all
+// denormals or zeros, exactly from their bits: each such value is m 2^-1074 for an integer m,
+// |m| < 2^52, so the sums of m and of m^2 are exact in 128-bit integers (for n up to 2^24) and
+// no floating-point operation touches a denormal. Mean receives the exact mean rounded once to
+// the denormal grid (the nearest multiple of 2^-1074, ties to even), Squares the sum of squared
+// deviations about the exact mean, rounded once or twice, in the unit 2^-1000. False (the
+// outputs unspecified) where a value has an exponent (a normal value, an infinity or a NaN; the
+// values are then read no further than the piece that holds it), or where there is no value or
+// more than 2^24. Count (where given) receives the number of values.
+template <class Visit>
+bool DenormalMeanAndSquares(const Visit& Values, Double& Mean, TScaledSquares& Squares,
+                            Int64* Count = nullptr) {
+  using TInt128 = __int128;
+  using TUInt128 = unsigned __int128;
+  constexpr std::uint64_t Magnitude = 0x7fffffffffffffffu;
+  TInt128 S1 = 0;
+  TUInt128 S2 = 0;
+  bool Denormals = true;
+  std::uint64_t Total = 0;
+  Values.Runs([&](const Double* p, std::size_t Length) {
+    Total += Length;
+    // In pieces of 1024 values: 64-bit partial sums of m cannot overflow there (below 2^62),
+    // and the exponent fields are or-ed over the piece and tested once. The sums wrap (as
+    // unsigned integers) where a piece holds other values, and are then not used.
+    constexpr std::size_t kPiece = 1024;
+    for (std::size_t k = 0; k < Length && Denormals;) {
+      const std::size_t End = std::min(Length, k + kPiece);
+      std::uint64_t s1 = 0;
+      TUInt128 s2 = 0;
+      std::uint64_t Any = 0;
+      for (; k < End; ++k) {
+        const auto Bits = std::bit_cast<std::uint64_t>(p[k]);
+        const std::uint64_t m = Bits & Magnitude;
+        const std::uint64_t Negative = 0 - (Bits >> 63);
+        Any |= m;
+        s1 += (m ^ Negative) - Negative;
+        s2 += static_cast<TUInt128>(m) * m;
+      }
+      Denormals = (Any >> 52) == 0;
+      S1 += static_cast<std::int64_t>(s1);
+      S2 += s2;
+    }
+  });
+  if (!Denormals || Total == 0 || Total > (std::uint64_t{1} << 24)) return false;
+  if (Count != nullptr) *Count = static_cast<Int64>(Total);
+  const auto n = static_cast<Double>(Total);
+  // S1 = Q n + R with Q truncated toward 0 (R of the sign of S1, |R| < n): the mean's
+  // magnitude is |Q| + |R| / n, and the sum of squared deviations S2 - S1^2 / n is
+  // (S2 - Q^2 n - 2 |Q| |R|) - R^2 / n, the first part a nonnegative integer.
+  const auto N = static_cast<std::int64_t>(n);
+  const bool Negative = S1 < 0;
+  const TUInt128 A = Negative ? static_cast<TUInt128>(-S1) : static_cast<TUInt128>(S1);
+  const auto Q = static_cast<std::uint64_t>(A / static_cast<TUInt128>(N));
+  const auto R = static_cast<std::uint64_t>(A % static_cast<TUInt128>(N));
+  const std::uint64_t Twice = 2 * R, Un = static_cast<std::uint64_t>(N);
+  const std::uint64_t k = Q + ((Twice > Un || (Twice == Un && (Q & 1) != 0)) ? 1 : 0);
+  Mean = std::bit_cast<Double>((static_cast<std::uint64_t>(Negative) << 63) | k);
+  const TUInt128 Whole = S2 - static_cast<TUInt128>(Q) * Q * Un - 2 * static_cast<TUInt128>(Q) * R;
+  const auto r = static_cast<Double>(R);
+  const Double Sum = std::max(0.0, static_cast<Double>(Whole) - r * r / n);
+  // In the unit 2^-1000: (m 2^-1074)^2 = m^2 2^-148 (2^-1000)^2.
+  Squares = {0x1p-1000, Sum * 0x1p-148};
+  return true;
+}
+
 // The mean of the n values that Values gives (MeanOf; MeanOfTiny where Tiny, for values whose
 // first lies below 2^-1000) and the sum of the squares of their deviations from it
-// (SumOfSquaresAboutMean).
+// (SumOfSquaresAboutMean). Values in runs that are denormals alone take the exact integer form
+// (DenormalMeanAndSquares).
 template <class Visit>
 TScaledSquares MeanAndSquares(Visit Values, Double n, bool Tiny, Double& Mean) {
+  if constexpr (kHasRuns<Visit>) {
+    TScaledSquares q;
+    if (Tiny && DenormalMeanAndSquares(Values, Mean, q)) return q;
+  }
   Mean = Tiny ? MeanOfTiny(Values, n) : MeanOf(Values, n);
   return SumOfSquaresAboutMean(Values, Mean, Tiny);
 }

@@ -316,7 +316,19 @@ void TCurveFit::CalcCircleFit(Double& r, Double& dx, Double& dy) {
   // exact, so the circle is the same either way.
   // A centroid far from 1 (tiny or huge coordinates) gives the unit to try first, in which the
   // spread then mostly lies in range: one pass instead of the plain one and two more.
-  const detail::TDeviations m = Centred();
+  // Coordinates that are denormals alone take their exact means (rounded once to the denormal
+  // grid), without the sums of the deviations that Centred forms besides; the fit uses the
+  // means only.
+  detail::TDeviations m;
+  const auto Column = [&](Integer c) {
+    const std::span<const Double> v = FData->ColumnValues(c).first(static_cast<std::size_t>(n));
+    return detail::RunValues([v](auto&& Take) { Take(v.data(), v.size()); });
+  };
+  detail::TScaledSquares Unused;
+  const bool Exact = std::fabs(FData->GetVal(1, 1)) < 0x1p-1000 &&
+                     detail::DenormalMeanAndSquares(Column(1), m.Mu, Unused) &&
+                     detail::DenormalMeanAndSquares(Column(2), m.Mv, Unused);
+  if (!Exact) m = Centred();
   Double Unit = std::max(detail::ExtremeMeanUnit(m.Mu), detail::ExtremeMeanUnit(m.Mv));
   Double Sx = 0, Sy = 0, Sxx = 0, Syy = 0, Sxy = 0, Sx2y = 0, Sxy2 = 0, Sx3 = 0, Sy3 = 0;
   const auto Moments = [&](auto Scaled) {

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -91,26 +92,37 @@ Double PercentileOfSorted(const std::vector<Double>& x, Double Prob) {
   return x[k] + f * (x[k + 1] - x[k]);
 }
 
-// True where (x - P1) / P2 is better formed as (x 2^1000 - P1 2^1000) / (P2 2^1000): P2 lies
-// so near the subnormal range that the division would take subnormal operands, many times
-// slower than ordinary ones. The quotient is the same, since the scaled cells (by
-// TimesTwoTo1000, which multiplies no subnormal), their differences (below 2^1021) and P2 2^1000
-// are exact, and a quotient is the rounded ratio. False where a cell is not finite or reaches
-// 2^20.
-template <class V>
-bool DivideInUnits(const V& Cells, Double P1, Double P2) {
-  if (std::fabs(P2) >= 0x1p-960) return false;
-  // On the bits below the sign, which order the magnitudes (an infinity and a NaN lie above
-  // every finite value): no floating-point comparison of denormals, which costs an assist.
-  // Those of a magnitude from the limit up carry into the sign bit when 2^63 less the limit's
-  // bits is added to them, so that one "or" over all cells tells (no comparison per cell,
-  // which keeps the loop vectorized).
-  constexpr std::uint64_t Magnitude = 0x7fffffffffffffffu;
-  constexpr std::uint64_t Carry = (std::uint64_t{1} << 63) - std::bit_cast<std::uint64_t>(0x1p20);
-  std::uint64_t Over = (std::bit_cast<std::uint64_t>(P1) & Magnitude) + Carry;
-  Cells([&](Double x) { Over |= (std::bit_cast<std::uint64_t>(x) & Magnitude) + Carry; });
-  return (Over >> 63) == 0;
+// True where (x - P1) / P2 is better formed as (x 2^1000 - P1 2^1000) / (P2 2^1000) for the
+// cells x below 2^20 in magnitude: P2 lies so near the subnormal range that the division would
+// take subnormal operands, many times slower than ordinary ones. The quotient is the same,
+// since such a scaled cell (by TimesTwoTo1000, which multiplies no subnormal), its difference
+// from P1 2^1000 (below 2^1021) and P2 2^1000 are exact, and a quotient is the rounded ratio.
+bool DivideInUnits(Double P1, Double P2) {
+  return std::fabs(P2) < 0x1p-960 && std::fabs(P1) < 0x1p20;
 }
+
+#if defined(__SSE2__)
+// What the n cells at p (n even) hold, for the scaled division: 0 denormals and zeros alone,
+// 1 magnitudes below 2^20 alone, 2 a magnitude from 2^20 up (or an infinity, a NaN). On the
+// bits below the sign, which order the magnitudes: no floating-point comparison of denormals,
+// which costs an assist. Those of a magnitude from 2^20 up carry into the sign bit when 2^63
+// less the bits of 2^20 is added to them; the exponent fields are or-ed besides.
+inline int PieceKind(const Double* p, std::size_t n) {
+  const __m128i Magnitude = _mm_set1_epi64x(0x7fffffffffffffff);
+  const __m128i Carry = _mm_set1_epi64x(
+      static_cast<long long>((std::uint64_t{1} << 63) - std::bit_cast<std::uint64_t>(0x1p20)));
+  __m128i Bits = _mm_setzero_si128(), Over = _mm_setzero_si128();
+  for (std::size_t j = 0; j < n; j += 2) {
+    const __m128i x =
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j)), Magnitude);
+    Bits = _mm_or_si128(Bits, x);
+    Over = _mm_or_si128(Over, _mm_add_epi64(x, Carry));
+  }
+  if (_mm_movemask_pd(_mm_castsi128_pd(Over)) != 0) return 2;
+  const __m128i Exponent = _mm_and_si128(Bits, _mm_set1_epi64x(0x7ff0000000000000));
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(Exponent, _mm_setzero_si128())) == 0xFFFF ? 0 : 1;
+}
+#endif
 
 // True where P1 and every cell are finite and some difference x - P1 overflows (cells and P1
 // near the top of the Double range, of opposite signs).
@@ -118,10 +130,32 @@ template <class V>
 bool HalvedDifferences(const V& Cells, Double P1) {
   if (!std::isfinite(P1)) return false;
   bool Finite = true, Over = false;
-  Cells([&](Double x) {
-    Finite = Finite && std::isfinite(x);
-    Over = Over || std::isinf(x - P1);
-  });
+  const auto One = [&](Double x) {
+    Finite &= std::isfinite(x);
+    Over |= std::isinf(x - P1);
+  };
+  if constexpr (detail::kHasRuns<V>) {
+    Cells.Runs([&](const Double* p, std::size_t n) {
+      std::size_t k = 0;
+#if defined(__SSE2__)
+      // Two cells at a time, the tests or-ed as masks (one branch per run).
+      const __m128d Abs = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+      const __m128d Inf = _mm_set1_pd(std::numeric_limits<Double>::infinity());
+      const __m128d c = _mm_set1_pd(P1);
+      __m128d NotFinite = _mm_setzero_pd(), Infinite = _mm_setzero_pd();
+      for (; k + 2 <= n; k += 2) {
+        const __m128d x = _mm_loadu_pd(p + k);
+        NotFinite = _mm_or_pd(NotFinite, _mm_cmpnlt_pd(_mm_and_pd(x, Abs), Inf));
+        Infinite = _mm_or_pd(Infinite, _mm_cmpeq_pd(_mm_and_pd(_mm_sub_pd(x, c), Abs), Inf));
+      }
+      Finite &= _mm_movemask_pd(NotFinite) == 0;
+      Over |= _mm_movemask_pd(Infinite) != 0;
+#endif
+      for (; k < n; ++k) One(p[k]);
+    });
+  } else {
+    Cells(One);
+  }
   return Finite && Over;
 }
 
@@ -212,7 +246,9 @@ Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, D
   // x - P1 would overflow for some finite cells whose quotient by P2 the Doubles hold: the
   // differences of the halved values, the quotient doubled back (the same bits where the plain
   // difference stays in range).
-  const bool Halved = HalvedDifferences(Cells, P1);
+  // No difference from a P1 below 2^969 in magnitude overflows (it is less than half a unit in
+  // the last place of the largest Double): no pass over the cells to look for one.
+  const bool Halved = std::fabs(P1) >= 0x1p969 && HalvedDifferences(Cells, P1);
   if (UseSquash) {
     const Double Slope = 1.0 / P2;
     if (Halved) {
@@ -227,12 +263,15 @@ Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, D
     if (Halved) {
       detail::ForEachCellInBox(
           Data, Box, [&](Double& x, const auto&) { x = detail::ScaledDeviation(x, P1, P2); });
-    } else if (!DivideInUnits(Cells, P1, P2)) {
+    } else if (!DivideInUnits(P1, P2)) {
       detail::ForEachCellInBox(Data, Box, [&](Double& x, const auto&) { x = (x - P1) / P2; });
     } else {
-      // The cells scaled where they lie, two at a time (TimesTwoTo1000Pair).
+      // The cells scaled where they lie, two at a time (TimesTwoTo1000Pair); a cell from 2^20
+      // up (or not finite), and the pieces that hold one, divided as they are.
       const Double a = detail::TimesTwoTo1000(P1), b = detail::TimesTwoTo1000(P2);
-      auto Divide = [a, b](Double* p, std::size_t n) {
+      auto Divide = [a, b, P1, P2](Double* p, std::size_t n) {
+        constexpr std::uint64_t Magnitude = 0x7fffffffffffffffu;
+        constexpr std::uint64_t Limit = std::bit_cast<std::uint64_t>(0x1p20);
         std::size_t k = 0;
 #if defined(__SSE2__)
         const __m128d a2 = _mm_set1_pd(a), b2 = _mm_set1_pd(b);
@@ -245,13 +284,22 @@ Integer Rescale(A& Data, const TBox<detail::kRank<A>>& Box, TRescaleMode Mode, D
         const std::size_t Even = n & ~std::size_t{1};
         for (std::size_t End = std::min(Even, kPiece); k < End;
              End = std::min(Even, End + kPiece)) {
-          if (detail::NoExponent(p + k, End - k))
-            Pairs(End, [](__m128d x) { return detail::DenormalTimesTwoTo1000Pair(x); });
-          else
-            Pairs(End, [](__m128d x) { return detail::TimesTwoTo1000Pair(x); });
+          switch (PieceKind(p + k, End - k)) {
+            case 0:
+              Pairs(End, [](__m128d x) { return detail::DenormalTimesTwoTo1000Pair(x); });
+              break;
+            case 1:
+              Pairs(End, [](__m128d x) { return detail::TimesTwoTo1000Pair(x); });
+              break;
+            default:
+              for (; k < End; ++k) p[k] = (p[k] - P1) / P2;
+          }
         }
 #endif
-        for (; k < n; ++k) p[k] = (detail::TimesTwoTo1000(p[k]) - a) / b;
+        for (; k < n; ++k)
+          p[k] = (std::bit_cast<std::uint64_t>(p[k]) & Magnitude) < Limit
+                     ? (detail::TimesTwoTo1000(p[k]) - a) / b
+                     : (p[k] - P1) / P2;
       };
       detail::ForEachRunInBoxLevel<0>(Data, Box, Divide);
     }

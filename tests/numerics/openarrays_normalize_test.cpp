@@ -405,6 +405,31 @@ TEST(RescaleArray, HugeCellsWhoseDifferenceFromTheMeanOverflows) {
   }
 }
 
+TEST(RescaleArray, DivisionByADenormalSumOfCellsOfEveryMagnitude) {
+  // 2^40 and -2^40, zeros with 2^-1000 and -2^-1000 among them, then 301 denormals k 2^-1074
+  // for k = 1 .. 301: the sum is exactly S = 301 * 302 / 2 = 45451 2^-1074, by which every cell
+  // is divided (the quotients of exact values, correctly rounded: k / S, 2^74 / S, and the
+  // infinities of the large cells, whose quotients lie beyond the Doubles).
+  const Double Least = std::numeric_limits<Double>::denorm_min();
+  TDoubleArray x(128, 0.0);
+  x[0] = 0x1p40;
+  x[1] = -0x1p40;
+  x[70] = 0x1p-1000;
+  x[71] = -0x1p-1000;
+  for (int k = 1; k <= 301; ++k) x.push_back(k * Least);
+  const Double S = 45451;
+  Double p1 = 0, p2 = 0;
+  ASSERT_EQ(RescaleArray(x, 0, static_cast<Integer>(x.size()) - 1, sctConstSum, p1, p2), 0);
+  EXPECT_EQ(p2, S * Least);
+  EXPECT_EQ(x[0], std::numeric_limits<Double>::infinity());
+  EXPECT_EQ(x[1], -std::numeric_limits<Double>::infinity());
+  EXPECT_EQ(x[70], 0x1p74 / S);
+  EXPECT_EQ(x[71], -0x1p74 / S);
+  for (std::size_t i = 2; i < 128; ++i)
+    if (i != 70 && i != 71) EXPECT_EQ(x[i], 0.0) << i;
+  for (int k = 1; k <= 301; ++k) EXPECT_EQ(x[static_cast<std::size_t>(127 + k)], k / S) << k;
+}
+
 TEST(RescaleArray, ModesOfCellsHoldingANaN) {
   // numpy's mean, std, sum, max(abs), ptp and percentile of data with a nan are all nan: the
   // constant Param2 is NaN, and so the cells stay (the rule for constants that are not finite).

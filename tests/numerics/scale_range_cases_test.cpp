@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -203,6 +204,85 @@ TEST(ScaleRangeCases, MeanAndDeviationOfDenormals) {
   ExpectRel(v, 1.111111111111111e19, 1e-15);
   ASSERT_EQ(StdDevArray(x, 0, 8, sd), 0);
   ExpectRel(sd, 3333333333.3333335, 1e-15);
+}
+
+// Denormal data as multiples m of the least denormal, and the mean and sample standard
+// deviation each rounded once to that grid (ties to even), from Python's fractions and mpmath
+// at 400 bits. "Three near the top" has the sum 3 2^52 - 5, which a Double sum rounds up to an
+// even number: the mean taken from that sum came out one unit high (arrays, matrices, tables).
+struct TDenormalCase {
+  const char* Name;
+  std::vector<std::int64_t> m;
+  std::int64_t Mean, StdDev;
+};
+
+std::vector<std::int64_t> Multiples(int n, std::int64_t (*Of)(std::int64_t)) {
+  std::vector<std::int64_t> m;
+  for (std::int64_t i = 0; i < n; ++i) m.push_back(Of(i));
+  return m;
+}
+
+const std::int64_t kTop = std::int64_t{1} << 52;  // 2^52: the first multiple that is normal
+
+const TDenormalCase kDenormalCases[] = {
+    {"three near the top", {kTop - 1, kTop - 1, kTop - 3}, kTop - 2, 1},
+    {"both signs",
+     {3, -5, 7, 1000, -kTop / 2 + 1, kTop - 1, 12345, -678},
+     281474976712240,
+     1879178646736134},
+    {"a tie below zero", {-1, -2}, -2, 1},
+    // (i 2654435761 mod 2^52) - 2^51, i = 1 .. 4097: pieces of 1024 and a rest.
+    {"4097 spread",
+     Multiples(4097,
+               [](std::int64_t i) {
+                 return static_cast<std::int64_t>(
+                            (static_cast<std::uint64_t>(i + 1) * 2654435761u) %
+                            static_cast<std::uint64_t>(kTop)) -
+                        kTop / 2;
+               }),
+     -2246360874810959, 3139789665000},
+    // sd 0.50008 units: 1.
+    {"3001 alternating at the top",
+     Multiples(3001, [](std::int64_t i) { return kTop - 1 - i % 2; }), kTop - 1, 1},
+    {"5000 at the bottom", Multiples(5000, [](std::int64_t i) { return -(kTop - 1) + i * i % 7; }),
+     -(kTop - 3), 1},
+};
+
+TEST(ScaleRangeCases, MeanAndDeviationOfDenormalsRoundedOnce) {
+  const Double Least = std::numeric_limits<Double>::denorm_min();
+  for (const TDenormalCase& c : kDenormalCases) {
+    SCOPED_TRACE(c.Name);
+    Values x;
+    for (const std::int64_t m : c.m) x.push_back(static_cast<Double>(m) * Least);
+    const auto Last = static_cast<Integer>(x.size()) - 1;
+    const Double Mean = static_cast<Double>(c.Mean) * Least;
+    const Double Sd = static_cast<Double>(c.StdDev) * Least;
+    Double m = 0, v = 1, sd = 0;
+    ASSERT_EQ(MeanVarArray(x, 0, Last, m, v), 0);
+    EXPECT_EQ(m, Mean);
+    EXPECT_EQ(v, 0.0);  // below the least denormal
+    ASSERT_EQ(StdDevArray(x, 0, Last, sd), 0);
+    EXPECT_EQ(sd, Sd);
+    test::MakeMatrix({x})->MeanVar(1, 1, 1, Last + 1, m, v);
+    EXPECT_EQ(m, Mean);
+    EXPECT_EQ(test::MakeTable({x})->MeanVarOfNumCells(1, 1, 1, Last + 1, m, v), Last + 1);
+    EXPECT_EQ(m, Mean);
+  }
+}
+
+// Data that begin with denormals and hold a normal value beyond the first pieces: the exact
+// form gives way to the general one. 3000 values 2^-1074 (the least denormal), then 2^-1000:
+// mean (3000 2^-1074 + 2^-1000) / 3001 and sample variance below the least denormal, standard
+// deviation sqrt((3000 (2^-1074 - mean)^2 + (2^-1000 - mean)^2) / 3000), from mpmath at 400 bits:
+// mean 3.10984211430596094E-305, deviation 1.70361454107755312E-303.
+TEST(ScaleRangeCases, DenormalsFollowedByANormalValue) {
+  Values x(3000, std::numeric_limits<Double>::denorm_min());
+  x.push_back(0x1p-1000);
+  Double m = 0, v = 1, sd = 0;
+  ASSERT_EQ(MeanVarArray(x, 0, 3000, m, v), 0);
+  ExpectRel(m, 3.10984211430596094e-305, 1e-15);
+  ASSERT_EQ(StdDevArray(x, 0, 3000, sd), 0);
+  ExpectRel(sd, 1.70361454107755312e-303, 1e-15);
 }
 
 }  // namespace
