@@ -14,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/KYT_kytbase.h"
@@ -1073,6 +1074,11 @@ class TAssocArray : public TComponent {
  private:
   friend struct detail::TAssocArrayTestAccess;
   Integer Find(const String& Key) const;  // 0-based, -1 when absent
+  // Appends an entry whose key is known to be absent (folded when IgnoreCase).
+  void Append(String Key, Variant Value);
+  // Add of each entry in order, in time linear in the entries there and those given: the keys
+  // are looked up in a hash index built once instead of one by one.
+  void AddAll(std::vector<std::pair<String, Variant>>&& Entries);
 
   Integer FNEntries = 0;
   std::vector<Variant> FDataArray;  // its length is the capacity

@@ -1,5 +1,7 @@
 // Associative array TAssocArray.
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 
 #include "core/KYT_dstruct.h"
 #include "core/KYT_stringl.h"
@@ -28,14 +30,38 @@ void TAssocArray::Add(const String& Key, const Variant& Value) {
     FDataArray[static_cast<std::size_t>(i)] = Value;
     return;
   }
+  Append(FIgnoreCase ? LowerCase(Key) : Key, Value);
+}
+
+void TAssocArray::Append(String Key, Variant Value) {
   if (FNEntries >= static_cast<Integer>(FDataArray.size())) {
     const auto cap = static_cast<std::size_t>(FNEntries) + static_cast<std::size_t>(FGranularity);
     FDataArray.resize(cap);
     FKeyArray.resize(cap);
   }
-  FKeyArray[static_cast<std::size_t>(FNEntries)] = FIgnoreCase ? LowerCase(Key) : Key;
-  FDataArray[static_cast<std::size_t>(FNEntries)] = Value;
+  FKeyArray[static_cast<std::size_t>(FNEntries)] = std::move(Key);
+  FDataArray[static_cast<std::size_t>(FNEntries)] = std::move(Value);
   ++FNEntries;
+}
+
+void TAssocArray::AddAll(std::vector<std::pair<String, Variant>>&& Entries) {
+  // Folded key -> 0-based position; of keys stored twice (SetKeys does not check) the first
+  // counts, as in Find.
+  std::unordered_map<String, Integer> index;
+  index.reserve(static_cast<std::size_t>(FNEntries) + Entries.size());
+  for (Integer i = 0; i < FNEntries; ++i) {
+    const String& stored = FKeyArray[static_cast<std::size_t>(i)];
+    index.emplace(FIgnoreCase ? LowerCase(stored) : stored, i);
+  }
+  for (auto& [key, value] : Entries) {
+    String k = FIgnoreCase ? LowerCase(key) : std::move(key);
+    const auto [at, added] = index.emplace(k, FNEntries);
+    if (added) {
+      Append(std::move(k), std::move(value));
+    } else {
+      FDataArray[static_cast<std::size_t>(at->second)] = std::move(value);
+    }
+  }
 }
 
 Boolean TAssocArray::Remove(const String& Key) {

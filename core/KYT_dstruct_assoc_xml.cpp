@@ -191,10 +191,7 @@ Boolean TAssocArray::ReadFromXMLStream(TStream& InStream, const String& DataID) 
     if (!FindXMLRootAndCoding(S, kRootTag, DataID, Coding)) return false;
     // The entries go into a copy that takes this array's place only at the end tag, so that an
     // element that ends early or holds a value its type cannot hold leaves the array as it was.
-    TAssocArray read;
-    read.SetIgnoreCase(FIgnoreCase);
-    read.SetGranularity(FGranularity);
-    read.Clear();
+    std::vector<std::pair<String, Variant>> entries;
     String attr, content;
     for (;;) {
       const Integer ix = ReadNextXMLTag(S, AssocTags(), attr, content, Coding);
@@ -227,15 +224,21 @@ Boolean TAssocArray::ReadFromXMLStream(TStream& InStream, const String& DataID) 
               ValueFromText(static_cast<TVarType>(type), std::move(text));
           if (!value) return false;
           text = String();
-          read.Add(key, Variant());
-          read.FDataArray[static_cast<std::size_t>(read.Find(key))] = std::move(*value);
+          entries.emplace_back(std::move(key), std::move(*value));
           break;
         }
-        case aatEnd:
+        case aatEnd: {
+          // A key read again replaces the value of its first entry, as Add does.
+          TAssocArray read;
+          read.SetIgnoreCase(FIgnoreCase);
+          read.SetGranularity(FGranularity);
+          read.Clear();
+          read.AddAll(std::move(entries));
           FNEntries = read.FNEntries;
           FDataArray.swap(read.FDataArray);
           FKeyArray.swap(read.FKeyArray);
           return true;
+        }
         default:
           // unknown elements are passed over; the end of the stream inside the
           // element means it is incomplete
@@ -250,7 +253,7 @@ Integer TAssocArray::AddXMLAttributes(const String& Attributes) {
   const StringView s = Attributes;
   const std::size_t n = s.size();
   std::size_t i = 0;
-  Integer added = 0;
+  std::vector<std::pair<String, Variant>> entries;
   auto blank = [](Char c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
   for (;;) {
     while (i < n && blank(s[i])) ++i;
@@ -275,9 +278,10 @@ Integer TAssocArray::AddXMLAttributes(const String& Attributes) {
       while (i < n && !blank(s[i])) ++i;
       value = XMLUnescape(s.substr(start, i - start));
     }
-    Add(name, Variant(value));
-    ++added;
+    entries.emplace_back(name, Variant(value));
   }
+  const auto added = static_cast<Integer>(entries.size());
+  AddAll(std::move(entries));
   return added;
 }
 

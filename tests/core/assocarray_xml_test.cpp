@@ -2,12 +2,16 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/KYT_dstruct.h"
 #include "platform/classes/streams.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/peak_heap.h"
 
 namespace kyt {
 namespace {
@@ -259,6 +263,83 @@ TEST(AssocArrayXML, AddXMLAttributesTakesPairsUntilOneIsMalformed) {
   EXPECT_EQ(a.ResolveAsString(u"c"), u"3");
   EXPECT_EQ(a.ResolveAsString(u"d"), u"<&\"");
   EXPECT_EQ(VarType(a.Resolve(u"a")), varUString);
+}
+
+TEST(AssocArrayXML, RepeatedKeysAreReadAsAddTakesThem) {
+  using Entries = std::vector<std::pair<String, Integer>>;
+  struct Case {
+    const char* name;
+    Entries written;  // keys as stored, repeats included (SetKeys does not check)
+    Boolean ignoreCase;
+    Entries read;  // the first place of a key keeps it, the last value wins
+  } cases[] = {
+      {"exact repeat", {{u"a", 1}, {u"b", 2}, {u"a", 3}}, true, {{u"a", 3}, {u"b", 2}}},
+      {"three times", {{u"x", 1}, {u"x", 2}, {u"x", 3}}, false, {{u"x", 3}}},
+      {"capitals folded",
+       {{u"Key", 1}, {u"other", 2}, {u"KEY", 3}},
+       true,
+       {{u"key", 3}, {u"other", 2}}},
+      {"capitals kept apart",
+       {{u"Key", 1}, {u"other", 2}, {u"KEY", 3}},
+       false,
+       {{u"Key", 1}, {u"other", 2}, {u"KEY", 3}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TAssocArray src;
+    src.SetIgnoreCase(false);
+    for (std::size_t i = 0; i < c.written.size(); ++i)
+      src.Add(u"k" + IntToStr(static_cast<Integer>(i)), Variant(c.written[i].second));
+    for (std::size_t i = 0; i < c.written.size(); ++i)
+      src.SetKeys(static_cast<Integer>(i) + 1, c.written[i].first);
+    TMemoryStream s;
+    src.WriteToXMLStream(s, true, u"A");
+    s.SetPosition(0);
+    TAssocArray r;
+    r.SetIgnoreCase(c.ignoreCase);
+    ASSERT_TRUE(r.ReadFromXMLStream(s, u"A"));
+    ASSERT_EQ(r.NumEntries(), static_cast<Integer>(c.read.size()));
+    for (std::size_t i = 0; i < c.read.size(); ++i) {
+      EXPECT_EQ(r.Keys(static_cast<Integer>(i) + 1), c.read[i].first);
+      EXPECT_EQ(r.Values(static_cast<Integer>(i) + 1).AsInteger(), c.read[i].second);
+    }
+  }
+}
+
+// Reading n entries, or adding n attributes, must not look each key up against every key
+// before it: counted in heap blocks (each such comparison of keys beyond the short-text
+// buffer folded a copy of the stored key, n * n / 2 blocks in all).
+TEST(AssocArrayXML, ManyEntriesCostAFewAllocationsEach) {
+  if (!test::HeapHooked()) GTEST_SKIP() << "the allocation hooks need the address sanitizer";
+  constexpr Integer kEntries = 4000;
+  auto key = [](Integer i) { return u"a rather long key number " + IntToStr(i); };
+  TAssocArray src;
+  String attributes;
+  for (Integer i = 0; i < kEntries; ++i) {
+    src.Add(key(i), Variant(i));
+    attributes += u"k" + key(i).substr(25) + u"_" + String(24, u'x') + u"=\"v\" ";
+  }
+  TMemoryStream s;
+  src.WriteToXMLStream(s, true, u"A");
+  const struct {
+    const char* name;
+    std::function<void(TAssocArray&)> run;
+  } cases[] = {
+      {"ReadFromXMLStream",
+       [&](TAssocArray& a) {
+         s.SetPosition(0);
+         EXPECT_TRUE(a.ReadFromXMLStream(s, u"A"));
+       }},
+      {"AddXMLAttributes",
+       [&](TAssocArray& a) { EXPECT_EQ(a.AddXMLAttributes(attributes), kEntries); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TAssocArray a;
+    const std::size_t n = test::AllocationsOf([&] { c.run(a); });
+    EXPECT_EQ(a.NumEntries(), kEntries);
+    EXPECT_LE(n, std::size_t{64} * kEntries) << n / kEntries << " blocks per entry";
+  }
 }
 
 }  // namespace

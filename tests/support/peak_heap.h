@@ -21,9 +21,11 @@
 namespace kyt::test {
 
 inline std::atomic<std::ptrdiff_t> gLive{0}, gPeak{0};
+inline std::atomic<std::size_t> gAllocations{0};
 
 #ifdef KYT_READER_MEMORY_HOOKS
 inline void OnMalloc(const volatile void*, std::size_t Size) {
+  ++gAllocations;
   const std::ptrdiff_t Now = gLive += static_cast<std::ptrdiff_t>(Size);
   std::ptrdiff_t Peak = gPeak.load();
   while (Now > Peak && !gPeak.compare_exchange_weak(Peak, Now)) {
@@ -51,6 +53,14 @@ inline std::ptrdiff_t PeakHeapOf(const std::function<void()>& Run) {
   const std::ptrdiff_t Before = gLive.load();
   Run();
   return gPeak.load() - Before;
+}
+
+// The number of heap blocks Run obtains (an operation count: a step repeated per pair of
+// entries shows as allocations growing with the square of the entries).
+inline std::size_t AllocationsOf(const std::function<void()>& Run) {
+  const std::size_t Before = gAllocations.load();
+  Run();
+  return gAllocations.load() - Before;
 }
 
 // Check, run inside a measured load, without its own allocations counting in the peak (a
