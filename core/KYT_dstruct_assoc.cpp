@@ -15,11 +15,12 @@ TAssocArray::TAssocArray(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 Integer TAssocArray::Find(const String& Key) const {
-  const String k = FIgnoreCase ? LowerCase(Key) : Key;
   for (Integer i = 0; i < FNEntries; ++i) {
     const String& stored = FKeyArray[static_cast<std::size_t>(i)];
-    // Keys set through SetKeys may hold capitals, so stored keys are folded again.
-    if (FIgnoreCase ? LowerCase(stored) == k : stored == k) return i;
+    // Keys set through SetKeys may hold capitals, so stored keys are folded too (in place:
+    // a folded copy per stored key made each lookup allocate as often as there are keys).
+    if (stored.size() == Key.size() && (FIgnoreCase ? SameText(stored, Key) : stored == Key))
+      return i;
   }
   return -1;
 }

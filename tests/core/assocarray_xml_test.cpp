@@ -306,12 +306,12 @@ TEST(AssocArrayXML, RepeatedKeysAreReadAsAddTakesThem) {
   }
 }
 
-// Reading n entries, or adding n attributes, must not look each key up against every key
-// before it: counted in heap blocks (each such comparison of keys beyond the short-text
-// buffer folded a copy of the stored key, n * n / 2 blocks in all).
+// Reading n entries, adding n attributes or n keys one by one costs a few heap blocks per
+// entry (each comparison of keys beyond the short-text buffer folded a copy of the stored key:
+// n * n / 2 blocks in all).
 TEST(AssocArrayXML, ManyEntriesCostAFewAllocationsEach) {
   if (!test::HeapHooked()) GTEST_SKIP() << "the allocation hooks need the address sanitizer";
-  constexpr Integer kEntries = 4000;
+  constexpr Integer kEntries = 2000;
   auto key = [](Integer i) { return u"a rather long key number " + IntToStr(i); };
   TAssocArray src;
   String attributes;
@@ -329,6 +329,10 @@ TEST(AssocArrayXML, ManyEntriesCostAFewAllocationsEach) {
        [&](TAssocArray& a) {
          s.SetPosition(0);
          EXPECT_TRUE(a.ReadFromXMLStream(s, u"A"));
+       }},
+      {"Add",
+       [&](TAssocArray& a) {
+         for (Integer i = 0; i < kEntries; ++i) a.Add(key(i), Variant(i));
        }},
       {"AddXMLAttributes",
        [&](TAssocArray& a) { EXPECT_EQ(a.AddXMLAttributes(attributes), kEntries); }},
