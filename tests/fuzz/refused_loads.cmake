@@ -35,7 +35,6 @@ set(not_yet
     bmp_load # an image loaded into a new image only
     jpeg_load # as bmp_load
     png_load # as bmp_load
-    featmat_file # the feature matrix has no known contents to start from here
     geodb_open # a database opened from seven files, no object before
     geomap_parsecalib # parses into a plain record returned
     ntabed_clipboard # checks the cells a paste wrote, not the rest
