@@ -7,7 +7,7 @@
 #   cmake -DSOURCE_DIR=<repository> -P tests/fuzz/refused_loads.cmake
 cmake_minimum_required(VERSION 3.20)
 set(compare_pattern
-    "StillKnown\\(|StillKnownVector\\(|LoadedOrUntouched\\(|LoadIntoKnown\\(|ExpectUntouched\\(|ExpectListUntouched\\(|ReadOrUntouched\\(|Untouched\\)|Started\\(Make\\)|LoadBinaryInput<")
+    "StillKnown\\(|StillKnownVector\\(|LoadedOrUntouched\\(|LoadIntoKnown\\(|ExpectUntouched\\(|ExpectListUntouched\\(|ReadOrUntouched\\(|Untouched\\)|Started\\(Make\\)|LoadBinaryInput<|LoadImage<")
 
 # Readers that compare with the object as it was in a form of their own.
 set(own_form
@@ -32,9 +32,6 @@ set(no_object
 # Readers into an object that do not compare a refused load yet: each still to be given the
 # comparison.
 set(not_yet
-    bmp_load # an image loaded into a new image only
-    jpeg_load # as bmp_load
-    png_load # as bmp_load
     geodb_open # a database opened from seven files, no object before
     geomap_parsecalib # parses into a plain record returned
     ntabed_clipboard # checks the cells a paste wrote, not the rest
