@@ -16,7 +16,6 @@ set(own_form
     membl_bin # the learner's identifier, comment and model data
     membl_xml # the learner's model table against the one it started with
     onoffbut_glyph # a snapshot of the user glyphs
-    sd_file # the table's atoms and name before a refused record
 )
 # Targets that load nothing into an object: routines of text or bytes that return their
 # result, decoders, scanners, and controls fed keys, text or drawing calls.
