@@ -1,6 +1,7 @@
 // ReadBinaryArrayHeader and LoadBinaryArray on an arbitrary binary array file, for each
-// overload (the first byte chooses it and whether the format is tested); the cells of an
-// accepted array are summed, and an accepted array is saved and loaded again.
+// overload (the first byte chooses it and whether the format is tested), into an array of
+// known contents, which a refused file leaves exactly as they were; the cells of an accepted
+// array are summed, and an accepted array is saved and loaded again.
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_openarrays.h"
 
@@ -10,7 +11,10 @@ template <class TArray>
 void Load(const kyt::String& FileName, bool LoadFlag) {
   TArray data;
   kyt::String comment;
-  const kyt::Integer rc = kyt::LoadBinaryArray(FileName, data, comment, LoadFlag);
+  const kyt::Integer rc =
+      kyt::fuzz::LoadIntoKnown(data, comment, [&](TArray& Into, kyt::String& IntoComment) {
+        return kyt::LoadBinaryArray(FileName, Into, IntoComment, LoadFlag);
+      });
   if (rc > 0 || rc < -4) __builtin_trap();
   (void)kyt::fuzz::SumCells(data);
   if (rc != 0) return;

@@ -1,6 +1,7 @@
 // LoadArray on an arbitrary array text file, for each element type and rank (the first byte
-// chooses the overload); the cells of an accepted array are summed, and an accepted array is
-// stored and loaded again.
+// chooses the overload), into an array of known contents, which a refused file leaves exactly
+// as they were; the cells of an accepted array are summed, and an accepted array is stored and
+// loaded again.
 #include <algorithm>
 
 #include "fuzz/fuzz_input.h"
@@ -12,7 +13,10 @@ template <class TArray>
 void Load(const kyt::String& FileName, bool Layers) {
   TArray data;
   kyt::String comment;
-  const kyt::Integer rc = kyt::LoadArray(FileName, data, comment);
+  const kyt::Integer rc =
+      kyt::fuzz::LoadIntoKnown(data, comment, [&](TArray& Into, kyt::String& IntoComment) {
+        return kyt::LoadArray(FileName, Into, IntoComment);
+      });
   if (rc != 0 && rc != -3 && rc != -4) __builtin_trap();
   (void)kyt::fuzz::SumCells(data);
   if (rc != 0) return;

@@ -25,8 +25,9 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   kyt::TCTab t;
   try {
     while (!f.Eof()) {
-      const bool Ok =
-          (Data[0] & 1) != 0 ? t.ReadFromClearTextFileCTABG(f) : t.ReadFromClearTextFile(f);
+      const bool Ok = kyt::fuzz::ReadOrUntouched(t, [&] {
+        return (Data[0] & 1) != 0 ? t.ReadFromClearTextFileCTABG(f) : t.ReadFromClearTextFile(f);
+      });
       // A record taken is written as a "CONTAB" record (the only one written) and read back.
       if (Ok) {
         kyt::fuzz::RoundTripTable(t, [](const kyt::TCTab& From, kyt::TCTab& Into) {

@@ -1,6 +1,7 @@
 // Checks shared by the connection-table fuzz targets: whatever a reader made of its input, the
 // table keeps its bounds and finite coordinates, and the operations that follow partners work on
-// it; a table that was read survives its writer and reader.
+// it; a refused record leaves the table as it was; a table that was read survives its writer
+// and reader.
 #pragma once
 
 #include <cmath>
@@ -73,6 +74,29 @@ inline void ExerciseTable(TCTab& t) {
 
 namespace kyt::fuzz {
 
+// Whether two tables hold the same atoms, bonds, coordinates and marks (CompareWith) and the
+// same name.
+inline bool SameCTab(const TCTab& a, const TCTab& b) {
+  return a.CompareWith(b) == 0 && a.StrucName() == b.StrucName();
+}
+
+// Read's answer for the table t; a record refused (false, or the text file's EInOutError, which
+// passes on) must leave t exactly as it was before.
+template <class ReadF>
+bool ReadOrUntouched(TCTab& t, ReadF&& Read) {
+  TCTab Before;
+  Before.CopyFrom(t);
+  bool Ok = false;
+  try {
+    Ok = Read();
+  } catch (const EInOutError&) {
+    Expect(SameCTab(t, Before));
+    throw;
+  }
+  if (!Ok) Expect(SameCTab(t, Before));
+  return Ok;
+}
+
 // A table written by Write to a memory stream and read back into Into by Read.
 inline bool ThroughStream(const TCTab& t, TCTab& Into,
                           const std::function<void(const TCTab&, TStream&)>& Write,
@@ -113,7 +137,7 @@ inline void RoundTripTable(const TCTab& t,
   } catch (const EInOutError&) {
     __builtin_trap();  // a field of the writer's that its reader cannot convert
   }
-  if (Once.CompareWith(Twice) != 0 || Once.StrucName() != Twice.StrucName()) __builtin_trap();
+  Expect(SameCTab(Once, Twice));
 }
 
 }  // namespace kyt::fuzz

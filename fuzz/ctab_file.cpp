@@ -30,7 +30,8 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   // Every call consumes a line at least, so the loop ends with the file.
   for (int n = 0; !f.Eof(); ++n) {
     if (n > static_cast<int>(Size)) __builtin_trap();
-    const bool Ok = mol ? t.ReadFromMDLMolFile(f) : t.ReadFromMDLCTabFile(f);
+    const bool Ok = kyt::fuzz::ReadOrUntouched(
+        t, [&] { return mol ? t.ReadFromMDLMolFile(f) : t.ReadFromMDLCTabFile(f); });
     if (Ok)
       kyt::fuzz::RoundTripTable(t, [&](const kyt::TCTab& From, kyt::TCTab& Into) {
         return mol ? kyt::fuzz::ThroughFile(From, Into, WriteMol, ReadMol)

@@ -26,7 +26,8 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   const bool mol = Data[0] & 1;
   while (s.Position() < s.Size()) {
     const kyt::Int64 before = s.Position();
-    const bool Ok = mol ? t.ReadFromMDLMolStream(s) : t.ReadFromMDLCTabStream(s);
+    const bool Ok = kyt::fuzz::ReadOrUntouched(
+        t, [&] { return mol ? t.ReadFromMDLMolStream(s) : t.ReadFromMDLCTabStream(s); });
     if (Ok)
       kyt::fuzz::RoundTripTable(t, [&](const kyt::TCTab& From, kyt::TCTab& Into) {
         return mol ? kyt::fuzz::ThroughStream(From, Into, WriteMol, ReadMol)

@@ -1,5 +1,6 @@
 // TCurveFit::ImportASC on an arbitrary file, into a component that already holds pairs; the
-// result must be one of the documented codes, and the pairs, the statistics and the rank
+// result must be one of the documented codes, a refused file leaves the pairs exactly as they
+// were, and the pairs, the statistics and the rank
 // counts of whatever the component then holds are read back; pairs that were read are written
 // and read back, with six decimals and with a Precision the input chooses.
 #include <cmath>
@@ -49,22 +50,43 @@ void PrecisionRoundTrip(kyt::TCurveFit& c, int P) {
       __builtin_trap();
 }
 
+// The pairs the component holds before the file is read.
+void Start(kyt::TCurveFit& c) {
+  c.EnterStatValue(1, 2);
+  c.EnterStatValue(2, 3);
+  c.EnterStatValue(4, 1);
+}
+
+// Whether two components hold the same pairs, to the bit.
+bool SamePairs(const kyt::TCurveFit& a, const kyt::TCurveFit& b) {
+  if (a.NumData() != b.NumData()) return false;
+  for (kyt::Integer i = 1; i <= a.NumData(); ++i)
+    if (!kyt::fuzz::SameValue(a.DataX(i), b.DataX(i)) ||
+        !kyt::fuzz::SameValue(a.DataY(i), b.DataY(i)))
+      return false;
+  return true;
+}
+
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   static const kyt::fuzz::ScratchFile file(".asc");
   if (!file.Write(Data, Size)) return 0;
   kyt::TCurveFit c(nullptr);
-  c.EnterStatValue(1, 2);
-  c.EnterStatValue(2, 3);
-  c.EnterStatValue(4, 1);
+  Start(c);
   kyt::Integer rc = 0;
+  bool Raised = false;
   try {
     rc = c.ImportASC(file.Name());
   } catch (const kyt::EKYTMath2Error&) {
     // a column count other than 2
+    Raised = true;
   }
   if (rc > 0 || rc < -7) __builtin_trap();
-  if (rc != 0 && c.NumData() != 3) __builtin_trap();
-  if (rc == 0 && c.NumData() <= 4096) {
+  if (rc != 0 || Raised) {
+    kyt::TCurveFit Untouched(nullptr);
+    Start(Untouched);
+    kyt::fuzz::Expect(SamePairs(c, Untouched));
+  }
+  if (rc == 0 && !Raised && c.NumData() <= 4096) {
     RoundTrip(c);
     PrecisionRoundTrip(c, kyt::fuzz::AscPrecision(Data, Size));
   }

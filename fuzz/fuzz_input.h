@@ -295,6 +295,48 @@ bool SameMatrix(const M& a, const M& b, bool SignedZero = true, Int64 MaxCells =
 
 namespace kyt::fuzz {
 
+// Gives a matrix of two, three or four dimensions known contents: 3 x 2 (x 2 x 2) cells, each
+// a different value, and the identifier "before"; a load that refuses must leave it so.
+template <class M>
+void FillKnown(M& Mat) {
+  Integer n[4] = {3, 2, 1, 1};
+  if constexpr (requires { Mat.NrOfTimeSlots(); }) {
+    n[2] = n[3] = 2;
+    Mat.Resize(n[0], n[1], n[2], n[3]);
+  } else if constexpr (requires { Mat.NrOfLayers(); }) {
+    n[2] = 2;
+    Mat.Resize(n[0], n[1], n[2]);
+  } else {
+    Mat.Resize(n[0], n[1]);
+  }
+  for (Integer t = 1; t <= n[3]; ++t)
+    for (Integer l = 1; l <= n[2]; ++l)
+      for (Integer r = 1; r <= n[1]; ++r)
+        for (Integer c = 1; c <= n[0]; ++c) {
+          const Integer v = c * 1000 + r * 100 + l * 10 + t;
+          if constexpr (requires { Mat.NrOfTimeSlots(); })
+            Mat.SetVal(c, r, l, t, v);
+          else if constexpr (requires { Mat.NrOfLayers(); })
+            Mat.SetVal(c, r, l, v);
+          else
+            Mat.SetVal(c, r, v);
+        }
+  Mat.SetDataID(u"before");
+}
+
+// Whether a matrix that a load refused is still one that FillKnown set up: the same sizes, the
+// same cells to the bit and the same identifier.
+template <class M>
+bool StillKnown(const M& Mat) {
+  M Known(nullptr);
+  FillKnown(Known);
+  return SameMatrix(Mat, Known) && Mat.DataID() == Known.DataID();
+}
+
+}  // namespace kyt::fuzz
+
+namespace kyt::fuzz {
+
 // Whether two vectors of the same class hold the same elements, to the bit (with SignedZero
 // false, 0 and -0 count as the same: for formats that write -0 as 0).
 template <class TVec>
@@ -303,6 +345,20 @@ bool SameVector(const TVec& a, const TVec& b, bool SignedZero = true) {
   for (Integer i = 1; i <= a.NrOfElem(); ++i)
     if (!SameValue(a.GetVal(i), b.GetVal(i), SignedZero)) return false;
   return true;
+}
+
+// Gives a vector of either class Size known elements, element i being 10 i + 1; a load that
+// refuses must leave it so (StillKnownVector).
+template <class TVec>
+void FillKnownVector(TVec& v, Integer Size) {
+  v.Resize(Size);
+  for (Integer i = 1; i <= Size; ++i) v.SetVal(i, 10 * i + 1);
+}
+template <class TVec>
+bool StillKnownVector(const TVec& v, Integer Size) {
+  TVec Known(nullptr);
+  FillKnownVector(Known, Size);
+  return SameVector(v, Known);
 }
 
 }  // namespace kyt::fuzz
@@ -320,6 +376,31 @@ bool SameCells(const T& a, const T& b) {
   } else {
     return SameValue(a, b);
   }
+}
+
+// A nested array of known contents: three elements at the outer level and two at each inner
+// one, every cell a different value.
+template <class T>
+T KnownCells(Integer Seed = 1) {
+  if constexpr (requires { T().size(); }) {
+    T a;
+    for (Integer i = 1; i <= (Seed < 10 ? 3 : 2); ++i)
+      a.push_back(KnownCells<typename T::value_type>(Seed * 10 + i));
+    return a;
+  } else {
+    return static_cast<T>(Seed);
+  }
+}
+
+// Load's code for a nested array and its comment that start with known contents; a load that
+// refuses (any code but 0) must leave both exactly as they were.
+template <class TArray, class LoadF>
+Integer LoadIntoKnown(TArray& Data, String& Comment, LoadF&& Load) {
+  Data = KnownCells<TArray>();
+  Comment = u"before";
+  const Integer rc = Load(Data, Comment);
+  if (rc != 0) Expect(SameCells(Data, KnownCells<TArray>()) && Comment == u"before");
+  return rc;
 }
 
 // The number of cells of a nested array.

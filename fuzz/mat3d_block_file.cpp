@@ -1,6 +1,6 @@
 // The matrix block file read from arbitrary bytes by TMat3D: ReadBinaryHeader, then LoadBinary
-// into a small array, whose values are read back; an array that loaded is saved and loaded
-// again.
+// into a small array of known contents, whose values are read back; a refused file leaves the
+// array exactly as it was; an array that loaded is saved and loaded again.
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_matrix.h"
 
@@ -13,8 +13,9 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   kyt::String id;
   const bool own = kyt::TMat3D::ReadBinaryHeader(file.Name(), nc, nr, nl, nt, id, format);
   kyt::TMat3D m(nullptr);
-  m.Resize(2, 2, 2);
+  kyt::fuzz::FillKnown(m);
   const kyt::Integer rc = m.LoadBinary(file.Name());
+  if (rc != 0) kyt::fuzz::Expect(kyt::fuzz::StillKnown(m));
   // A file that loads is one of this class, and the array took its sizes.
   if (rc == 0 && (!own || m.NrOfColumns() != nc || m.NrOfRows() != nr || m.NrOfLayers() != nl))
     __builtin_trap();

@@ -1,7 +1,8 @@
 // The block-file readers of TMat4D and the layer routines on arbitrary files: the first byte
 // chooses the reader, the next two give the layer and the time slot (or the first and last
-// time slot), signed; the rest is the file. The results are checked against their codes, and a
-// matrix that loaded is saved and loaded again.
+// time slot), signed; the rest is the file. The results are checked against their codes, a
+// refused load leaves the matrix exactly as it was, and a matrix that loaded is saved and
+// loaded again.
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_matrix.h"
 
@@ -55,12 +56,15 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
       break;
     }
     case 1:
+      // ReadBinary only reports the file's values: the matrix stays as it was.
+      kyt::fuzz::FillKnown(m);
       try {
         const Integer rc = m.ReadBinary(Name, A, B);
         Expect(rc == 0 || rc == -1);
       } catch (const kyt::EInOutError&) {
         // missing, short or shorter than its sizes
       }
+      Expect(kyt::fuzz::StillKnown(m));
       break;
     case 2:
       ShapeLike(m, Name);
@@ -84,9 +88,12 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
       break;
     }
     case 5: {
+      kyt::fuzz::FillKnown(m);
       const Integer rc =
           (Data[0] & 8) != 0 ? m.LoadBinaryNoFmtCheck(Name, A, B) : m.LoadBinary(Name, A, B);
       Expect(rc <= 0 && rc >= -5);
+      // A refused file leaves the matrix exactly as it was.
+      if (rc != 0) Expect(kyt::fuzz::StillKnown(m));
       if (rc == 0) {
         Sum += m.Sum(0, 0, 0, 0, 0, 0, 0, 0);
         // Saved and loaded again: the same sizes, cells (to the bit) and identifier.

@@ -2,8 +2,9 @@
 // the ASC data file, the text file of a block (for TMatrix also without its first line), the
 // binary stream of a block and the element list of the sparse form. The first byte chooses
 // the reader (bits 0-2), the class (bit 3: TIntMatrix) and for TIntMatrix the mode (bit 4:
-// sparse) and whether the reader resizes the matrix (bit 5); the cells are then read back in
-// a bounded sample, and what a reader took is written by the matching writer and read back.
+// sparse) and whether the reader resizes the matrix (bit 5). The matrix read into starts with
+// known contents, which a refused file leaves exactly as they were; the cells are then read back
+// in a bounded sample, and what a reader took is written by the matching writer and read back.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -101,40 +102,47 @@ void ReadWith(M& Mat, int Reader, bool Adjust, bool Sparse, const std::uint8_t* 
   kyt::Integer nc = 0, nr = 0, format = 0;
   kyt::String id;
   kyt::TStr2DArray cust;
+  kyt::fuzz::FillKnown(Mat);
   bool Ok = false;
-  switch (Reader) {
-    case 0: {
-      const kyt::Integer rc = Mat.LoadBinary(Name);
-      if (rc > 0 || rc < -4) __builtin_trap();
-      Ok = rc == 0;
-      break;
-    }
-    case 1:
-      try {
-        M::ReadBinaryHeader(Name, nc, nr, id, format);
-      } catch (const kyt::EInOutError&) {
-        // a file shorter than its header record
+  try {
+    switch (Reader) {
+      case 0: {
+        const kyt::Integer rc = Mat.LoadBinary(Name);
+        if (rc > 0 || rc < -4) __builtin_trap();
+        Ok = rc == 0;
+        break;
       }
-      break;
-    case 2:
-      Ok = Mat.ImportASC(Name, id, cust) == 0;
-      break;
-    case 3:
-      Ok = Mat.LoadFromFile(Name, Adjust);
-      break;
-    case 4:
-      if constexpr (std::is_same_v<M, kyt::TMatrix>)
-        Ok = Mat.LoadFromFile(Name, Adjust, true);
-      else
-        Ok = Mat.LoadSparseMat(Name);
-      break;
-    default: {
-      kyt::TMemoryStream s;
-      kyt::fuzz::FillStream(s, Data, Size);
-      Ok = Mat.LoadFromStream(&s, Adjust);
-      break;
+      case 1:
+        try {
+          M::ReadBinaryHeader(Name, nc, nr, id, format);
+        } catch (const kyt::EInOutError&) {
+          // a file shorter than its header record
+        }
+        break;
+      case 2:
+        Ok = Mat.ImportASC(Name, id, cust) == 0;
+        break;
+      case 3:
+        Ok = Mat.LoadFromFile(Name, Adjust);
+        break;
+      case 4:
+        if constexpr (std::is_same_v<M, kyt::TMatrix>)
+          Ok = Mat.LoadFromFile(Name, Adjust, true);
+        else
+          Ok = Mat.LoadSparseMat(Name);
+        break;
+      default: {
+        kyt::TMemoryStream s;
+        kyt::fuzz::FillStream(s, Data, Size);
+        Ok = Mat.LoadFromStream(&s, Adjust);
+        break;
+      }
     }
+  } catch (const kyt::Exception&) {
+    Ok = false;
   }
+  // Refused, or only the header read: the matrix as it was.
+  if (!Ok) kyt::fuzz::Expect(kyt::fuzz::StillKnown(Mat));
   (void)kyt::fuzz::SampleMatrixCells(Mat);
   if (Ok) WriteBack(Mat, Reader, Sparse, id, cust);
 }

@@ -1,8 +1,7 @@
 // A CSV file read from arbitrary bytes into a TRLData (the first byte chooses the delimiter, the
-// header option and a check column); a list that was read is exported and must import again
-// with the same cells.
-#include "controls/KYT_replist.h"
-#include "fuzz/fuzz_input.h"
+// header option and a check column) over a list that holds cells: a refused file leaves the list
+// exactly as it was; a list that was read is exported and must import again with the same cells.
+#include "fuzz/replist_common.h"
 
 namespace {
 
@@ -11,13 +10,18 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   const std::uint8_t mode = Data[0];
   static const kyt::fuzz::ScratchFile in(".csv"), out(".out.csv");
   if (!in.Write(Data + 1, Size - 1)) return 0;
+  const auto Start = [mode](kyt::TRLData& l) {
+    kyt::fuzz::StartList(l);
+    if (mode & 16) l.SetColCheckMode(1, kyt::cmBox);
+  };
   kyt::TRLData list(nullptr);
-  if (mode & 16) list.SetColCheckMode(1, kyt::cmBox);
+  Start(list);
   const auto delim = static_cast<kyt::TCSVDelimiters>(mode % 6);
   const bool heads = (mode & 8) != 0;
   const kyt::Integer n = list.ImportCSV(in.Name(), delim, heads);
   if (n < 0 || n != list.NrOfRows()) {
     if (n >= 0) __builtin_trap();
+    kyt::fuzz::ExpectListUntouched(list, Start);
     return 0;
   }
   const kyt::Integer nc = list.NrOfColumns();

@@ -1,7 +1,7 @@
 // A text file of arbitrary bytes loaded line by line into one column of a TRLData (the first
-// byte chooses the column, 0 .. 3 of a list of two, and the first row).
-#include "controls/KYT_replist.h"
-#include "fuzz/fuzz_input.h"
+// byte chooses the column, 0 .. 3 of a list of two, and the first row): a refused file leaves
+// the list exactly as it was.
+#include "fuzz/replist_common.h"
 
 namespace {
 
@@ -10,12 +10,17 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   const std::uint8_t mode = Data[0];
   static const kyt::fuzz::ScratchFile file(".txt");
   if (!file.Write(Data + 1, Size - 1)) return 0;
+  const auto Start = [mode](kyt::TRLData& l) {
+    kyt::fuzz::StartList(l);
+    l.SetNrRows(3);
+    l.Strings->SetString(1, 3, "kept");
+    if (mode & 64) l.SetColCheckMode(2, kyt::cmRadio);
+  };
   kyt::TRLData list(nullptr);
-  list.SetNrCols(2);
-  list.SetNrRows(3);
-  if (mode & 64) list.SetColCheckMode(2, kyt::cmRadio);
+  Start(list);
   const kyt::Integer col = mode & 3, first = (mode >> 2) & 15;
   const kyt::Integer n = list.LoadLinesFromFile(col, first, file.Name());
+  if (n < 0) kyt::fuzz::ExpectListUntouched(list, Start);
   if (col > 2) {
     if (n != -2) __builtin_trap();
     return 0;

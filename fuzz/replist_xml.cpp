@@ -5,43 +5,16 @@
 // cells is read.
 #include <algorithm>
 
-#include "controls/KYT_replist.h"
-#include "fuzz/fuzz_input.h"
+#include "fuzz/replist_common.h"
 
 namespace {
-
-void Same(const kyt::TRLData& a, const kyt::TRLData& b) {
-  if (a.NrOfColumns() != b.NrOfColumns() || a.NrOfRows() != b.NrOfRows() ||
-      a.CommonHeader() != b.CommonHeader() || a.Comment() != b.Comment())
-    __builtin_trap();
-  for (kyt::Integer c = 1; c <= a.NrOfColumns(); ++c)
-    if (!(a.Header(c) == b.Header(c)) || !(a.ColumnFormat(c) == b.ColumnFormat(c)) ||
-        a.ColumnCheckMode(c) != b.ColumnCheckMode(c))
-      __builtin_trap();
-  for (kyt::Integer r = 1; r <= a.NrOfRows(); ++r)
-    for (kyt::Integer c = 0; c <= a.NrOfColumns(); ++c)
-      if (!(a.Strings->GetString(c, r) == b.Strings->GetString(c, r))) __builtin_trap();
-}
-
-}  // namespace
-
-namespace {
-
-// The list read into, made the same way every time, so that a refused document can be
-// compared with a list that was never touched.
-void Start(kyt::TRLData& l) {
-  l.SetNrOfColumns(2);
-  l.SetNrOfRows(1);
-  l.Strings->SetString(2, 1, "before");
-  l.SetComment(u"start");
-}
 
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;
   const std::uint8_t mode = Data[0];
   const kyt::String id = (mode & 1) ? u"tab" : u"";
   kyt::TRLData list(nullptr);
-  Start(list);
+  kyt::fuzz::StartList(list);
   bool ok = false;
   switch ((mode >> 1) % 3) {
     case 0: {
@@ -64,9 +37,7 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
     }
   }
   if (!ok) {
-    kyt::TRLData untouched(nullptr);
-    Start(untouched);
-    Same(list, untouched);
+    kyt::fuzz::ExpectListUntouched(list, kyt::fuzz::StartList);
     return 0;
   }
   const kyt::Integer nr = list.NrOfRows(), nc = list.NrOfColumns();
@@ -80,10 +51,10 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
     s.Seek(0, kyt::soBeginning);
     kyt::TRLData again(nullptr);
     if (!again.ReadFromXMLStream(s, list.DataID())) __builtin_trap();
-    Same(list, again);
+    kyt::fuzz::Expect(kyt::fuzz::SameList(list, again));
     kyt::TRLData fromFile(nullptr);
     if (!fromFile.LoadFromXMLFile(back.Name(), list.DataID())) __builtin_trap();
-    Same(list, fromFile);
+    kyt::fuzz::Expect(kyt::fuzz::SameList(list, fromFile));
   }
   const kyt::Integer rowStep = std::max(1, nr / 256), colStep = std::max(1, nc / 16);
   std::size_t total = 0;

@@ -52,14 +52,12 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   while (!f.Eof()) {
     ++calls;
     bool Ok = false;
-    const auto AtomsBefore = t.NAtoms();
-    const kyt::String NameBefore = t.StrucName();
+    // A refused record, also one with a number that did not convert, leaves the table exactly
+    // as it was.
     try {
-      Ok = t.ReadFromMDLSDFile(f, props);
+      Ok = kyt::fuzz::ReadOrUntouched(t, [&] { return t.ReadFromMDLSDFile(f, props); });
     } catch (const kyt::EInOutError& e) {
-      // A number that did not convert: the record is refused as a whole, the table as it was.
-      kyt::fuzz::Expect(e.ErrorCode == 106 && t.NAtoms() == AtomsBefore &&
-                        t.StrucName() == NameBefore);
+      kyt::fuzz::Expect(e.ErrorCode == 106);
     }
     // A record taken is written as a molfile record ending with "$$$$" and read back.
     if (Ok)

@@ -1,5 +1,6 @@
-// TStringList reading arbitrary 8-bit text from a stream, as LoadFromFile does; the lines it
-// finds must survive writing them back and reading them again.
+// TStringList reading arbitrary 8-bit text from a stream, as LoadFromFile does, into a list that
+// holds lines: a read that raises leaves them exactly as they were; the lines it finds must
+// survive writing them back and reading them again.
 #include "fuzz/fuzz_input.h"
 #include "platform/classes/stringlist.h"
 
@@ -9,7 +10,15 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   kyt::TMemoryStream in;
   kyt::fuzz::FillStream(in, Data, Size);
   kyt::TStringList list;
-  list.LoadFromStream(&in);
+  const auto Start = [](kyt::TStringList& l) { l.SetText(u"before\r\n\r\nlines"); };
+  Start(list);
+  kyt::fuzz::LoadedOrUntouched(
+      list,
+      [&] {
+        list.LoadFromStream(&in);
+        return true;
+      },
+      Start, [](const kyt::TStringList& l) { return l.Text(); });
   kyt::TMemoryStream out;
   list.SaveToStream(&out);
   out.Seek(0, kyt::soBeginning);

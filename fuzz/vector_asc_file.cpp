@@ -1,5 +1,6 @@
 // ImportASC of both vector classes on an arbitrary file; the first byte chooses the class and
-// the vector's size beforehand. A vector that took a file is written back with ExportAsASC and
+// the vector's size beforehand (known elements, which a refused file leaves exactly as they
+// were). A vector that took a file is written back with ExportAsASC and
 // read again: TIntVector's integers come back as they were; TVector's values are written with
 // four decimals (and NAN reads as 0), so the values read back must be a fixed point of the next
 // round: the same elements, to the bit but for the sign of 0, and the same bytes. TVector's
@@ -57,9 +58,12 @@ void WriteBack(kyt::TVector& v, const kyt::String& Comment) {
 template <class TVec>
 void Import(const kyt::fuzz::ScratchFile& In, kyt::Integer InitialSize) {
   TVec v(nullptr);
-  v.Resize(InitialSize);
+  kyt::fuzz::FillKnownVector(v, InitialSize);
   kyt::String Comment;
-  if (v.ImportASC(In.Name(), Comment) == 0) WriteBack(v, Comment);
+  if (v.ImportASC(In.Name(), Comment) == 0)
+    WriteBack(v, Comment);
+  else
+    kyt::fuzz::Expect(kyt::fuzz::StillKnownVector(v, InitialSize));
   (void)v.Sum(0, 0);
 }
 

@@ -1,6 +1,7 @@
 // LoadFromStream of both vector classes on arbitrary bytes; the first byte chooses the class,
-// whether the vector is resized from the stream and its size beforehand. A vector that took the
-// stream is written back and read again.
+// whether the vector is resized from the stream and its size beforehand (known elements, which
+// a refused stream leaves exactly as they were). A vector that took the stream is written back
+// and read again.
 #include <cstdint>
 
 #include "fuzz/fuzz_input.h"
@@ -15,8 +16,9 @@ void Load(const std::uint8_t* Data, std::size_t Size, bool Adjust, kyt::Integer 
   s.Write(Data, static_cast<kyt::Int64>(Size));
   s.Seek(kyt::Int64{0}, kyt::soBeginning);
   TVec v(nullptr);
-  v.Resize(InitialSize);
+  kyt::fuzz::FillKnownVector(v, InitialSize);
   const bool Ok = v.LoadFromStream(&s, Adjust);
+  if (!Ok) kyt::fuzz::Expect(kyt::fuzz::StillKnownVector(v, InitialSize));
   (void)v.Sum(0, 0);
   // A vector that took a stream is written whole and read back into a new vector: the same
   // elements, to the bit (TVector's extended values hold every Double).

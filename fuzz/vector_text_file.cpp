@@ -1,6 +1,7 @@
 // LoadFromFile of both vector classes on an arbitrary text file; the first byte chooses the
 // class, whether the vector is resized from the file, the TVector form without bounds
-// (AutoDetect) and the vector's size beforehand. A vector that took the file is written back
+// (AutoDetect) and the vector's size beforehand (known elements, which a refused file leaves
+// exactly as they were). A vector that took the file is written back
 // and read again.
 #include <cstdint>
 
@@ -19,8 +20,9 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   static const kyt::fuzz::ScratchFile back(".back.txt");
   if ((Mode & 2) != 0) {
     kyt::TIntVector v(nullptr);
-    v.Resize(InitialSize);
+    kyt::fuzz::FillKnownVector(v, InitialSize);
     const bool Ok = v.LoadFromFile(file.Name(), Adjust);
+    if (!Ok) kyt::fuzz::Expect(kyt::fuzz::StillKnownVector(v, InitialSize));
     (void)v.Sum(0, 0);
     // Written whole and read back: the same elements.
     if (Ok && v.NrOfElem() > 0) {
@@ -31,8 +33,9 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
     }
   } else {
     kyt::TVector v(nullptr);
-    v.Resize(InitialSize);
+    kyt::fuzz::FillKnownVector(v, InitialSize);
     const bool Ok = v.LoadFromFile(file.Name(), Adjust, (Mode & 4) != 0);
+    if (!Ok) kyt::fuzz::Expect(kyt::fuzz::StillKnownVector(v, InitialSize));
     (void)v.Sum(0, 0);
     // Written whole with 17 decimals in exponent form (18 digits: every Double reads back
     // exactly; -0 is written as 0) and read back: the same elements, to the bit but for the
