@@ -36,14 +36,6 @@ namespace kyt {
 
 namespace {
 
-// The folder an environment variable names, "" when it is unset or empty, or names it with
-// bytes that are not UTF-8: no String names that folder (spelt with U+FFFD, it would be another).
-String EnvironmentFolder(const char* Variable) {
-  const char* v = std::getenv(Variable);
-  if (v == nullptr || *v == '\0' || !IsValidUtf8(v)) return String();
-  return Utf8ToString(v);
-}
-
 std::mutex g_sys_mutex;
 String g_mount_table;
 TAdapterProvider g_adapter_provider;
@@ -105,6 +97,12 @@ String GetSystemDirectory() {
 }
 String GetWindowsDirectory() {
   return u"/usr";
+}
+
+String EnvironmentFolder(const char* Variable) {
+  const char* v = std::getenv(Variable);
+  if (v == nullptr || *v == '\0' || !IsValidUtf8(v)) return String();
+  return Utf8ToString(v);
 }
 
 String GetTempPath() {
