@@ -547,13 +547,18 @@ void TMeter::SetBackGroundImg(const String& Value) {
 }
 
 void TMeter::LoadAnchorImage() {
+  // Both pictures are loaded aside and taken together: a second load that fails after the
+  // first succeeded left the cover new and its mask old.
+  auto Cover = std::make_unique<TBitmap>(), Mask = std::make_unique<TBitmap>();
   try {
-    AuxACBmp->LoadFromFile(FACoverFName);
-    AuxACMaskBmp->LoadFromFile(FACoverFName);
+    Cover->LoadFromFile(FACoverFName);
+    Mask->LoadFromFile(FACoverFName);
   } catch (const Exception&) {
     FACoverFName.clear();
     return;
   }
+  AuxACBmp = std::move(Cover);
+  AuxACMaskBmp = std::move(Mask);
   DeriveAnchorMask();
 }
 

@@ -507,7 +507,7 @@ class TMatrix : public TComponent {
   // returns its title in Comment (and the three lists of ExportAsASC in CustData); "NAN" (in any
   // case) and "###" read as 0. 0; -1 .. -4 the codes of ReadHeaderOfASC; -5 a row attribute is no
   // number; -6 a value is no number or the data end early; -8 the file does not exist. On
-  // failure the matrix is unchanged.
+  // failure the matrix and Comment are unchanged.
   Integer ImportASC(const String& FName, String& Comment);
   Integer ImportASC(const String& FName, String& Comment, TStr2DArray& CustData);
   // Text file of the block: "LoC LoR HiC HiR" (normalized), then one line per row of the block

@@ -297,9 +297,9 @@ class TVectorBase : public TComponent {
   // to the nearest Integer, halves to even, and refuses one beyond the Integer range). Result 0; -1
   // .. -4 the codes of ReadHeaderOfASC; -5 a row attribute is no number; -6 a value is missing or
   // no number; -7 the file declares more than one column (whatever else the header holds); -8 the
-  // file does not exist. On every code but 0 the vector is unchanged, without an event (the rows
-  // are read aside, so that a damaged header cannot claim storage either). No final OnChange. A
-  // file that cannot be read raises EInOutError.
+  // file does not exist. On every code but 0 the vector and Comment are unchanged, without an event
+  // (the rows are read aside, so that a damaged header cannot claim storage either). No final
+  // OnChange. A file that cannot be read raises EInOutError.
   Integer ImportASC(const String& FName, String& Comment);
 
   // ---- events ----

@@ -418,7 +418,7 @@ class TIntMatrix : public TComponent {
   // read as numbers and rounded to the nearest integer (halves to even); "NAN" and "###" give
   // 0. 0; -1 .. -4 the codes of ReadHeaderOfASC; -5 a row attribute is no number; -6 a value is
   // no number or beyond the Integer range, or the data end early; -8 the file does not exist.
-  // On failure the matrix is unchanged.
+  // On failure the matrix and Comment are unchanged.
   Integer ImportASC(const String& FName, String& Comment);
   Integer ImportASC(const String& FName, String& Comment, TStr2DArray& CustData);
   // Text file of the block: "LoC LoR HiC HiR" (normalized), then one line per row of the block

@@ -804,8 +804,8 @@ Integer ImportMatrixASC(M& Mat, const String& FName, String& Comment, TStr2DArra
     Values.push_back(*v);
     return true;
   });
+  if (rc != 0) return rc;  // Comment too stays as it was
   Comment = Title;
-  if (rc != 0) return rc;
   Mat.Resize(NC, NR);
   SetCellsInOrder(Mat, [&](auto&& Set) {
     std::size_t i = 0;

@@ -16,7 +16,6 @@ Integer TVectorBase<T>::ImportASC(const String& FName, String& Comment) {
   detail::TASCHeader Header;
   Integer Result = detail::ReadASCHeader(FName, Header);
   if (Result == -8) return Result;
-  Comment = Header.Title;
   if (Header.NC > 1) return -7;
   if (Result != 0) return Result;
   // The rows are read aside; a file that fails in a row leaves the vector as it was, a whole one
@@ -29,7 +28,8 @@ Integer TVectorBase<T>::ImportASC(const String& FName, String& Comment) {
     Values.push_back(x);
     return true;
   });
-  if (Result != 0) return Result;
+  if (Result != 0) return Result;  // Comment too stays as it was
+  Comment = Header.Title;
   Resize(Header.NR);
   for (std::size_t i = 0; i < Values.size(); ++i) SetVal(static_cast<Integer>(i + 1), Values[i]);
   return 0;

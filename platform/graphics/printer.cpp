@@ -5,6 +5,7 @@
 
 #include "platform/graphics/images.h"
 #include "platform/sys/files.h"
+#include "platform/sys/system.h"
 
 namespace kyt {
 
@@ -23,16 +24,14 @@ String ThreeDigits(Integer n) {
 void SetPrinterOutputDir(const String& Dir) {
   std::lock_guard<std::mutex> lock(g_dirLock);
   g_dir = Dir;
-  g_dirSet = true;
+  g_dirSet = !Dir.empty();  // "" restores the default (it was the root folder)
 }
 
 String PrinterOutputDir() {
   std::lock_guard<std::mutex> lock(g_dirLock);
   if (g_dirSet) return g_dir;
-  if (const char* env = std::getenv("KYT_PRINTER_DIR"); env != nullptr && *env != '\0')
-    return Utf8ToString(env);
-  if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0')
-    return Utf8ToString(tmp);
+  if (String d = EnvironmentFolder("KYT_PRINTER_DIR"); !d.empty()) return d;
+  if (String t = EnvironmentFolder("TMPDIR"); !t.empty()) return t;
   return u"/tmp";
 }
 

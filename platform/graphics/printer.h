@@ -6,8 +6,10 @@
 // EndDoc writes the last page and ends the document; Abort ends it without writing the
 // current page. Page n of document d goes to "<folder>/doc<d>_page<n>.png"
 // (d counts the documents of the process from 1, n from 1, both with three digits at least).
-// The folder is PrinterOutputDir(): the value set by SetPrinterOutputDir, else the environment
-// variable KYT_PRINTER_DIR, else the system's temporary folder. The canvas (IsPrinterCanvas()
+// The folder is PrinterOutputDir(): the value set by SetPrinterOutputDir (an empty text
+// restores the default), else the environment
+// variable KYT_PRINTER_DIR, else $TMPDIR, else "/tmp" (a variable that is empty or not UTF-8
+// text counts as absent). The canvas (IsPrinterCanvas()
 // true, font at 300 pixels per inch) can be drawn on at any time; outside a document what is
 // drawn is discarded at the next BeginDoc.
 // Errors: BeginDoc while printing raises EPrinter "Printing in progress"; NewPage, EndDoc and

@@ -18,6 +18,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/strings.h"
 #include "platform/sys/files.h"
+#include "platform/sys/system.h"
 
 namespace kyt {
 
@@ -158,7 +159,9 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   }
 }
 
+// The file of a root; "" when there is no registry folder.
 std::string StoreFile(HKEY root) {
+  if (RegistryDir().empty()) return std::string();
   return NativeFileName(IncludeTrailingPathDelimiter(RegistryDir()) + S(RootName(root)) + u".reg");
 }
 
@@ -289,8 +292,10 @@ bool Save(HKEY root, const TStore& st) {
 class TStoreLock {
  public:
   TStoreLock() {
-    ForceDirectories(RegistryDir());
-    std::string p = NativeFileName(IncludeTrailingPathDelimiter(RegistryDir()) + u".lock");
+    const String dir = RegistryDir();
+    if (dir.empty()) return;  // no registry folder: every change is refused
+    ForceDirectories(dir);
+    std::string p = NativeFileName(IncludeTrailingPathDelimiter(dir) + u".lock");
     fd_ = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) return;
     int r;
@@ -350,11 +355,12 @@ String RegistryDir() {
     std::lock_guard<std::mutex> g(g_dir_mutex);
     if (!g_registry_dir.empty()) return g_registry_dir;
   }
-  if (const char* d = std::getenv("KYT_REGISTRY_DIR"); d && *d) return Utf8ToString(d);
-  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
-    return Utf8ToString(x) + u"/kyt/registry";
-  const char* h = std::getenv("HOME");
-  return Utf8ToString(h ? h : "") + u"/.config/kyt/registry";
+  if (String d = EnvironmentFolder("KYT_REGISTRY_DIR"); !d.empty()) return d;
+  if (const String x = EnvironmentFolder("XDG_CONFIG_HOME"); !x.empty())
+    return x + u"/kyt/registry";
+  // Without a home folder there is no registry folder ("/.config/kyt/registry" is the root's).
+  const String h = EnvironmentFolder("HOME");
+  return h.empty() ? String() : h + u"/.config/kyt/registry";
 }
 
 void SetRegistryDir(const String& Dir) {

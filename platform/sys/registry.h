@@ -3,7 +3,9 @@
 // Each root key is one file, named after the root ("HKEY_CURRENT_USER.reg" ...), in the
 // registry folder: the folder set with SetRegistryDir, else the one the environment variable
 // KYT_REGISTRY_DIR names, else $XDG_CONFIG_HOME/kyt/registry (~/.config/kyt/registry when
-// XDG_CONFIG_HOME is unset). A missing file is an empty root. Every change is written at once
+// XDG_CONFIG_HOME is unset). A variable that is unset, empty or not UTF-8 text counts as absent;
+// with none left there is no registry folder (RegistryDir gives "": every root is empty and
+// every change is refused). A missing file is an empty root. Every change is written at once
 // (to a temporary file, "<root file>.tmp", that then replaces the old one, under an exclusive
 // lock on the folder's file ".lock"; a change whose lock cannot be taken is refused), so
 // several TRegistry objects and processes see each other's changes; what a writer

@@ -36,14 +36,6 @@ namespace kyt {
 
 namespace {
 
-// The folder an environment variable names, "" when it is unset or empty, or names it with
-// bytes that are not UTF-8: no String names that folder (spelt with U+FFFD, it would be another).
-String EnvironmentFolder(const char* Variable) {
-  const char* v = std::getenv(Variable);
-  if (v == nullptr || *v == '\0' || !IsValidUtf8(v)) return String();
-  return Utf8ToString(v);
-}
-
 std::mutex g_sys_mutex;
 String g_mount_table;
 TAdapterProvider g_adapter_provider;
@@ -105,6 +97,12 @@ String GetSystemDirectory() {
 }
 String GetWindowsDirectory() {
   return u"/usr";
+}
+
+String EnvironmentFolder(const char* Variable) {
+  const char* v = std::getenv(Variable);
+  if (v == nullptr || *v == '\0' || !IsValidUtf8(v)) return String();
+  return Utf8ToString(v);
 }
 
 String GetTempPath() {
@@ -341,12 +339,19 @@ bool CopyRegularFile(const std::string& from, const std::string& to) {
   }
   char buf[65536];
   bool ok = true;
-  for (;;) {
-    ssize_t n = ::read(in, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0 || ::write(out, buf, static_cast<std::size_t>(n)) != n) {
-      ok = false;
-      break;
+  // A read or write a signal interrupts is tried again (it was taken for a failure, and the
+  // move refused), and a write that takes part of the bytes goes on with the rest.
+  for (ssize_t n; ok && (n = ::read(in, buf, sizeof buf)) != 0;) {
+    if (n < 0) {
+      ok = errno == EINTR;
+      continue;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      const ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(n - done));
+      if (w > 0)
+        done += w;
+      else
+        ok = w < 0 && errno == EINTR;
     }
   }
   ::close(in);

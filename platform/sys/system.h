@@ -16,6 +16,10 @@ std::vector<String> GetEnvironmentStrings();
 // system is installed in ("/usr"); both without a trailing separator.
 String GetSystemDirectory();
 String GetWindowsDirectory();
+// The folder the environment variable Variable names; "" when it is unset, empty, or holds
+// bytes that are not UTF-8 text (no String names that folder: spelt with U+FFFD it would be
+// another). Every folder taken from the environment goes through this.
+String EnvironmentFolder(const char* Variable);
 // The folder for temporary files with a trailing '/': $TMPDIR when it is set, not empty and
 // UTF-8 text, else "/tmp/".
 String GetTempPath();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -472,6 +473,40 @@ TEST(NumericsReaders, DamagedFilesAreRefusedOrReadWhole) {
 
 TEST(NumericsReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole) {
   test::ExpectOddSourcesRefusedOrReadWhole(Trials());
+}
+
+// The readers that do not yet meet a read error as the check asks, each with what it does; a
+// reader mended, or a new one, is in the check.
+const std::map<std::string, std::string>& ReadErrorsNotYetReported() {
+  static const char* const Binary =
+      "a read error at the last byte of a binary block file is not met (the reader stops before "
+      "it, or reads it as the end)";
+  static const char* const Stream =
+      "stores the values through SetVal as it reads them: a read error in the middle is "
+      "reported, but the values before it are stored";
+  static const std::map<std::string, std::string> m = {
+      {"TMatrix::LoadBinary", Binary},          {"TIntMatrix::LoadBinary", Binary},
+      {"TMat3D::LoadBinary", Binary},           {"TMat4D::LoadBinary", Binary},
+      {"TMat4D::LoadBinaryNoFmtCheck", Binary}, {"TMat4D::ReadLayer", Binary},
+      {"TMat4D::ReadBinary", Binary},           {"Read4DLayer", Binary},
+      {"Read4DLayerAndAccumulate", Binary},     {"TDouble2DArray::LoadBinaryArray", Binary},
+      {"TMatrix::LoadFromStream", Stream},      {"TIntMatrix::LoadFromStream", Stream},
+      {"TVector::LoadFromStream", Stream},
+  };
+  return m;
+}
+
+TEST(NumericsReaders, ReadErrorsAreReported) {
+  std::vector<test::TReaderTrial> Checked;
+  std::set<std::string> Seen;
+  for (const test::TReaderTrial& t : Trials()) {
+    Seen.insert(t.Class);
+    if (!ReadErrorsNotYetReported().contains(t.Class)) Checked.push_back(t);
+  }
+  for (const auto& [Class, Why] : ReadErrorsNotYetReported())
+    EXPECT_TRUE(Seen.contains(Class)) << Class << " is no trial any more";
+  ASSERT_FALSE(Checked.empty());
+  test::ExpectReadErrorsReported(Checked);
 }
 
 TEST(NumericsReaders, EveryReaderIsTriedOrLeftOutWithAReason) {

@@ -934,6 +934,35 @@ TEST(MatrixASC, RoundTripWithCustomData) {
   EXPECT_EQ(Cells(r), (TDouble2DArray{{0}, {150}}));
 }
 
+// A failed ImportASC set Comment to the title it had read (or the empty text) while the matrix
+// stayed as it was; Comment is taken with the cells only now.
+TEST(MatrixASC, FailedImportLeavesComment) {
+  test::TempDir Dir;
+  const struct {
+    const char* Text;
+    Integer Result;
+  } Cases[] = {
+      {"t\r\n2\t;c\r\n2\t;r\r\nFALSE FALSE FALSE FALSE\r\n1\t2\r\n3\r\n", -6},
+      {"t\r\n2\t;c\r\n1\t;r\r\nFALSE FALSE FALSE FALSE\r\n1\tx\r\n", -6},
+      {"t\n1\n2\nTRUE FALSE FALSE FALSE\n1 5\nx 6\n", -5},
+      {"t\r\n2\r\n3\r\nFALSE NO FALSE FALSE\r\n", -3},
+      {"t\r\n1\r\nrows\r\n", -2},
+      {"t\r\n0\r\n3\r\nFALSE FALSE FALSE FALSE\r\n", -1},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Text);
+    Dir.Put("m.asc", c.Text);
+    TMatrix m(nullptr);
+    TIntMatrix k(nullptr);
+    String Comment = u"old", IntComment = u"old";
+    TStr2DArray Cust;
+    EXPECT_EQ(m.ImportASC(Dir.U("m.asc"), Comment, Cust), c.Result);
+    EXPECT_EQ(k.ImportASC(Dir.U("m.asc"), IntComment), c.Result);
+    EXPECT_EQ(Comment, u"old");
+    EXPECT_EQ(IntComment, u"old");
+  }
+}
+
 TEST(MatrixTextFile, BlockRoundTripAndAutoDetect) {
   test::TempDir Dir;
   auto m = MakeMatrix({{0.1, 2, 3}, {-4e-300, 5, 6}, {7, 8, 1.0 / 3}});

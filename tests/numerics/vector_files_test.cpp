@@ -455,7 +455,8 @@ TEST(VectorAscFile, ImportReadsRows) {
     TEventRecorder Rec(*v);
     String Comment = u"old";
     EXPECT_EQ(v->ImportASC(Dir.U("v.asc"), Comment), c.Result);
-    EXPECT_EQ(Comment, u"t");
+    // The title is taken with the values only (a failed read set it).
+    EXPECT_EQ(Comment, c.Result == 0 ? u"t" : u"old");
     EXPECT_EQ(Elements(*v), c.After);
     EXPECT_EQ(Rec.Events(), c.Events);
   }

@@ -216,13 +216,26 @@ TEST_F(RegistryTest, DeleteKeyLeavesSiblingsThatShareItsNameAsPrefix) {
   }
 }
 
+// Root writes in any folder, so the write runs as nobody.
 TEST_F(RegistryTest, UnwritableFolderRaisesOnWrite) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
-  TRegistry r;
-  ASSERT_TRUE(r.OpenKey(u"K", true));
-  fs::permissions(dir_.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_THROW(r.WriteString(u"x", u"y"), ERegistryException);
-  fs::permissions(dir_.Path(), fs::perms::owner_all);
+  ASSERT_TRUE(TRegistry().CreateKey(u"K"));
+  ::chmod(dir_.Path().c_str(), 0555);
+  // 0: the write raised ERegistryException; 1: it did not raise; 2: another exception; 3: the
+  // key could not be opened for reading.
+  EXPECT_EQ(test::ExitCodeUnprivileged([] {
+              TRegistry r;
+              if (!r.OpenKey(u"K", false)) return 3;
+              try {
+                r.WriteString(u"x", u"y");
+              } catch (const ERegistryException&) {
+                return 0;
+              } catch (...) {
+                return 2;
+              }
+              return 1;
+            }),
+            0);
+  ::chmod(dir_.Path().c_str(), 0700);
 }
 
 // The folder's lock file cannot be opened (here a folder stands in its place; a read-only

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/printer.h"
 #include "platform/rtl/strings.h"
 #include "platform/sys/files.h"
+#include "platform/sys/registry.h"
 #include "platform/sys/system.h"
 #include "tests/support/current_dir.h"
 #include "tests/support/kyt_test.h"
@@ -219,6 +221,53 @@ TEST(SysTrash, AFolderNoStringNamesIsNoTrash) {
   // TMPDIR likewise: the default folder instead.
   const test::ScopedEnv tmp("TMPDIR", Bad.c_str());
   EXPECT_EQ(GetTempPath(), u"/tmp/");
+}
+
+// The registry's and the printer's folders, like the trash: a variable that names a folder with
+// bytes that are not UTF-8 was spelt with U+FFFD (another folder), and without HOME the
+// registry was "/.config/kyt/registry", in the root. Such a variable counts as absent; with no
+// folder left there is no registry folder and a change is refused. SetPrinterOutputDir("")
+// restores the default (the pages went to the root folder).
+TEST(SysEnvironment, FoldersNamedWithBytesNotUtf8CountAsAbsent) {
+  const std::string Bad =
+      "/tmp/\xFF\xFE"
+      "dir";
+  const char* Good = "/good";
+  const char* Unset = nullptr;
+  const struct {
+    const char* Routine;
+    const char* First;   // KYT_REGISTRY_DIR or KYT_PRINTER_DIR
+    const char* Second;  // XDG_CONFIG_HOME or TMPDIR
+    const char* Home;
+    const char16_t* Folder;
+  } cases[] = {
+      {"registry", Bad.c_str(), Good, Unset, u"/good/kyt/registry"},
+      {"registry", Unset, Bad.c_str(), Good, u"/good/.config/kyt/registry"},
+      {"registry", Unset, "", Bad.c_str(), u""},
+      {"registry", Unset, Unset, Unset, u""},
+      {"printer", Bad.c_str(), Good, Unset, u"/good"},
+      {"printer", "", Bad.c_str(), Good, u"/tmp"},
+  };
+  SetRegistryDir(String());
+  SetPrinterOutputDir(u"/somewhere");
+  SetPrinterOutputDir(String());
+  for (const auto& c : cases) {
+    const bool Registry = std::string(c.Routine) == "registry";
+    SCOPED_TRACE(std::string(c.Routine) + " " + (c.First ? c.First : "-") + " " +
+                 (c.Second ? c.Second : "-") + " " + (c.Home ? c.Home : "-"));
+    const test::ScopedEnv first(Registry ? "KYT_REGISTRY_DIR" : "KYT_PRINTER_DIR", c.First);
+    const test::ScopedEnv second(Registry ? "XDG_CONFIG_HOME" : "TMPDIR", c.Second);
+    const test::ScopedEnv home("HOME", c.Home);
+    EXPECT_EQ(Registry ? RegistryDir() : PrinterOutputDir(), String(c.Folder));
+  }
+  // With no registry folder every root reads empty and a change is refused.
+  const test::ScopedEnv first("KYT_REGISTRY_DIR", nullptr);
+  const test::ScopedEnv second("XDG_CONFIG_HOME", nullptr);
+  const test::ScopedEnv home("HOME", nullptr);
+  ASSERT_EQ(RegistryDir(), String());  // else the write below would go into that folder
+  TRegistry r;
+  EXPECT_FALSE(r.KeyExists(u"Software"));
+  EXPECT_FALSE(r.OpenKey(u"Software\\Kyt", true));
 }
 
 // The empty name expanded to the current folder, which went to the trash; "victim/" trashed
