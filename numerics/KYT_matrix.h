@@ -540,8 +540,9 @@ class TMatrix : public TComponent {
   // or when the four bounds cannot be read, do not form a block (1 <= Lo <= Hi), announce
   // more cells than the stream holds or, with AdjustMatrixSize, more than MaxMatFileColumns
   // columns or MaxMatFileCells cells. With AdjustMatrixSize first Resize(HiC, HiR). When the
-  // block does not fit the matrix: false, no cell read; otherwise true and each cell through
-  // SetVal (false when a read fails). OnChange at the end.
+  // block does not fit the matrix: false, no cell read; otherwise the cells are read first and
+  // then set through SetVal, true (a read that fails or ends early: false, or the stream's read
+  // error, before the matrix or its size changes, no event). OnChange at the end.
   Boolean LoadFromStream(TStream* InStream, Boolean AdjustMatrixSize);
   // The matrix as a block file of Format 1 (DataID the property, cut to 255 characters). File
   // errors pass (EFCreateError, EWriteError). A DataID holding a character that

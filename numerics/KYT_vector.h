@@ -268,7 +268,9 @@ class TVectorBase : public TComponent {
   // range delivers, or storage that cannot be had). With
   // AdjustVectorSize, Resize(hi) runs (its events). When hi > NrOfElem no element is read and
   // the result is false; otherwise element i := value i through SetVal for i = lo .. hi
-  // (values of numbers outside the vector are consumed and dropped) and the result is true.
+  // (values of numbers outside the vector are consumed and dropped) and the result is true;
+  // the values are read before the vector or its size changes, so that a read that fails
+  // (false, or the stream's read error) leaves it as it was, with no event.
   // OnChange at the end of every read that got past the bounds.
   Boolean LoadFromStream(TStream* InStream, Boolean AdjustVectorSize);
 

@@ -964,17 +964,20 @@ Boolean LoadMatrixBlockFromStream(M& Mat, TStream* S, Boolean AdjustMatrixSize, 
   const Int64 Count = (Int64{B[2]} - B[0] + 1) * (Int64{B[3]} - B[1] + 1);
   if (AdjustMatrixSize && Dense && !MatFileSizeAllowed(std::array<Integer, 2>{B[2], B[3]}))
     return false;
-  // A stream with a size shows a short block before anything changes. A pipe has none: its
-  // values are read first (memory grows only with what comes), so that a short one is refused
-  // with the matrix as it was.
+  // A stream with a size shows a short block before anything changes. The values are read
+  // before the matrix changes (memory grows only with what the stream holds), so that a block
+  // that ends early, or a read that fails, leaves the matrix as it was; a pipe has no size and is
+  // read first in any case. A block that does not fit the matrix reads no value.
   bool Piped = false;
   try {
     if (Count > (S->Size() - S->Position()) / StreamValueBytes<T>) return false;
   } catch (const EStreamError&) {
     Piped = true;
   }
+  const bool Fits = AdjustMatrixSize || (B[2] <= Mat.NrOfColumns() && B[3] <= Mat.NrOfRows());
   std::vector<T> Values;
-  if (Piped) {
+  if (Piped || Fits) {
+    if (!Piped) Values.reserve(static_cast<std::size_t>(Count));
     for (Int64 k = 0; k < Count; ++k) {
       T v{};
       if (!GetStreamValue(*S, v)) return false;
@@ -988,15 +991,7 @@ Boolean LoadMatrixBlockFromStream(M& Mat, TStream* S, Boolean AdjustMatrixSize, 
     std::size_t k = 0;
     SetCellsInOrder(Mat, [&](auto&& Set) {
       for (Integer c = B[0]; c <= B[2]; ++c)
-        for (Integer r = B[1]; r <= B[3]; ++r) {
-          T v{};
-          if (Piped)
-            Set(c, r, Values[k++]);
-          else if (GetStreamValue(*S, v))
-            Set(c, r, v);
-          else
-            Result = false;
-        }
+        for (Integer r = B[1]; r <= B[3]; ++r) Set(c, r, Values[k++]);
     });
   }
   Mat.Changed();

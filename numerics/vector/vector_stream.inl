@@ -76,24 +76,29 @@ Boolean TVectorBase<T>::LoadFromStream(TStream* InStream, Boolean AdjustVectorSi
   const Int64 Count = Int64{hi} - lo + 1;
   const Int64 Left = InStream->Size() - InStream->Position();
   if (Count > 0 && Left / TCodec::Width < Count) return false;
+  // The values are read before the vector changes, so that a read that fails leaves it as it
+  // was (no event); a range that does not fit reads none.
+  if (AdjustVectorSize && !ResizeBacked(lo, hi, Left / TCodec::Width)) return false;
+  std::vector<T> Values;
+  if (AdjustVectorSize || hi <= FNElem) {
+    if (Count > 0) Values.reserve(static_cast<std::size_t>(Count));
+    for (Int64 i = lo; i <= hi; ++i) {
+      const T x = TCodec::Read(*InStream, Error);
+      if (Error) return false;
+      Values.push_back(x);
+    }
+  }
   if (AdjustVectorSize) {
-    if (!ResizeBacked(lo, hi, Left / TCodec::Width)) return false;
     try {
       Resize(hi);
     } catch (const EOutOfMemory&) {
       return false;
     }
   }
-  Boolean Result = hi <= FNElem;
+  const Boolean Result = hi <= FNElem;
   if (Result) {
-    for (Int64 i = lo; i <= hi; ++i) {
-      const T x = TCodec::Read(*InStream, Error);
-      if (Error) {
-        Result = false;
-        break;  // the stream has ended: no later value can be read either
-      }
-      SetVal(static_cast<Integer>(i), x);
-    }
+    std::size_t k = 0;
+    for (Int64 i = lo; i <= hi; ++i) SetVal(static_cast<Integer>(i), Values[k++]);
   }
   Changed();
   return Result;

@@ -481,17 +481,12 @@ const std::map<std::string, std::string>& ReadErrorsNotYetReported() {
   static const char* const Binary =
       "a read error at the last byte of a binary block file is not met (the reader stops before "
       "it, or reads it as the end)";
-  static const char* const Stream =
-      "stores the values through SetVal as it reads them: a read error in the middle is "
-      "reported, but the values before it are stored";
   static const std::map<std::string, std::string> m = {
       {"TMatrix::LoadBinary", Binary},          {"TIntMatrix::LoadBinary", Binary},
       {"TMat3D::LoadBinary", Binary},           {"TMat4D::LoadBinary", Binary},
       {"TMat4D::LoadBinaryNoFmtCheck", Binary}, {"TMat4D::ReadLayer", Binary},
       {"TMat4D::ReadBinary", Binary},           {"Read4DLayer", Binary},
       {"Read4DLayerAndAccumulate", Binary},     {"TDouble2DArray::LoadBinaryArray", Binary},
-      {"TMatrix::LoadFromStream", Stream},      {"TIntMatrix::LoadFromStream", Stream},
-      {"TVector::LoadFromStream", Stream},
   };
   return m;
 }
