@@ -16,7 +16,10 @@
 // AssignAnotherDataMatrix binds an external table, which the application owns: the editor
 // moves its handlers (OnChange, OnChangeSetup, OnResize, OnPercentDone, OnSortExchange) from
 // the old table to the new one, frees the old one when it was its own, and asks the new one
-// for a free notification; a null argument binds a new own table. When the application deletes
+// for a free notification; a null argument binds a new own table. A handler of the editor's
+// events may bind another table while a command of the own table raised the event: that table
+// is kept (without the editor's handlers) until the command has returned, and freed at the next
+// binding made outside the table's events or with the editor. When the application deletes
 // the external table first, the editor binds a new own 3 x 4 table (decimal places 3) and fires
 // ChangedSetup, so it never reads freed memory. The copy buffer, the two popup menus and the
 // pick list are held by the editor; the heading editor (TEdit) and the comment editor (TMemo)
@@ -544,6 +547,11 @@ class TNTabEd : public TCustomGrid {
   Double FVRangeHigh = 0.0;
 
   std::unique_ptr<TDataTable> FOwnData;  // the own table while no external one is bound
+  // Own tables let go while one of their commands may still run, and the depth of the table
+  // events being handled (ReleaseTable frees the former only at depth 0).
+  std::vector<std::unique_ptr<TDataTable>> FRetiredData;
+  Integer FTableEvents = 0;
+  class TTableEventScope;
   TGridCoord FClicked{0, 0};             // grid cell of the last press or release
   TPoint FPrevPress{0, 0};               // the last press inside the cells
   std::array<TMenuItem*, 13> FDItems{};  // data popup items 1..13

@@ -23,7 +23,9 @@
 //    change made through the matrix reaches the table's handler. An operation that must not
 //    announce intermediate steps takes the handler away for its duration (those events are
 //    lost, not queued). Handlers run synchronously; a handler may read the table but must not
-//    change it.
+//    change it, and must not delete it (nor its owner): the command that raised the event still
+//    works on the table after the handler returns. A table editor bound to the table keeps its
+//    own table alive until then, so a handler may bind the editor to another table.
 //  - Cell state byte: 1 = not a valid number, 2 = empty, 32 = imputed, 64 = mark A,
 //    128 = mark B; other bits are kept as written. A cell holds a number when state and 3 = 0.
 //  - Failures: EKYTDataTableError "Component "<name>": not enough memory on heap" when storage

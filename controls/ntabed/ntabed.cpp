@@ -118,10 +118,15 @@ void TNTabEd::ReleaseTable() {
   if (FExtMatAssigned) {
     DetachHandlers(*Data);
     RemoveFreeNotification(Data);
+  } else if (FTableEvents > 0) {
+    // One of its commands raised the event being handled and still runs: keep it until later.
+    DetachHandlers(*FOwnData);
+    FRetiredData.push_back(std::move(FOwnData));
   } else {
     FOwnData.reset();
   }
   Data = nullptr;
+  if (FTableEvents == 0) FRetiredData.clear();
 }
 
 void TNTabEd::AttachOnChange() {
@@ -233,16 +238,19 @@ void TNTabEd::ChangedSetup() {
 }
 
 void TNTabEd::DataHasChanged(TObject*) {
+  TTableEventScope scope(*this);
   ChangedData();
   RepaintNow();
 }
 
 void TNTabEd::SetupHasChanged(TObject*) {
+  TTableEventScope scope(*this);
   ChangedSetup();
   RepaintNow();
 }
 
 void TNTabEd::NTPercDone(TObject*, Integer PercentDone) {
+  TTableEventScope scope(*this);
   if (OnPercentDone) OnPercentDone(this, PercentDone);
 }
 
@@ -273,6 +281,7 @@ ShortInt TNTabEd::DecPOf(Integer Col) const {
 
 void TNTabEd::DataHasBeenResized(TObject*, Integer OldColumns, Integer, Integer NewColumns,
                                  Integer NewRows) {
+  TTableEventScope scope(*this);
   const Integer w = TCustomGrid::ColWidths(TCustomGrid::ColCount() - 1);
   TCustomGrid::SetColCount(NewColumns + FColOffset + 1);
   ntabed::WidenColumnsFrom(*this, OldColumns + FColOffset, w);

@@ -476,6 +476,7 @@ Integer TNTabEd::FillMarkedCells(Double value, Byte Statemask) {
 
 void TNTabEd::ExchangeDuringSort(TObject*, Byte ExchgWhat, Integer index1, Integer index2, Integer,
                                  Integer) {
+  TTableEventScope scope(*this);
   if (ExchgWhat != 1 || !FSortIncludeHd) return;
   const std::size_t a = static_cast<std::size_t>(index1 - 1);
   const std::size_t b = static_cast<std::size_t>(index2 - 1);

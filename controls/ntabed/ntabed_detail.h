@@ -32,6 +32,19 @@ class TNTabEd::TCommandScope {
   bool FSaved;
 };
 
+// One table event being handled by the editor: the table's command that raised it is still
+// running, so the editor must not free that table meanwhile.
+class TNTabEd::TTableEventScope {
+ public:
+  explicit TTableEventScope(TNTabEd& Ed) : FEd(Ed) { ++FEd.FTableEvents; }
+  ~TTableEventScope() { --FEd.FTableEvents; }
+  TTableEventScope(const TTableEventScope&) = delete;
+  TTableEventScope& operator=(const TTableEventScope&) = delete;
+
+ private:
+  TNTabEd& FEd;
+};
+
 // SuppressPaint saved and set for the life of the scope and put back at its end without
 // painting; Restored() tells whether the caller must repaint (SuppressPaint returned to false).
 class TNTabEd::TSuppressScope {

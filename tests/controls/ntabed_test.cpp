@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
@@ -1821,6 +1822,91 @@ TEST_F(NTabEdModel, ASortThatRebindsTheEditorLeavesEachTableItsHandlers) {
   EXPECT_EQ(e.Elem(1, 1), 3);
   EXPECT_EQ(e.Precision(1), 3);
   EXPECT_EQ(e.Precision(3), 1);
+}
+
+TEST_F(NTabEdModel, AHandlerThatRebindsTheEditorLeavesTheRunningTableCommandAlive) {
+  // The editor's own table raises an event in the middle of a command; the editor's handler
+  // binds another table, which must not free the table whose command is still running (under
+  // the address sanitizer a freed table aborts the run). Every table command that raises an
+  // event the editor passes on (OnChange, OnChangeSetup, OnPercentDone) before it has finished,
+  // and the editor's commands that let such an event through.
+  using TCmd = std::function<void(TNTabEd&)>;
+  const TDoubleArray Column{1, 2, 3, 4};
+  TDataTable Source;
+  Source.Resize(4, 4);
+  struct TCase {
+    const char* Name;
+    TCmd Prepare;  // run before the handler is set
+    TCmd Command;
+  };
+  const TCmd None = [](TNTabEd&) {};
+  const std::vector<TCase> Cases = {
+      {"SortRows", None, [](TNTabEd& E) { E.Data->SortRows(1, true, 1, 1, 4, 4, false); }},
+      {"SortCols with headers", None,
+       [](TNTabEd& E) { E.Data->SortCols(1, true, 1, 1, 4, 4, true); }},
+      {"SetElem", None, [](TNTabEd& E) { E.Data->SetElem(1, 1, 9); }},
+      {"SetIsEmpty", None, [](TNTabEd& E) { E.Data->SetIsEmpty(1, 1, true); }},
+      {"SetIsImputed", None, [](TNTabEd& E) { E.Data->SetIsImputed(1, 1, true); }},
+      {"SetElemNominal", [](TNTabEd& E) { E.Data->SetMScaleType(1, stNominal); },
+       [](TNTabEd& E) { E.Data->SetElemNominal(1, 1, TNominalIDStr("abc")); }},
+      {"AddNominalID", None, [](TNTabEd& E) { E.Data->AddNominalID(1, TNominalIDStr("abc")); }},
+      {"SetComment", None, [](TNTabEd& E) { E.Data->SetComment(u"x"); }},
+      {"Clear", None, [](TNTabEd& E) { E.Data->Clear(); }},
+      {"InsertRow", None, [](TNTabEd& E) { E.Data->InsertRow(2); }},
+      {"RemoveRow", None, [](TNTabEd& E) { E.Data->RemoveRow(2); }},
+      {"InsertColumn", None, [](TNTabEd& E) { E.Data->InsertColumn(2); }},
+      {"RemoveColumn", None, [](TNTabEd& E) { E.Data->RemoveColumn(2); }},
+      {"RemoveRows", None, [](TNTabEd& E) { E.Data->RemoveRows(1, 2); }},
+      {"RemoveMarkedRows", [](TNTabEd& E) { E.Data->SetCellState(1, 2, 64); },
+       [](TNTabEd& E) { E.Data->RemoveMarkedRows(0, 0, 64); }},
+      {"ExchangeColumns", None, [](TNTabEd& E) { E.Data->ExchangeColumns(1, 2); }},
+      {"ExchangeRows", None, [](TNTabEd& E) { E.Data->ExchangeRows(1, 2); }},
+      {"MirrorColumns", None, [](TNTabEd& E) { E.Data->MirrorColumns(); }},
+      {"MirrorRows", None, [](TNTabEd& E) { E.Data->MirrorRows(); }},
+      {"FillMarkedCells", [](TNTabEd& E) { E.Data->SetCellState(1, 2, 64); },
+       [](TNTabEd& E) { E.Data->FillMarkedCells(5, 64); }},
+      {"CopyDataColumnFromArray", None,
+       [&](TNTabEd& E) { E.Data->CopyDataColumnFromArray(1, Column); }},
+      {"CopyFrom", None, [&](TNTabEd& E) { E.Data->CopyFrom(&Source, 1, 1, 2, 2, 1, 1); }},
+      {"CopyColumnFrom", None, [&](TNTabEd& E) { E.Data->CopyColumnFrom(&Source, 1, 1); }},
+      {"Clone", None, [&](TNTabEd& E) { E.Data->Clone(&Source); }},
+      {"StandardizeNumCellColumns", None,
+       [](TNTabEd& E) { E.Data->StandardizeNumCellColumns(nullptr, nullptr); }},
+      {"MeanCenterNumCellColumns", None,
+       [](TNTabEd& E) { E.Data->MeanCenterNumCellColumns(nullptr); }},
+      {"Serialize", None, [](TNTabEd& E) { E.Data->Serialize(false, false); }},
+      // The editor's commands that reach the table without holding its own events back.
+      {"editor SetElem", None, [](TNTabEd& E) { E.SetElem(1, 1, 9); }},
+      {"editor SetComment", None, [](TNTabEd& E) { E.SetComment(u"x"); }},
+      {"editor SetNrOfColumns", None, [](TNTabEd& E) { E.SetNrOfColumns(6); }},
+      {"editor SetNrOfRows", None, [](TNTabEd& E) { E.SetNrOfRows(6); }},
+  };
+  for (const TCase& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    auto other = std::make_unique<TDataTable>();
+    TNTabEd e;
+    e.Data->Resize(4, 4);
+    for (Integer col = 1; col <= 4; ++col)
+      for (Integer row = 1; row <= 4; ++row) e.SetElem(col, row, (col * 7 + row * 3) % 5);
+    c.Prepare(e);
+    TDataTable* own = e.Data;
+    int Rebinds = 0;
+    const auto rebind = [&](TObject*) {
+      if (e.Data == own) {
+        ++Rebinds;
+        e.AssignAnotherDataMatrix(other.get());
+      }
+    };
+    e.OnChange = rebind;
+    e.OnChangeSetup = rebind;
+    e.OnPercentDone = [&](TObject* Sender, Integer) { rebind(Sender); };
+    c.Command(e);
+    EXPECT_EQ(Rebinds, 1);
+    EXPECT_EQ(e.Data, other.get());
+    // The editor goes on working with the table it bound.
+    e.SetElem(1, 1, 6);
+    EXPECT_EQ(other->Elem(1, 1), 6);
+  }
 }
 
 // ---- binding ------------------------------------------------------------------------------
