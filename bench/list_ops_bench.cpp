@@ -1,13 +1,13 @@
 // Every list operation of the list box and the combo box (closed and with its list open, each
 // sorted and not) at n = 10^3, 10^4, 10^5 and 10^6 items, on a shown control, painted after
 // the operation. Whole runs over the items are reported per item ("per_item"): Add n items
-// (each before all the others when sorted), Insert(0) n items, Delete(0) and Delete(last) down
-// to one item, Clear, each item selected in turn, and Sorted set on items in reverse order (the
-// time per item may grow as log n there). Single operations are reported as they are: IndexOf
-// of the item added last (an unsorted list, filled in reverse order, compares every item; a
-// sorted one, in order, searches by halves), End pressed from the first item. The check: per
-// item (or per operation for the single ones, against n for IndexOf of an unsorted list, log n
-// for a sorted one) the time at 10^6 within twice the time at 10^3.
+// (each before all the others when sorted), Insert(0) and Insert(middle) n items, Delete(0),
+// Delete(middle) and Delete(last) down to one item, Clear, each item selected in turn, and Sorted
+// set on items in reverse order (the time per item may grow as log n there). Single operations are
+// reported as they are: IndexOf of the item added last (an unsorted list, filled in reverse order,
+// compares every item; a sorted one, in order, searches by halves), End pressed from the first
+// item. The check: per item (or per operation for the single ones, against n for IndexOf of an
+// unsorted list, log n for a sorted one) the time at 10^6 within twice the time at 10^3.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -99,6 +99,10 @@ const TOp Ops[] = {
      [](TList& L, Integer N) {
        for (Integer i = 1; i < N; ++i) L.Items().Insert(0, ItemText(i));
      }},
+    {"Insert(middle)", true, true, nullptr, [](TList& L, Integer) { L.Fill(1); },
+     [](TList& L, Integer N) {
+       for (Integer i = 1; i < N; ++i) L.Items().Insert(L.Items().Count() / 2, ItemText(i));
+     }},
     {"Delete(0)", true, false, nullptr, [](TList& L, Integer N) { L.Fill(N); },
      [](TList& L, Integer N) {
        for (Integer i = 1; i < N; ++i) L.Items().Delete(0);
@@ -106,6 +110,10 @@ const TOp Ops[] = {
     {"Delete(last)", true, false, nullptr, [](TList& L, Integer N) { L.Fill(N); },
      [](TList& L, Integer N) {
        for (Integer i = 1; i < N; ++i) L.Items().Delete(L.Items().Count() - 1);
+     }},
+    {"Delete(middle)", true, false, nullptr, [](TList& L, Integer N) { L.Fill(N); },
+     [](TList& L, Integer N) {
+       for (Integer i = 1; i < N; ++i) L.Items().Delete(L.Items().Count() / 2);
      }},
     {"Clear", true, false, nullptr, [](TList& L, Integer N) { L.Fill(N); },
      [](TList& L, Integer) { L.Items().Clear(); }},

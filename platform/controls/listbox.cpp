@@ -101,8 +101,7 @@ void TCustomListBox::ItemsChanged() {
   if (FSorted) detail::KeepSorted(*FItems, FItemIndex, FSorting, placed);
   KeepHeights(change, placed);
   if (FMultiSelect) {
-    // Every item unselected: the items beyond FSelection's end are.
-    FSelection.clear();
+    UnselectAll();
     FAnchor = -1;
   }
   if (FItemIndex >= Count()) FItemIndex = Count() - 1;
@@ -147,8 +146,8 @@ void TCustomListBox::SetSorted(bool Value) {
 void TCustomListBox::SetMultiSelect(bool Value) {
   if (Value == FMultiSelect) return;
   FMultiSelect = Value;
-  FSelection.clear();
-  if (Value && FItemIndex >= 0) SelectionOf(FItemIndex) = 1;
+  UnselectAll();
+  if (Value && FItemIndex >= 0) Select(FItemIndex, true);
   FAnchor = FItemIndex;
   Invalidate();
 }
@@ -169,29 +168,37 @@ void TCustomListBox::SetSelected(Integer Index, bool Value) {
     }
     return;
   }
-  SelectionOf(Index) = Value ? 1 : 0;
+  Select(Index, Value);
   Invalidate();
 }
 
 bool TCustomListBox::IsSelected(Integer Index) const {
   return static_cast<std::size_t>(Index) < FSelection.size() &&
-         FSelection[static_cast<std::size_t>(Index)] != 0;
+         FSelection[static_cast<std::size_t>(Index)] == FSelectionStamp;
 }
 
-Byte& TCustomListBox::SelectionOf(Integer Index) {
+void TCustomListBox::Select(Integer Index, bool Value) {
   if (static_cast<std::size_t>(Index) >= FSelection.size())
     FSelection.resize(static_cast<std::size_t>(Index) + 1, 0);
-  return FSelection[static_cast<std::size_t>(Index)];
+  FSelection[static_cast<std::size_t>(Index)] = Value ? FSelectionStamp : 0;
+}
+
+void TCustomListBox::UnselectAll() {
+  // A new stamp unselects every item at once; the flags are rewritten only when it wraps.
+  if (++FSelectionStamp == 0) {
+    std::fill(FSelection.begin(), FSelection.end(), std::uint32_t{0});
+    FSelectionStamp = 1;
+  }
 }
 
 Integer TCustomListBox::SelCount() const {
   if (!FMultiSelect) return -1;
-  return static_cast<Integer>(std::count(FSelection.begin(), FSelection.end(), Byte{1}));
+  return static_cast<Integer>(std::count(FSelection.begin(), FSelection.end(), FSelectionStamp));
 }
 
 void TCustomListBox::SelectAll() {
   if (!FMultiSelect) return;
-  FSelection.assign(static_cast<std::size_t>(Count()), 1);
+  FSelection.assign(static_cast<std::size_t>(Count()), FSelectionStamp);
   Invalidate();
 }
 
@@ -200,15 +207,15 @@ void TCustomListBox::ClearSelection() {
     SetItemIndex(-1);
     return;
   }
-  FSelection.clear();
+  UnselectAll();
   Invalidate();
 }
 
 void TCustomListBox::SelectRange(Integer From, Integer To, bool Keep) {
-  if (!Keep) FSelection.clear();
+  if (!Keep) UnselectAll();
   if (From < 0) From = To;
   for (Integer i = std::min(From, To); i <= std::max(From, To); ++i)
-    if (i >= 0 && i < Count()) SelectionOf(i) = 1;
+    if (i >= 0 && i < Count()) Select(i, true);
   Invalidate();
 }
 
@@ -429,7 +436,7 @@ void TCustomListBox::KeyDown(Word& Key, TShiftState Shift) {
       // Ctrl+Space selects or deselects the focused item of a multi-selecting list, as a
       // Ctrl-click on it does.
       if (!FMultiSelect || !Shift.Contains(ssCtrl) || at < 0 || at >= Count()) return;
-      SelectionOf(at) ^= 1;
+      Select(at, !IsSelected(at));
       FAnchor = at;
       Invalidate();
       Click();
@@ -446,7 +453,7 @@ void TCustomListBox::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     const Integer i = ItemAtPos({X, Y}, true);
     if (i >= 0 && FMultiSelect) {
       if (Shift.Contains(ssCtrl)) {
-        SelectionOf(i) ^= 1;
+        Select(i, !IsSelected(i));
         FAnchor = i;
       } else if (Shift.Contains(ssShift) && FExtendedSelect && FAnchor >= 0) {
         SelectRange(FAnchor, i, false);

@@ -43,6 +43,7 @@
 // whatever the handler does.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -589,8 +590,9 @@ class TCustomListBox : public TCustomControl {
   void SelectRange(Integer From, Integer To, bool Keep);
   void CheckIndex(Integer Index) const;
   bool IsSelected(Integer Index) const;
-  // The selection flag of Index, FSelection grown to hold it.
-  Byte& SelectionOf(Integer Index);
+  // Selects or unselects Index, FSelection grown to hold it.
+  void Select(Integer Index, bool Value);
+  void UnselectAll();
   std::unique_ptr<TStringList> FItems;
   Integer FItemIndex = -1;
   Integer FItemHeight = 16;
@@ -601,8 +603,10 @@ class TCustomListBox : public TCustomControl {
   bool FMultiSelect = false;
   bool FExtendedSelect = true;
   Integer FAnchor = -1;
-  // The selected items of a multi-selecting list; those beyond its end are not selected.
-  std::vector<Byte> FSelection;
+  // The selected items of a multi-selecting list: those whose flag holds FSelectionStamp; those
+  // beyond its end are not selected.
+  std::vector<std::uint32_t> FSelection;
+  std::uint32_t FSelectionStamp = 1;
   mutable detail::TItemHeights FHeights;  // measured heights (lbOwnerDrawVariable)
   mutable bool FHeightsValid = false;
 };
