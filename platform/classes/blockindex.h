@@ -43,6 +43,12 @@ class TBlockIndex {
     const std::size_t n = FTree.size() - 1;
     FTop = n == 0 ? 0 : std::bit_floor(n);
   }
+  // The items of blocks [0, K).
+  std::size_t Prefix(std::size_t K) const {
+    std::size_t sum = 0;
+    for (; K > 0; K -= LowBit(K)) sum += FTree[K];
+    return sum;
+  }
   // The block of item I (less than the items of all blocks, none of the blocks empty) and the
   // place there: the last block whose predecessors hold no more than I items.
   TPlace Locate(std::size_t I) const {
@@ -57,12 +63,6 @@ class TBlockIndex {
   }
 
  private:
-  // The items of blocks [0, K).
-  std::size_t Prefix(std::size_t K) const {
-    std::size_t sum = 0;
-    for (; K > 0; K -= LowBit(K)) sum += FTree[K];
-    return sum;
-  }
   static std::size_t LowBit(std::size_t I) { return I & (~I + 1); }
   // FTree[i] (1-based) holds the sizes of blocks i - LowBit(i) .. i - 1; FTop is the largest
   // power of two not above the number of blocks.

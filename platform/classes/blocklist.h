@@ -122,6 +122,40 @@ class TBlockList {
         if (Match(block[j])) return i;
     return FSize;
   }
+  // The first index in [Lo, Hi) whose item Past holds (Hi when none), Past being false and then
+  // true over the range: by halves over the blocks (on their first items in the range), then
+  // inside the one block, so that no probe searches the tree.
+  template <class P>
+  std::size_t FirstWhere(std::size_t Lo, std::size_t Hi, P&& Past) const {
+    if (Lo >= Hi) return Lo;
+    const TPlace first = Locate(Lo), last = Locate(Hi - 1);
+    // The first block after the first one in the range whose first item Past holds.
+    std::size_t b = first.Block + 1;
+    for (std::size_t count = last.Block - first.Block; count > 0;) {
+      const std::size_t half = count / 2;
+      if (Past(FBlocks[b + half][0])) {
+        count = half;
+      } else {
+        b += half + 1;
+        count -= half + 1;
+      }
+    }
+    // The answer lies in the block before it, or is its first item.
+    const std::size_t in = b - 1;
+    const TGapList<T>& block = FBlocks[in];
+    std::size_t at = in == first.Block ? first.Offset : 0;
+    std::size_t count = (in == last.Block ? last.Offset + 1 : block.size()) - at;
+    while (count > 0) {
+      const std::size_t half = count / 2;
+      if (Past(block[at + half])) {
+        count = half;
+      } else {
+        at += half + 1;
+        count -= half + 1;
+      }
+    }
+    return in == first.Block ? Lo - first.Offset + at : FIndex.Prefix(in) + at;
+  }
   // The number of blocks (for tests of the splitting and joining).
   std::size_t BlockCount() const { return FBlocks.size(); }
 

@@ -149,15 +149,8 @@ Integer TStringList::IndexOf(StringView S) const {
   if (FDescents == 0) {
     // In CompareText order, items that compare equal lie together: the first of them is the
     // first item not before S.
-    std::size_t lo = 0, hi = items.size();
-    while (lo < hi) {
-      const std::size_t mid = lo + (hi - lo) / 2;
-      if (CompareText(items[mid].S, S) < 0) {
-        lo = mid + 1;
-      } else {
-        hi = mid;
-      }
-    }
+    const std::size_t lo = items.FirstWhere(
+        0, items.size(), [S](const TItem& Item) { return CompareText(Item.S, S) >= 0; });
     return lo < items.size() && SameText(items[lo].S, S) ? static_cast<Integer>(lo) : -1;
   }
   const std::size_t at = FItems.FindIf([S](const TItem& Item) { return SameText(Item.S, S); });

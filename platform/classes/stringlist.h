@@ -72,6 +72,17 @@ class TStringList : public TPersistent {
   void Clear();
   void Exchange(Integer Index1, Integer Index2);
   Integer IndexOf(StringView S) const;  // -1 when absent
+  // The first index in [Lo, Hi) (0 <= Lo <= Hi <= Count) whose string Past holds (Hi when none),
+  // Past being false and then true over the range: a search by halves (a sorted list's place
+  // for a string) that reads no item by its index.
+  template <class P>
+  Integer FirstWhere(Integer Lo, Integer Hi, P&& Past) const {
+    if (Lo < 0) Check(Lo);
+    if (Hi > Count()) Check(Hi);
+    return static_cast<Integer>(
+        Items().FirstWhere(static_cast<std::size_t>(Lo), static_cast<std::size_t>(Hi),
+                           [&Past](const TItem& Item) { return Past(Item.S); }));
+  }
 
   // Sort orders by CompareText (ASCII case folded); CustomSort by Compare. Both are stable.
   void Sort();

@@ -22,23 +22,6 @@ TCustomListBox::~TCustomListBox() {
   FItems->OnChange = nullptr;
 }
 
-namespace {
-// The first index in [Lo, Hi) where Past(i) holds, Past being false and then true over the range.
-template <class P>
-Integer FirstWhere(Integer Lo, Integer Hi, P Past) {
-  for (Integer count = Hi - Lo; count > 0;) {
-    const Integer half = count / 2;
-    if (Past(Lo + half)) {
-      count = half;
-    } else {
-      Lo += half + 1;
-      count -= half + 1;
-    }
-  }
-  return Lo;
-}
-}  // namespace
-
 namespace detail {
 
 void KeepSorted(TStringList& Items, Integer& Chosen, bool& Sorting, Integer& Placed) {
@@ -56,6 +39,13 @@ void KeepSorted(TStringList& Items, Integer& Chosen, bool& Sorting, Integer& Pla
     ~Reset() { Flag = false; }
   } reset{Sorting};
   auto compare = [&](Integer I, const String& S) { return CompareText(Items.Strings(I), S); };
+  // The first index in [Lo, Hi) whose string sorts after S (Equal: not before S).
+  auto after = [&Items](Integer Lo, Integer Hi, const String& S, bool Equal) {
+    return Items.FirstWhere(Lo, Hi, [&S, Equal](const String& Item) {
+      const Integer c = CompareText(Item, S);
+      return Equal ? c >= 0 : c > 0;
+    });
+  };
   bool moved = false;
   if (change.Kind == TStringList::TChange::lcInserted) {
     // The rest of the list is in order: the item goes where a stable sort puts it, after the
@@ -64,9 +54,9 @@ void KeepSorted(TStringList& Items, Integer& Chosen, bool& Sorting, Integer& Pla
     const String s = Items.Strings(at);
     Integer to = at;
     if (at > 0 && compare(at - 1, s) > 0) {
-      to = FirstWhere(0, at, [&](Integer i) { return compare(i, s) > 0; });
+      to = after(0, at, s, false);
     } else if (at + 1 < n && compare(at + 1, s) < 0) {
-      to = FirstWhere(at + 1, n, [&](Integer i) { return compare(i, s) >= 0; }) - 1;
+      to = after(at + 1, n, s, true) - 1;
     }
     moved = to != at;
     if (moved) {
@@ -82,8 +72,7 @@ void KeepSorted(TStringList& Items, Integer& Chosen, bool& Sorting, Integer& Pla
   }
   if (moved && had) {
     // The first item equal to it: among those that sort equal, which lie together.
-    for (Integer i = FirstWhere(0, n, [&](Integer j) { return compare(j, chosen) >= 0; });
-         i < n && compare(i, chosen) == 0; ++i)
+    for (Integer i = after(0, n, chosen, true); i < n && compare(i, chosen) == 0; ++i)
       if (Items.Strings(i) == chosen) {
         Chosen = i;
         break;

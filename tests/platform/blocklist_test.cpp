@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -142,6 +143,71 @@ TEST(BlockList, AssignClearAndPushBackKeepTheSequence) {
     list.push_back("again");
     ExpectSame(list, {"again"}, 22);
   }
+}
+
+// FirstWhere against std::lower_bound and std::upper_bound on a plain vector: sorted lists with
+// runs of equal items longer than a block (so that equal items lie across block edges), built by
+// adding at the end (full blocks), by assign (half-full blocks) and by sorted insertion (blocks
+// split anywhere), searched over every subrange edge pair from a set, for every value and the
+// values outside.
+template <class L>
+void CheckFirstWhere(const char* How, const std::vector<int>& Model, const L& List) {
+  const std::size_t n = Model.size();
+  ASSERT_EQ(List.size(), n) << How;
+  std::vector<std::size_t> edges;
+  for (std::size_t i = 0; i <= n; i += 1 + i % 5) edges.push_back(i);
+  edges.push_back(n);
+  for (std::size_t lo : edges)
+    for (std::size_t hi : edges) {
+      if (hi < lo) continue;
+      for (int v = -1; v <= 11; ++v) {
+        const auto first = Model.begin() + static_cast<std::ptrdiff_t>(lo);
+        const auto last = Model.begin() + static_cast<std::ptrdiff_t>(hi);
+        const auto low = static_cast<std::size_t>(std::lower_bound(first, last, v) - Model.begin());
+        const auto up = static_cast<std::size_t>(std::upper_bound(first, last, v) - Model.begin());
+        ASSERT_EQ(List.FirstWhere(lo, hi, [v](int x) { return x >= v; }), low)
+            << How << " not before " << v << " in [" << lo << ", " << hi << ")";
+        ASSERT_EQ(List.FirstWhere(lo, hi, [v](int x) { return x > v; }), up)
+            << How << " after " << v << " in [" << lo << ", " << hi << ")";
+      }
+    }
+}
+
+template <class L>
+void FirstWhereCases() {
+  struct TCase {
+    const char* Name;
+    std::size_t Count;
+    int Values;  // items drawn from 0 .. Values - 1 (one value: the whole list equal)
+  };
+  const TCase cases[] = {{"empty", 0, 10},    {"one", 1, 10},         {"all equal", 40, 1},
+                         {"two runs", 37, 2}, {"long runs", 120, 10}, {"short runs", 90, 40}};
+  std::mt19937 random(7);
+  for (const TCase& c : cases) {
+    std::vector<int> model(c.Count);
+    for (int& x : model) x = static_cast<int>(random() % static_cast<unsigned>(c.Values));
+    std::sort(model.begin(), model.end());
+    L pushed, assigned, inserted;
+    for (int x : model) pushed.push_back(x);
+    assigned.assign(model.begin(), model.end());
+    std::vector<int> sorted;
+    for (std::size_t i = 0; i < c.Count; ++i) {
+      const int x = static_cast<int>(random() % static_cast<unsigned>(c.Values));
+      const auto at = std::upper_bound(sorted.begin(), sorted.end(), x);
+      inserted.insert(static_cast<std::size_t>(at - sorted.begin()), x);
+      sorted.insert(at, x);
+    }
+    SCOPED_TRACE(c.Name);
+    CheckFirstWhere("added", model, pushed);
+    CheckFirstWhere("assigned", model, assigned);
+    CheckFirstWhere("inserted", sorted, inserted);
+  }
+}
+
+TEST(BlockList, FirstWhereFindsWhatLowerAndUpperBoundFind) {
+  FirstWhereCases<TBlockList<int, 4>>();
+  FirstWhereCases<TBlockList<int, 7>>();
+  FirstWhereCases<TBlockList<int>>();
 }
 
 }  // namespace
