@@ -549,7 +549,7 @@ bool NamesCoding(std::string_view Head) {
 //  - Its coding, where it names none: UTF-8 as XML has it, but older files of the suite hold
 //    Windows-1252 text without saying so: read as UTF-8 when it is valid UTF-8 (and not plain
 //    ASCII, which reads the same either way), else in the code page.
-//  - A NUL byte, which is no XML character (the suite's writers write it as &#0;): such a
+//  - A NUL byte, which is no XML character (older writers of the suite wrote it as &#0;): such a
 //    document is refused.
 class TDocumentScan {
  public:

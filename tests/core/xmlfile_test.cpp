@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -715,6 +716,41 @@ TEST(XmlReader, ALaterDocumentKeepsTheCodingTheFileNamed) {
     EXPECT_EQ(l.Caption(), c.Second);
     F.CloseFile();
   }
+}
+
+// What the writer writes of every character XML 1.0 has is read by Python's xml.etree (an
+// expat parser, as strict as XML tools are) as the same text: in the declared Windows-1252
+// file and in the ASCII file without declaration, as element text, attribute value and id.
+// Runs only where /usr/bin/python3 is.
+TEST(XmlWriter, XMLToolsReadEveryCharacterXMLHas) {
+  if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/python3";
+  String Text = u"\t\n\r\r\n";
+  for (Char c = 0x20; c <= 0x2FF; ++c) Text += c;
+  Text += u"\u20AC\u2022\u4E2D\uD7FF\uE000\uFFFD\U0001F600\U0010FFFF";
+  test::TempDir Dir;
+  for (const bool Header : {true, false}) {
+    TextFile F;
+    F.AssignFile(Dir.U(Header ? "h.xml" : "a.xml"));
+    F.Rewrite();
+    TXMLWriter W(F, u" ");
+    W.WriteHeader(Header, u"trial");
+    W.WriteRootStart(u"trial", Text);
+    W.WriteTextElement(u"  ", u"t", Text);
+    W.WriteEmptyElement(u"  ", u"e", XMLAttr(u"v", Text));
+    W.WriteRootEnd(u"trial");
+    F.CloseFile();
+  }
+  Dir.Put("expected.txt", StringToUtf8(Text));
+  Dir.Put("check.py",
+          "import sys, xml.etree.ElementTree as ET\n"
+          "d = sys.argv[1]\n"
+          "want = open(d + '/expected.txt', encoding='utf-8', newline='').read()\n"
+          "for n in ('h.xml', 'a.xml'):\n"
+          "    r = ET.parse(d + '/' + n).getroot()\n"
+          "    got = (r.get('id'), r.find('t').text, r.find('e').get('v'))\n"
+          "    if got != (want, want, want): sys.exit(n + ' differs')\n");
+  const std::string Cmd = "/usr/bin/python3 " + Dir.Path("check.py") + " " + Dir.Path();
+  EXPECT_EQ(std::system(Cmd.c_str()), 0);
 }
 
 }  // namespace
