@@ -130,6 +130,39 @@ struct TTextForm {
   std::function<String(const String&)> Holds;
 };
 
+// What an 8-bit form without an escape gives back for a text holding a character that
+// Windows-1252 cannot hold: the writer refuses it, reporting the character (U+XXXX).
+inline const String RefusedBeyondCodePage = u"(refused: beyond Windows-1252)";
+// Holds of such a form: the refusal for a text beyond the code page, else Holds.
+inline std::function<String(const String&)> OrRefused(std::function<String(const String&)> Holds) {
+  return [Holds](const String& s) {
+    return FirstCharBeyondCodePage(s) ? RefusedBeyondCodePage : Holds(s);
+  };
+}
+// A writer's report of such a character (an EConvertError's or a returned message).
+inline bool ReportsCodePage(const String& Message) {
+  return Message.find(u"cannot be written in the code page Windows-1252") != String::npos &&
+         Message.find(u"U+") != String::npos;
+}
+// RoundTrip of such a form: RefusedBeyondCodePage where the writer raises the report.
+inline std::function<std::optional<String>(const TempDir&, const String&)> CatchingRefusal(
+    std::function<std::optional<String>(const TempDir&, const String&)> RoundTrip) {
+  return [RoundTrip](const TempDir& dir, const String& s) -> std::optional<String> {
+    try {
+      return RoundTrip(dir, s);
+    } catch (const EConvertError& e) {
+      if (ReportsCodePage(e.Message())) return RefusedBeyondCodePage;
+      throw;
+    }
+  };
+}
+// RefusedBeyondCodePage for a writer's returned message that reports such a character,
+// nothing (a failure) for any other message.
+inline std::optional<String> Refusal(const String& Message) {
+  if (ReportsCodePage(Message)) return RefusedBeyondCodePage;
+  return std::nullopt;
+}
+
 // The first character of Text that XML 1.0 does not have, not even as a character reference
 // (U+0000 .. U+0008, U+000B, U+000C, U+000E .. U+001F, a lone surrogate, U+FFFE, U+FFFF), as
 // its code; nothing when XML holds the whole text.
@@ -165,8 +198,10 @@ inline void ExpectXMLRefuses(const TTextForm& Form, const TempDir& Dir, const St
   SCOPED_TRACE(Code);
   ClearDir(Dir);
   try {
-    Form.RoundTrip(Dir, Text);
-    ADD_FAILURE() << "a character XML does not have was written";
+    // A form whose field takes only the code page may refuse such a character first.
+    const std::optional<String> r = Form.RoundTrip(Dir, Text);
+    if (!(r == RefusedBeyondCodePage && FirstCharBeyondCodePage(Text)))
+      ADD_FAILURE() << "a character XML does not have was written";
   } catch (const EConvertError& e) {
     EXPECT_NE(StringToUtf8(e.Message()).find(Code), std::string::npos) << StringToUtf8(e.Message());
   }
@@ -201,39 +236,6 @@ inline void ExpectTextsComeBack(const std::vector<TTextForm>& Forms) {
       EXPECT_EQ(StringToUtf8(*r), StringToUtf8(Form.Holds(t.Text)));
     }
   }
-}
-
-// What an 8-bit form without an escape gives back for a text holding a character that
-// Windows-1252 cannot hold: the writer refuses it, reporting the character (U+XXXX).
-inline const String RefusedBeyondCodePage = u"(refused: beyond Windows-1252)";
-// Holds of such a form: the refusal for a text beyond the code page, else Holds.
-inline std::function<String(const String&)> OrRefused(std::function<String(const String&)> Holds) {
-  return [Holds](const String& s) {
-    return FirstCharBeyondCodePage(s) ? RefusedBeyondCodePage : Holds(s);
-  };
-}
-// A writer's report of such a character (an EConvertError's or a returned message).
-inline bool ReportsCodePage(const String& Message) {
-  return Message.find(u"cannot be written in the code page Windows-1252") != String::npos &&
-         Message.find(u"U+") != String::npos;
-}
-// RoundTrip of such a form: RefusedBeyondCodePage where the writer raises the report.
-inline std::function<std::optional<String>(const TempDir&, const String&)> CatchingRefusal(
-    std::function<std::optional<String>(const TempDir&, const String&)> RoundTrip) {
-  return [RoundTrip](const TempDir& dir, const String& s) -> std::optional<String> {
-    try {
-      return RoundTrip(dir, s);
-    } catch (const EConvertError& e) {
-      if (ReportsCodePage(e.Message())) return RefusedBeyondCodePage;
-      throw;
-    }
-  };
-}
-// RefusedBeyondCodePage for a writer's returned message that reports such a character,
-// nothing (a failure) for any other message.
-inline std::optional<String> Refusal(const String& Message) {
-  if (ReportsCodePage(Message)) return RefusedBeyondCodePage;
-  return std::nullopt;
 }
 
 // The writers that a list of forms tries.
