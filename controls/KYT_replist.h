@@ -20,7 +20,8 @@
 // n letters (n kept within 4..14) and two digits, so "$pwd$8" gives 10 characters.
 //
 // Files (the layouts are this unit's own):
-// - XML, through the suite's writer and reader (KYT_xmlfile), texts escaped:
+// - XML, through the suite's writer and reader (KYT_xmlfile), texts escaped (a text holding a
+//   character XML 1.0 lacks raises EConvertError naming it):
 //     <?xml version="1.0" encoding="windows-1252"?>       (only with CreateHeader)
 //     <!-- TRLData / KYT Library Set -->
 //     <replist sig="KYTLibSet" vers="1.0" id="DataID">

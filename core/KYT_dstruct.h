@@ -517,7 +517,10 @@ class TStringArray : public TComponent {
   // Texts are escaped (& < > "); attributes and the sort order are not stored. A table its
   // reader would refuse (beyond MaxXMLColumns columns or MaxXMLCells cells, see below) raises
   // EKYTDStructError "Class TStringArray: the sizes C x R exceed what the readers of the file
-  // take (...)" before anything is written.
+  // take (...)" before anything is written. A cell or DataID holding a character XML 1.0 does
+  // not have (a control character but TAB, LF and CR, a lone surrogate half, U+FFFE, U+FFFF)
+  // raises EConvertError naming it (U+XXXX); the lines before it are written, SaveAsXMLFile
+  // keeps the previous file.
   void WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const String& DataID);
   // Creates FName and writes the element with the header. File errors pass; a size as above
   // raises before the file is touched.
@@ -1060,7 +1063,7 @@ class TAssocArray : public TComponent {
   // stream ends inside the element, or when an entry's value does not fit its type (an integer
   // beyond its kind, a number beyond the Doubles, a Boolean other than True or False, a type
   // code the writer does not write, a hexadecimal text that is no whole number of groups), or
-  // when a tag holds a NUL byte (XML has none; the writer writes that character as &#0;). A
+  // when a tag holds a NUL byte (XML has none; older writers wrote that character as &#0;). A
   // code-page string value (varString) holding a character the code page cannot hold raises
   // EConvertError naming it and the key, the array unchanged. The count in numentries costs
   // nothing: it is passed over, and the storage grows with the entries read (in steps of

@@ -18,7 +18,9 @@ class TextFile;
 // WriteToOpenXMLFile writes the label as one custtextlbl element of the suite's XML files
 // (see core/KYT_xmlfile.h) into a text file open for writing; ReadFromOpenXMLFile finds the
 // element with the given data identifier in a text file open for reading and reads it back.
-// Errors of the text file (not open, write failure) pass to the caller as EInOutError.
+// Errors of the text file (not open, write failure) pass to the caller as EInOutError. A
+// caption, font name or DataID holding a character XML 1.0 does not have (a control character
+// but TAB, LF and CR, a lone surrogate half, U+FFFE, U+FFFF) raises EConvertError naming it.
 class TCustomTextLabel : public TPersistent {
  public:
   KYT_CLASSNAME(TCustomTextLabel)
@@ -75,8 +77,8 @@ class TCustomTextLabel : public TPersistent {
   // reached: the fields read are set and OnChange is called once. False without any change when
   // no such element is found, when the file ends inside the element, or when a value is not of
   // its field's form (a number beyond the Doubles, an integer beyond the Integers, a colour of
-  // more than eight hexadecimal digits), or when a tag holds a NUL byte (XML has none; the
-  // writer writes that character as &#0;). A layer outside 1..16 in the file leaves the layer as
+  // more than eight hexadecimal digits), or when a tag holds a NUL byte (XML has none; older
+  // writers wrote that character as &#0;). A layer outside 1..16 in the file leaves the layer as
   // it was.
   bool ReadFromOpenXMLFile(TextFile& F, const String& DataID);
 

@@ -40,6 +40,27 @@ bool RawXMLChar(Char c) {
   return c >= 0x20 && !(c >= 0xD800 && c <= 0xDFFF) && c < 0xFFFE;
 }
 
+// Whether XML 1.0 has the character c at all (as it stands or as a reference): TAB, LF, CR,
+// U+0020 .. U+FFFD but the surrogates (a whole pair is taken apart from this test).
+bool XMLHasChar(Char c) {
+  return c == 0x09 || c == 0x0A || c == 0x0D || RawXMLChar(c);
+}
+
+// Raises the report of the character c at index Pos of Text, which XML 1.0 cannot hold.
+[[noreturn]] void RefuseXMLChar(StringView Text, std::size_t Pos) {
+  char Code[8];
+  std::snprintf(Code, sizeof Code, "%04X", static_cast<unsigned>(Text[Pos]));
+  // A short view of the text around the character, itself shown as its code, says which.
+  const std::size_t From = Pos > 20 ? Pos - 20 : 0;
+  String Shown;
+  for (std::size_t i = From; i < Text.size() && i < Pos + 20; ++i)
+    Shown += XMLHasChar(Text[i]) ? Text[i] : u'?';
+  throw EConvertError(u"The character U+" + AnsiToString(Code) + u" at position " +
+                      IntToStr(static_cast<Int64>(Pos) + 1) + u" of the text \"" + Shown +
+                      u"\" cannot be written in XML: XML 1.0 has no such character, not even as "
+                      u"a character reference.");
+}
+
 void AppendCharRef(String& Out, char32_t Code) {
   char Buf[16];
   const int n = std::snprintf(Buf, sizeof Buf, "&#%u;", static_cast<unsigned>(Code));
@@ -71,6 +92,8 @@ String XMLEscape(StringView Text) {
       // A whole surrogate pair is a character, left to the coding.
       out += c;
       out += Text[++i];
+    } else if (!XMLHasChar(c)) {
+      RefuseXMLChar(Text, i);
     } else if (!RawXMLChar(c)) {
       AppendCharRef(out, c);
     } else {
@@ -247,12 +270,26 @@ String XMLUnescape(StringView Text) {
   return out;
 }
 
+namespace {
+
+// Value escaped; a refusal names the attribute or element (What) the value was meant for.
+String EscapedFor(StringView What, StringView Value) {
+  try {
+    return XMLEscape(Value);
+  } catch (EConvertError& e) {
+    e.SetMessage(String(What) + u": " + e.Message());
+    throw;
+  }
+}
+
+}  // namespace
+
 String XMLAttr(StringView Name, StringView Value) {
-  return u" " + String(Name) + u"=\"" + XMLEscape(Value) + u"\"";
+  return u" " + String(Name) + u"=\"" + EscapedFor(u"Attribute " + String(Name), Value) + u"\"";
 }
 
 String XMLBareAttr(StringView Name, StringView Value) {
-  return u" " + String(Name) + u"=" + XMLEscape(Value);
+  return u" " + String(Name) + u"=" + EscapedFor(u"Attribute " + String(Name), Value);
 }
 
 // ---- writer ----------------------------------------------------------------------------------
@@ -323,8 +360,8 @@ void TXMLWriter::WriteEmptyElement(StringView Indent, StringView Tag, StringView
 }
 
 void TXMLWriter::WriteTextElement(StringView Indent, StringView Tag, StringView Text) {
-  WriteLine(String(Indent) + u"<" + String(Tag) + u">" + XMLEscape(Text) + u"</" + String(Tag) +
-            u">");
+  WriteLine(String(Indent) + u"<" + String(Tag) + u">" +
+            EscapedFor(u"Element <" + String(Tag) + u">", Text) + u"</" + String(Tag) + u">");
 }
 
 // ---- reading ---------------------------------------------------------------------------------
@@ -512,7 +549,7 @@ bool NamesCoding(std::string_view Head) {
 //  - Its coding, where it names none: UTF-8 as XML has it, but older files of the suite hold
 //    Windows-1252 text without saying so: read as UTF-8 when it is valid UTF-8 (and not plain
 //    ASCII, which reads the same either way), else in the code page.
-//  - A NUL byte, which is no XML character (the suite's writers write it as &#0;): such a
+//  - A NUL byte, which is no XML character (older writers of the suite wrote it as &#0;): such a
 //    document is refused.
 class TDocumentScan {
  public:

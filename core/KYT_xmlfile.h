@@ -13,15 +13,19 @@
 //   </custtextlbl>
 //
 // Texts and attribute values are written with &, <, > and " escaped as &amp; &lt; &gt; &quot;,
-// and what XML cannot hold as it stands as a character reference (&#9;): the control
-// characters, TAB, LF and CR among them (an attribute value would turn them into blanks), the
-// halves of a surrogate pair that is not whole, U+FFFE and U+FFFF. The file is Windows-1252 text
+// and TAB, LF and CR as character references (&#9;; an attribute value would turn them into
+// blanks). The characters XML 1.0 does not have, not even as a reference - the control
+// characters U+0000 .. U+001F other than TAB, LF and CR, the halves of a surrogate pair that is
+// not whole, U+FFFE and U+FFFF - are refused: the escaping raises EConvertError naming the
+// character (U+XXXX), its place in the text and the attribute or element it was meant for, so
+// that no file holds what XML tools refuse (U+007F .. U+009F are XML characters and are kept).
+// The file is Windows-1252 text
 // and says so in its declaration (a stream of TStreamText::LowByte holds ISO-8859-1 and says
 // that); a character the coding cannot hold is written as a character reference (&#9788;, one
 // for a whole surrogate pair). A file written without the declaration names no coding, which
-// XML reads as UTF-8: it holds ASCII only, every other character as its reference. XML 1.0 has no
-// reference for the control characters other than TAB, LF and CR: the suite's readers take them
-// back, other XML readers refuse such a text. The reading helpers resolve the four, &apos; and
+// XML reads as UTF-8: it holds ASCII only, every other character as its reference. Files of
+// older writers may hold references to the refused characters (&#1;, &#0;): the suite's readers
+// still take them back. The reading helpers resolve the four, &apos; and
 // every character reference again. A text written without escaping (by an older writer) still reads
 // back: an ampersand that starts none of these stays as it is. A file without a byte order mark or
 // declaration is read as UTF-8 when its bytes are valid UTF-8, else (an older file of the suite) as
@@ -49,8 +53,11 @@ namespace kyt {
 inline constexpr const char16_t* KYTXMLSignature = u"KYTLibSet";
 inline constexpr const char16_t* KYTXMLVersion = u"1.0";
 
-// Text with &, <, > and " replaced by &amp; &lt; &gt; &quot;, and every character that XML does
-// not hold as it stands by its character reference (see above).
+// Text with &, <, > and " replaced by &amp; &lt; &gt; &quot;, and TAB, LF and CR by their
+// character references (see above). A character XML 1.0 does not have raises EConvertError
+// naming it (U+XXXX) and its position; XMLAttr, XMLBareAttr and TXMLWriter::WriteTextElement add
+// the attribute's or element's name. A writer escapes its texts before it writes them, and a
+// file opened with TextFile::Rewrite keeps its previous content when the writer raises.
 String XMLEscape(StringView Text);
 // Line with every character that Coding cannot hold (CodePage: the characters Windows-1252
 // defines; LowByte: U+0000 .. U+00FF) written as a character reference, a surrogate pair as one.
@@ -121,11 +128,11 @@ String XMLRootID(StringView Line);
 // false at the end of the file or stream, false
 // for a declaration of a coding the readers do not know, and false when a NUL byte stands in
 // what the search passes over, in the element or after its end tag up to the next element or
-// document (TXMLTrailScan): XML has no such character; the writers write it as &#0;. A UTF-8 byte
-// order mark or a declaration of UTF-8 (or of no coding, the XML default) makes the lines after it
-// read as UTF-8 (TextFile::SetUtf8Input, TStreamText::Utf8); a declaration of the code pages the
-// suite writes keeps the file's or the caller's coding. A document that starts with neither (in a
-// file not yet read as UTF-8 whose earlier documents named no coding either,
+// document (TXMLTrailScan): XML has no such character (older writers wrote it as &#0;). A UTF-8
+// byte order mark or a declaration of UTF-8 (or of no coding, the XML default) makes the lines
+// after it read as UTF-8 (TextFile::SetUtf8Input, TStreamText::Utf8); a declaration of the code
+// pages the suite writes keeps the file's or the caller's coding. A document that starts with
+// neither (in a file not yet read as UTF-8 whose earlier documents named no coding either,
 // TextFile::CodingNamed) is read as UTF-8 when its bytes up to the root's end tag are valid
 // UTF-8 beyond ASCII, else in the file's or the caller's coding (older files of the suite). A
 // stream's bytes are taken as Coding says; FindXMLRootAndCoding hands back the coding the stream's

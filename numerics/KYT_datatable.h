@@ -121,7 +121,9 @@ inline constexpr std::array<StringView, cmOutOfRange + 1> IDS_COMPAREMODE = {
     u"cmLT", u"cmGT", u"cmLE", u"cmGE", u"cmEQ", u"cmNE", u"cmInRange", u"cmOutOfRange"};
 
 // The XML element of a data table (TDataTable::WriteToOpenXMLFile and its siblings), written
-// through the suite's shared writer (texts and attribute values escaped), line by line:
+// through the suite's shared writer (texts and attribute values escaped; a text holding a
+// character XML 1.0 lacks, see core/KYT_xmlfile.h, raises EConvertError naming it), line by
+// line:
 //
 //   <?xml version="1.0"?>                              (when the header is asked for)
 //                                                      (an empty line)

@@ -30,7 +30,8 @@
 // pass. Threads: one thread at a time uses a map; only AbortTraining may be called from
 // another thread. Trainit draws from the framework's process-wide random generator.
 //
-// XML: one element of the suite's XML convention (core/KYT_xmlfile.h):
+// XML: one element of the suite's XML convention (core/KYT_xmlfile.h; a text holding a
+// character XML 1.0 lacks raises EConvertError naming it):
 //
 //   <kohonen sig="KYTLibSet" vers="1.0" id="DataID">
 //     <sizex>4</sizex>                         grid and parameters, one element each

@@ -473,7 +473,8 @@ class TMatrix : public TComponent {
   // column, values in the shortest form that reads back exactly; the file's XML declaration
   // when CreateHeader; DataID goes into the root's id. Errors of the file or stream pass. A
   // matrix larger than the readers take (MaxMatFileColumns columns, MaxMatFileCells cells)
-  // raises EKYTMatrixError before anything is written.
+  // raises EKYTMatrixError before anything is written; a DataID holding a character XML 1.0
+  // lacks (core/KYT_xmlfile.h) raises EConvertError naming it.
   void WriteToXMLStream(TStream& OutStream, Boolean CreateHeader, const String& DataID);
   void WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const String& DataID);
   void SaveAsXMLFile(const String& FName, const String& DataID);

@@ -205,7 +205,8 @@ class TMemBasedLearner : public TComponent {
   // ---- model files ----
   // XML text file (Windows-1252, lines end in CR LF), written through the suite's shared XML
   // writer, so that the comment, the name and the DataID are escaped (the reader also takes
-  // unescaped text):
+  // unescaped text; a text holding a character XML 1.0 lacks, see core/KYT_xmlfile.h, raises
+  // EConvertError naming it):
   //   <?xml version="1.0"?>
   //   <membasedlearner sig="KYTLibSet" vers="1.001" id="DataID">
   //   <!-- TMemBasedLearner / Quorvex -->

@@ -502,9 +502,9 @@ Boolean TDataTable::ReadFromXMLText(StringView InString, Integer& StartAt, const
   StringView Content, Attributes;
   bool Closed = true;
   detail::ReadNextTagView(InString, At, TagList(), Attributes, Content, &Closed);
-  // A NUL as it stands is no XML character (the suite writes it as &#0;): the table is refused
-  // when one stands in what the search passed over, in the element or after its end tag up to
-  // the next element, as the root search of a file or stream refuses it.
+  // A NUL as it stands is no XML character (older writers of the suite wrote it as &#0;): the table
+  // is refused when one stands in what the search passed over, in the element or after its end tag
+  // up to the next element, as the root search of a file or stream refuses it.
   const StringView Read =
       InString.substr(static_cast<std::size_t>(From - 1), At - static_cast<std::size_t>(From - 1));
   if (Read.find(u'\0') != StringView::npos ||

@@ -827,13 +827,13 @@ TEST_F(GeoMapFile, TextsWithMarkupCharactersSurvive) {
   EXPECT_EQ(r->CalibData().NumCalQuads, 3);
 }
 
-// A caption with line breaks, tabs and control characters, and line values at the ends of the
-// Double range, come back from the file and the stream. DBL_MAX's 15 digits,
-// 1.79769313486232E308, lie beyond it (Python: float("1.79769313486232E308") is inf); its 17,
-// 1.7976931348623157E308, are DBL_MAX again.
+// A caption with line breaks, tabs and the control characters XML has (U+007F, U+0085), and
+// line values at the ends of the Double range, come back from the file and the stream.
+// DBL_MAX's 15 digits, 1.79769313486232E308, lie beyond it (Python:
+// float("1.79769313486232E308") is inf); its 17, 1.7976931348623157E308, are DBL_MAX again.
 TEST_F(GeoMapFile, LineBreaksInTextsAndTheLargestLineValuesComeBack) {
   test::TempDir dir;
-  const String Caption = u"first line\r\nsecond\tline\nthird\x01 \u2022<>&\"";
+  const String Caption = u"first line\r\nsecond\tline\nthird\x7F\x85 \u2022<>&\"";
   const Double Values[] = {DBL_MAX, -DBL_MAX, 1.7976931348623e308, -1.79769313486231e308};
   TCalibData d = ClassRecord(false, false);
   d.Caption = Caption;

@@ -4,11 +4,11 @@
 // WritersReaders.EveryWriterIsTriedOrLeftOutWithAReason until it is one or the other.
 //
 // Calibrations, landmarks and symbols are tried with the texts of test::TrialTexts (the XML
-// keeps every character of a String field, a short-string field holds its Windows-1252
-// characters up to its length) and with the values of test::TrialValues in their number fields,
-// which come back to the precision written: latitudes and longitudes of corners and quads with
-// 5 decimals, the resolution with 3, line values with 15 significant digits, landmark positions
-// exactly.
+// keeps every character of a String field that XML 1.0 has and refuses the others, a short-string
+// field holds its Windows-1252 characters up to its length) and with the values of
+// test::TrialValues in their number fields, which come back to the precision written: latitudes and
+// longitudes of corners and quads with 5 decimals, the resolution with 3, line values with 15
+// significant digits, landmark positions exactly.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,7 +79,7 @@ std::optional<TCalibData> RawRoundTrip(const test::TempDir& Dir, const TCalibDat
 std::vector<TTextForm> TextForms() {
   using R = std::optional<String>;
   std::vector<TTextForm> f;
-  f.push_back({"calibration, raw",
+  f.push_back({"calibration XML, raw",
                {Key(GeoMapH, "WriteRawCalDataToOpenXMLFile")},
                [](const test::TempDir& Dir, const String& s) -> R {
                  TCalibData d = Record();
@@ -94,7 +94,7 @@ std::vector<TTextForm> TextForms() {
                [](const String& s) { return StripLTBlanks(s); }});
   // The control's writers: a file, an open file and a stream.
   for (const int Way : {0, 1, 2})
-    f.push_back({"calibration of the control",
+    f.push_back({"calibration XML of the control",
                  {Key(GeoMapH, Way == 1 ? "WriteCalDataToOpenXMLFile" : "SaveCalDataAsXML"),
                   Key(GeoMapH, "WriteCalDoc")},
                  [Way](const test::TempDir& Dir, const String& s) -> R {
@@ -126,7 +126,7 @@ std::vector<TTextForm> TextForms() {
   // A landmark's caption (80 characters of the code page; one the code page lacks is refused),
   // identifier (15) and font name.
   for (const bool Open : {false, true})
-    f.push_back({"landmarks",
+    f.push_back({"landmarks XML",
                  {Key(GeoMapH, Open ? "WriteLandMarksToOpenXMLFile" : "SaveLandmarks")},
                  test::CatchingRefusal([Open](const test::TempDir& Dir, const String& s) -> R {
                    auto m = NewMap();
@@ -149,7 +149,7 @@ std::vector<TTextForm> TextForms() {
                    return AnsiToString(l.Caption.Text.View());
                  }),
                  test::OrRefused(Short<80>)});
-  f.push_back({"symbols",
+  f.push_back({"symbols XML",
                {Key(GeoMapH, "StoreOnFile")},
                [](const test::TempDir& Dir, const String& s) -> R {
                  TSymbolRepository a(nullptr), b(nullptr);

@@ -87,12 +87,16 @@ TEST(OtherPrograms, ElementTreeReportListFilesRead) {
 
 // A NUL as it stands is no XML character (ElementTree.fromstring refuses "<a>x\0y</a>" as not
 // well-formed): every reader of a document held in memory refuses it, in the root's attributes,
-// its content or outside the root element, and leaves the object as it was; the suite writes the
-// character as "&#0;", which reads.
+// its content or outside the root element, and leaves the object as it was; "&#0;", which older
+// writers of the suite wrote, reads (the writers now refuse the character).
 TEST(OtherPrograms, DocumentsInMemoryHoldingANulAreRefused) {
   const auto Bytes = [](const auto& Obj, auto Write) {
     TMemoryStream m;
-    Write(Obj, m);
+    try {
+      Write(Obj, m);
+    } catch (const EConvertError&) {
+      return std::string("(refused: a character XML lacks)");
+    }
     return std::string(reinterpret_cast<const char*>(m.Memory()),
                        static_cast<std::size_t>(m.Size()));
   };

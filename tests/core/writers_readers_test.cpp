@@ -9,8 +9,9 @@
 // numbers are tried with test::TrialValues: exactly, or to the precision the form writes.
 //
 // Python 3.11's xml.etree.ElementTree reads the XML that these writers write for every trial
-// text but the control characters (its XML 1.0 parser refuses "&#1;"), and gives back the same
-// texts and attribute values (run once on files written here, with a throwaway script).
+// text and gives back the same texts and attribute values (run once on files written here, with
+// a throwaway script); the XML forms refuse a text holding a character XML 1.0 lacks (its
+// parser refuses even a reference "&#1;"), see test::ExpectTextsComeBack.
 #include <gtest/gtest.h>
 
 #include <cfloat>

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -150,12 +152,13 @@ TEST(XmlEscaping, WhatXMLCannotHoldRawIsAReference) {
     const char16_t* plain;
     const char16_t* escaped;
   };
+  // XML 1.0's characters: TAB, LF, CR, U+0020 .. U+D7FF, U+E000 .. U+FFFD and beyond 16 bits;
+  // U+007F .. U+009F are among them.
   const Case cases[] = {
       {u"a\tb\nc\r\nd", u"a&#9;b&#10;c&#13;&#10;d"},
-      {u"\x01\x1F \x7F", u"&#1;&#31; \x7F"},
-      {u"\xFFFE\xFFFF\xFFFD", u"&#65534;&#65535;\xFFFD"},
-      {u"x\xD800y\xDC00", u"x&#55296;y&#56320;"},  // halves without their partner
-      {u"\U0001F600", u"\U0001F600"},              // a whole pair stays for the coding
+      {u" \x7F\x80\x9F", u" \x7F\x80\x9F"},
+      {u"\xD7FF\xE000\xFFFD", u"\xD7FF\xE000\xFFFD"},
+      {u"\U0001F600", u"\U0001F600"},  // a whole pair stays for the coding
       {u"it's", u"it's"},
   };
   for (const Case& c : cases) {
@@ -163,13 +166,49 @@ TEST(XmlEscaping, WhatXMLCannotHoldRawIsAReference) {
     EXPECT_EQ(XMLEscape(c.plain), c.escaped);
     EXPECT_EQ(XMLUnescape(c.escaped), c.plain);
   }
-  // A NUL inside a text.
-  const String Nul(u"a\0b", 3);
-  EXPECT_EQ(XMLEscape(Nul), u"a&#0;b");
-  EXPECT_EQ(XMLUnescape(u"a&#0;b"), Nul);
   // References as other writers write them: hexadecimal, beyond 16 bits, &apos;.
   EXPECT_EQ(XMLUnescape(u"&#x1F600;&#128512;&#x41;&#65;&apos;&#xe9;"),
             u"\U0001F600\U0001F600AA'\u00e9");
+}
+
+// The characters XML 1.0 does not have, not even as a reference (its production Char): the
+// escape refuses them, naming the character; older files that hold them as references still
+// read back.
+TEST(XmlEscaping, CharactersXMLDoesNotHaveAreRefused) {
+  struct Case {
+    Char c;
+    const char* code;  // as the report names it
+  };
+  const Case cases[] = {{0x0000, "U+0000"}, {0x0001, "U+0001"}, {0x0008, "U+0008"},
+                        {0x000B, "U+000B"}, {0x000C, "U+000C"}, {0x000E, "U+000E"},
+                        {0x001F, "U+001F"}, {0xFFFE, "U+FFFE"}, {0xFFFF, "U+FFFF"},
+                        {0xD800, "U+D800"}, {0xDBFF, "U+DBFF"}, {0xDC00, "U+DC00"},
+                        {0xDFFF, "U+DFFF"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.code);
+    // Alone, between other characters, and a lone half beside a whole pair.
+    for (const String& Text :
+         {String(1, k.c), u"ab" + String(1, k.c) + u"cd", String(u"\U0001F600") + k.c + u"x"}) {
+      try {
+        XMLEscape(Text);
+        ADD_FAILURE() << "not refused";
+      } catch (const EConvertError& e) {
+        EXPECT_NE(StringToUtf8(e.Message()).find(k.code), std::string::npos)
+            << StringToUtf8(e.Message());
+      }
+    }
+    // A refusal names the attribute or element the text was meant for.
+    try {
+      XMLAttr(u"name", u"a" + String(1, k.c));
+      ADD_FAILURE() << "not refused";
+    } catch (const EConvertError& e) {
+      EXPECT_NE(e.Message().find(u"Attribute name"), String::npos);
+    }
+    // What older writers wrote is still read.
+    char Ref[16];
+    std::snprintf(Ref, sizeof Ref, "a&#%u;b", static_cast<unsigned>(k.c));
+    EXPECT_EQ(XMLUnescape(AnsiToString(Ref)), u"a" + String(1, k.c) + u"b");
+  }
 }
 
 // The coding's last step: a character the file or stream cannot hold becomes its reference,
@@ -677,6 +716,41 @@ TEST(XmlReader, ALaterDocumentKeepsTheCodingTheFileNamed) {
     EXPECT_EQ(l.Caption(), c.Second);
     F.CloseFile();
   }
+}
+
+// What the writer writes of every character XML 1.0 has is read by Python's xml.etree (an
+// expat parser, as strict as XML tools are) as the same text: in the declared Windows-1252
+// file and in the ASCII file without declaration, as element text, attribute value and id.
+// Runs only where /usr/bin/python3 is.
+TEST(XmlWriter, XMLToolsReadEveryCharacterXMLHas) {
+  if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/python3";
+  String Text = u"\t\n\r\r\n";
+  for (Char c = 0x20; c <= 0x2FF; ++c) Text += c;
+  Text += u"\u20AC\u2022\u4E2D\uD7FF\uE000\uFFFD\U0001F600\U0010FFFF";
+  test::TempDir Dir;
+  for (const bool Header : {true, false}) {
+    TextFile F;
+    F.AssignFile(Dir.U(Header ? "h.xml" : "a.xml"));
+    F.Rewrite();
+    TXMLWriter W(F, u" ");
+    W.WriteHeader(Header, u"trial");
+    W.WriteRootStart(u"trial", Text);
+    W.WriteTextElement(u"  ", u"t", Text);
+    W.WriteEmptyElement(u"  ", u"e", XMLAttr(u"v", Text));
+    W.WriteRootEnd(u"trial");
+    F.CloseFile();
+  }
+  Dir.Put("expected.txt", StringToUtf8(Text));
+  Dir.Put("check.py",
+          "import sys, xml.etree.ElementTree as ET\n"
+          "d = sys.argv[1]\n"
+          "want = open(d + '/expected.txt', encoding='utf-8', newline='').read()\n"
+          "for n in ('h.xml', 'a.xml'):\n"
+          "    r = ET.parse(d + '/' + n).getroot()\n"
+          "    got = (r.get('id'), r.find('t').text, r.find('e').get('v'))\n"
+          "    if got != (want, want, want): sys.exit(n + ' differs')\n");
+  const std::string Cmd = "/usr/bin/python3 " + Dir.Path("check.py") + " " + Dir.Path();
+  EXPECT_EQ(std::system(Cmd.c_str()), 0);
 }
 
 }  // namespace

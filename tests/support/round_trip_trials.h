@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -129,22 +130,6 @@ struct TTextForm {
   std::function<String(const String&)> Holds;
 };
 
-// Every form with every trial text: the reader gives back what the format holds.
-inline void ExpectTextsComeBack(const std::vector<TTextForm>& Forms) {
-  TempDir Dir;
-  for (const TTextForm& Form : Forms)
-    for (const TTrialText& t : TrialTexts()) {
-      SCOPED_TRACE(testing::Message() << Form.Name << ", " << t.Name);
-      ClearDir(Dir);
-      const std::optional<String> r = Form.RoundTrip(Dir, t.Text);
-      if (!r) {
-        ADD_FAILURE() << "the text was refused or did not come back";
-        continue;
-      }
-      EXPECT_EQ(StringToUtf8(*r), StringToUtf8(Form.Holds(t.Text)));
-    }
-}
-
 // What an 8-bit form without an escape gives back for a text holding a character that
 // Windows-1252 cannot hold: the writer refuses it, reporting the character (U+XXXX).
 inline const String RefusedBeyondCodePage = u"(refused: beyond Windows-1252)";
@@ -176,6 +161,81 @@ inline std::function<std::optional<String>(const TempDir&, const String&)> Catch
 inline std::optional<String> Refusal(const String& Message) {
   if (ReportsCodePage(Message)) return RefusedBeyondCodePage;
   return std::nullopt;
+}
+
+// The first character of Text that XML 1.0 does not have, not even as a character reference
+// (U+0000 .. U+0008, U+000B, U+000C, U+000E .. U+001F, a lone surrogate, U+FFFE, U+FFFF), as
+// its code; nothing when XML holds the whole text.
+inline std::optional<unsigned> FirstCharOutsideXML(StringView Text) {
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const unsigned c = Text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < Text.size() && Text[i + 1] >= 0xDC00 &&
+        Text[i + 1] <= 0xDFFF) {
+      ++i;
+      continue;
+    }
+    if ((c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || (c >= 0xD800 && c <= 0xDFFF) ||
+        c >= 0xFFFE)
+      return c;
+  }
+  return std::nullopt;
+}
+
+// An XML form (its name says XML) refuses a text that XML cannot hold: its writer raises an
+// EConvertError naming the character as U+XXXX and writes nothing.
+inline bool IsXMLForm(const char* Name) {
+  return std::string_view(Name).find("XML") != std::string_view::npos;
+}
+
+// An XML form's writer refuses Text, which holds a character XML does not have: it raises an
+// EConvertError naming the character as U+XXXX and leaves no file in Dir (a replacement file
+// is dropped).
+inline void ExpectXMLRefuses(const TTextForm& Form, const TempDir& Dir, const String& Text) {
+  const std::optional<unsigned> Bad = FirstCharOutsideXML(Text);
+  ASSERT_TRUE(Bad);
+  char Code[16];
+  std::snprintf(Code, sizeof Code, "U+%04X", *Bad);
+  SCOPED_TRACE(Code);
+  ClearDir(Dir);
+  try {
+    // A form whose field takes only the code page may refuse such a character first.
+    const std::optional<String> r = Form.RoundTrip(Dir, Text);
+    if (!(r == RefusedBeyondCodePage && FirstCharBeyondCodePage(Text)))
+      ADD_FAILURE() << "a character XML does not have was written";
+  } catch (const EConvertError& e) {
+    EXPECT_NE(StringToUtf8(e.Message()).find(Code), std::string::npos) << StringToUtf8(e.Message());
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(Dir.Path()));
+}
+
+// Every form with every trial text: the reader gives back what the format holds. An XML form
+// refuses the texts XML cannot hold (the trial texts' control characters, and each kind of
+// character XML 1.0 lacks between two others).
+inline void ExpectTextsComeBack(const std::vector<TTextForm>& Forms) {
+  TempDir Dir;
+  const Char Lacking[] = {0x0000, 0x0001, 0x0008, 0x000B, 0x000C, 0x000E, 0x001F,
+                          0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xFFFE, 0xFFFF};
+  for (const TTextForm& Form : Forms) {
+    if (IsXMLForm(Form.Name))
+      for (const Char c : Lacking) {
+        SCOPED_TRACE(testing::Message() << Form.Name << ", a lacking character");
+        ExpectXMLRefuses(Form, Dir, u"a" + String(1, c) + u"b");
+      }
+    for (const TTrialText& t : TrialTexts()) {
+      SCOPED_TRACE(testing::Message() << Form.Name << ", " << t.Name);
+      if (IsXMLForm(Form.Name) && FirstCharOutsideXML(t.Text)) {
+        ExpectXMLRefuses(Form, Dir, t.Text);
+        continue;
+      }
+      ClearDir(Dir);
+      const std::optional<String> r = Form.RoundTrip(Dir, t.Text);
+      if (!r) {
+        ADD_FAILURE() << "the text was refused or did not come back";
+        continue;
+      }
+      EXPECT_EQ(StringToUtf8(*r), StringToUtf8(Form.Holds(t.Text)));
+    }
+  }
 }
 
 // The writers that a list of forms tries.
