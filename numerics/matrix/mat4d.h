@@ -463,7 +463,8 @@ class TMat4D : public TComponent {
   // outside the file's or the matrix's time slots, -2 Layer outside the file's or the
   // matrix's layers, -3 the file's columns or rows differ from the matrix's. -4 for any error
   // (file missing, unreadable or shorter than its header announces, an error raised by a
-  // handler); cells stored before a handler's error keep their new values.
+  // handler): the layer is read whole before a cell is stored, so a file error leaves the
+  // matrix as it was; cells stored before a handler's error keep their new values.
   Integer ReadLayer(const String& FName, Integer Layer, Integer TSlot);
   // Writes time slots TSlotStart .. TSlotEnd of the matrix as a block file of NrOfColumns x
   // NrOfRows x NrOfLayers x (TSlotEnd - TSlotStart + 1) values; DataID goes into the header
@@ -560,15 +561,15 @@ class TMat4D : public TComponent {
 // Dest, which becomes NC x NR (Dest[x - 1][y - 1]), the file's columns and rows. 0; -1
 // TimeSlot outside the file's time slots, then -2 Layer outside its layers (the later failing
 // test gives the code), Dest untouched; -3 when the file cannot be opened or read, has a
-// column or row count below 1 or is shorter than its sizes announce (Dest untouched when that
-// is found before reading; otherwise it keeps the values stored before the error, the others
-// 0). A Dest that has the layer's shape already is filled in place, without new columns.
+// column or row count below 1 or is shorter than its sizes announce, Dest untouched (the layer
+// is read whole before Dest is changed). A Dest that has the layer's shape already is filled
+// in place, without new columns.
 Integer Read4DLayer(const String& FName, Integer Layer, Integer TimeSlot, TDouble2DArray& Dest);
 // Adds layer Layer of time slot TimeSlot of the file to Accu (Accu[x - 1][y - 1]). 0; -1 Layer
 // outside the file's layers, -2 TimeSlot outside its time slots, -3 Accu not NC columns of NR
 // values each (also when NC or NR is below 1), the later failing test giving the code, Accu
-// untouched; -4 when the file cannot be opened or read or is shorter than its sizes announce
-// (the additions made before a read error stay).
+// untouched; -4 when the file cannot be opened or read or is shorter than its sizes announce,
+// Accu untouched (the layer is read whole before the first addition).
 Integer Read4DLayerAndAccumulate(const String& FName, Integer Layer, Integer TimeSlot,
                                  TDouble2DArray& Accu);
 

@@ -56,20 +56,26 @@ bool HoldsItsValues(const TBlockFile& File) {
   return File.ValueCount(Rank4D, BlockFormatDouble) >= 0;
 }
 
-// Reads one layer of a four-dimensional block file into the columns Cols (Cols[x][y], 0-based
-// column and row) in blocks of whole rows, each handed to Scatter(Rows, NC, Y, n, Cols) as
-// detail::ScatterRowsTo takes them. RowsDone counts the rows handed on. The caller has checked
-// the layer and the file.
-template <class F>
-void ReadLayerColumns(TBlockFile& File, Integer Layer, Integer TSlot, Double* const* Cols,
-                      std::size_t& RowsDone, F&& Scatter) {
+// Reads one layer of a four-dimensional block file whole into working storage (its values in
+// the file's order, row by row), so that a file that cannot be read raises before its reader
+// has stored anything. The caller has checked the layer and the file.
+kernels::TWorkspace<Double> ReadWholeLayer(TBlockFile& File, Integer Layer, Integer TSlot) {
   const TSizes4D S(File.Header());
-  const auto NC = static_cast<std::size_t>(S.NC);
-  File.VisitRows<Double>(S.LayerStart(Layer, TSlot), NC, static_cast<std::size_t>(S.NR),
-                         [&](const Double* Rows, std::size_t Y, std::size_t n) {
-                           Scatter(Rows, NC, Y, n, Cols);
-                           RowsDone = Y + n;
-                         });
+  kernels::TWorkspace<Double> Values(static_cast<std::size_t>(S.Plane()));
+  File.ReadValues(S.LayerStart(Layer, TSlot), S.Plane(), DoubleWidth, Values.data());
+  return Values;
+}
+
+// Hands a layer read by ReadWholeLayer to the columns Cols (Cols[x][y], 0-based column and row)
+// in blocks of whole rows, as the block file's readers take them: Scatter(Rows, NC, Y, n, Cols)
+// as detail::ScatterRowsTo takes them.
+template <class F>
+void ScatterLayer(const TBlockFile& File, const Double* Values, Double* const* Cols, F&& Scatter) {
+  const TSizes4D S(File.Header());
+  const auto NC = static_cast<std::size_t>(S.NC), NR = static_cast<std::size_t>(S.NR);
+  const std::size_t PerBlock = detail::BlockReadRows(NC, NR, sizeof(Double));
+  for (std::size_t Y = 0; Y < NR; Y += PerBlock)
+    Scatter(Values + Y * NC, NC, Y, std::min(PerBlock, NR - Y), Cols);
 }
 
 }  // namespace
@@ -130,34 +136,20 @@ Integer TMat4D::ReadLayer(const String& FName, Integer Layer, Integer TSlot) {
     if (!HoldsItsValues(File)) return -4;
     const TSizes4D S(H);
     const Int64 Plane = S.Plane();
-    // The layer's storage is contiguous, in the file's order. Without a progress handler the
-    // layer is read at once. With one, the cells are stored in runs between the reports: the
-    // report of the count c comes before the value c is stored, as in a cell-by-cell loop, so
-    // a handler that raises leaves the cells after it as they were. A large layer is then read
-    // run by run straight into its storage; a small one, whose runs are a few values, at once
-    // beside it.
-    const Int64 First = S.LayerStart(Layer, TSlot);
+    // The layer is read whole beside the cells: a file that cannot be read leaves the matrix
+    // as it was. The layer's storage is contiguous, in the file's order. Without a progress
+    // handler the layer is stored at once. With one, the cells are stored in runs between the
+    // reports: the report of the count c comes before the value c is stored, as in a
+    // cell-by-cell loop, so a handler that raises leaves the cells after it as they were.
+    const kernels::TWorkspace<Double> Values = ReadWholeLayer(File, Layer, TSlot);
     Double* Dest = FCells.data() + Index(1, 1, Layer, TSlot);
-    if (!OnPercentDone) {
-      File.ReadValues(First, Plane, DoubleWidth, Dest);
-      Changed();
-      return 0;
-    }
-    const Int64 Step = std::max<Int64>(1, Plane / 100);
-    std::vector<Double> Small;
-    if (Plane <= static_cast<Int64>(detail::BlockChunkSize / sizeof(Double))) {
-      Small.resize(static_cast<std::size_t>(Plane));
-      File.ReadValues(First, Plane, DoubleWidth, Small.data());
-    }
+    const Int64 Step = OnPercentDone ? std::max<Int64>(1, Plane / 100) : Plane + 1;
     for (Int64 Done = 0; Done < Plane;) {
       const Int64 Count = Done + 1;
       if (Count % Step == 0)
         PercDone(this, static_cast<Integer>(Round(static_cast<Double>(Count) * 100 / Plane)));
       const Int64 Run = std::min(Plane - Done, (Count / Step + 1) * Step - Count);
-      if (Small.empty())
-        File.ReadValues(First + Done, Run, DoubleWidth, Dest + Done);
-      else
-        std::copy_n(Small.data() + Done, Run, Dest + Done);
+      std::copy_n(Values.data() + Done, Run, Dest + Done);
       Done += Run;
     }
     Changed();
@@ -178,21 +170,19 @@ Integer Read4DLayer(const String& FName, Integer Layer, Integer TimeSlot, TDoubl
     if (Result != 0) return Result;
     if (!HoldsItsValues(File)) return -3;
     const auto NC = static_cast<std::size_t>(H.Sizes[0]), NR = static_cast<std::size_t>(H.Sizes[1]);
-    // An array of the layer's shape is filled where it stands: no column is made anew.
-    if (Dest.size() != NC || std::any_of(Dest.begin(), Dest.end(),
-                                         [&](const TDoubleArray& Col) { return Col.size() != NR; }))
-      Dest.assign(NC, TDoubleArray(NR));
-    const detail::TColumnPointers<Double> Cols(Dest);
-    std::size_t RowsDone = 0;
-    try {
-      ReadLayerColumns(File, Layer, TimeSlot, Cols.data(), RowsDone,
-                       [](const Double* Rows, std::size_t NC, std::size_t Y, std::size_t n,
-                          Double* const* To) { detail::ScatterRowsTo(Rows, NC, Y, n, To); });
-    } catch (...) {
-      // The rows not read yet are 0, as in an array made for the layer.
-      for (TDoubleArray& Col : Dest) std::fill(Col.data() + RowsDone, Col.data() + NR, 0.0);
-      throw;
-    }
+    const kernels::TWorkspace<Double> Values = ReadWholeLayer(File, Layer, TimeSlot);
+    // An array of the layer's shape is filled where it stands: no column is made anew. Another
+    // is made anew beside Dest, which it replaces once it is filled.
+    const bool Shaped =
+        Dest.size() == NC && std::all_of(Dest.begin(), Dest.end(),
+                                         [&](const TDoubleArray& Col) { return Col.size() == NR; });
+    TDouble2DArray Made;
+    if (!Shaped) Made.assign(NC, TDoubleArray(NR));
+    const detail::TColumnPointers<Double> Cols(Shaped ? Dest : Made);
+    ScatterLayer(File, Values.data(), Cols.data(),
+                 [](const Double* Rows, std::size_t NC, std::size_t Y, std::size_t n,
+                    Double* const* To) { detail::ScatterRowsTo(Rows, NC, Y, n, To); });
+    if (!Shaped) Dest = std::move(Made);
     return 0;
   } catch (const Exception&) {
     return -3;
@@ -217,15 +207,17 @@ Integer Read4DLayerAndAccumulate(const String& FName, Integer Layer, Integer Tim
       Result = -3;
     if (Result != 0) return Result;
     if (!HoldsItsValues(File)) return -4;
+    const kernels::TWorkspace<Double> Values = ReadWholeLayer(File, Layer, TimeSlot);
     const detail::TColumnPointers<Double> Cols(Accu);
-    std::size_t RowsDone = 0;
-    ReadLayerColumns(
-        File, Layer, TimeSlot, Cols.data(), RowsDone,
+    ScatterLayer(
+        File, Values.data(), Cols.data(),
         [](const Double* Rows, std::size_t NC, std::size_t Y, std::size_t n, Double* const* To) {
           detail::ScatterRows(Rows, NC, Y, n, To, [](Double& c, Double v) { c += v; });
         });
     return 0;
   } catch (const Exception&) {
+    return -4;
+  } catch (const std::bad_alloc&) {
     return -4;
   }
 }

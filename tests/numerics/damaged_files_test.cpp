@@ -102,6 +102,28 @@ TReaderTrial MakeTrial(const TObjectForm<M>& Form, const std::string& Class, con
   return t;
 }
 
+// Where the values of a block file end: after its header record of 4096 bytes and the values
+// its header announces (the product of its sizes that are not 0; 8 bytes each, 4 bytes for
+// format 2). The rest of the last record is unused.
+std::size_t BlockValuesEnd(const std::string& Whole) {
+  const auto Int32At = [&](std::size_t At) {
+    std::uint32_t u = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+      u |= static_cast<std::uint32_t>(static_cast<unsigned char>(Whole.at(At + i))) << (8 * i);
+    return static_cast<std::int32_t>(u);
+  };
+  std::size_t Count = 1;
+  for (std::size_t k = 0; k < 4; ++k)
+    if (const std::int32_t n = Int32At(4 * k); n != 0) Count *= static_cast<std::size_t>(n);
+  return 4096 + Count * (Int32At(272) == 2 ? 4 : 8);
+}
+
+// A trial of a block file reader.
+TReaderTrial BlockTrial(TReaderTrial t) {
+  t.DataEnd = BlockValuesEnd;
+  return t;
+}
+
 // A block file's stream form: Save into a file stream, Read from one.
 template <class M>
 std::function<void(M&, const String&)> SaveStream(std::function<void(M&, TStream&)> Save) {
@@ -144,6 +166,7 @@ TReaderTrial ArrayTrial(const std::string& Class, const char* Name, const A& Dat
   t.ValuesFrom = Binary ? "" : std::to_string(Data.size()) + " " + std::to_string(Data[0].size());
   t.Columns = Binary;
   t.OpenEnd = !Binary;
+  if (Binary) t.DataEnd = BlockValuesEnd;
   return t;
 }
 
@@ -177,10 +200,10 @@ std::vector<TReaderTrial> Trials() {
         return m.ImportASC(p, Comment) == 0;
       },
       "FALSE", AscComments));
-  v.push_back(MakeTrial<TMatrix>(
+  v.push_back(BlockTrial(MakeTrial<TMatrix>(
       Matrix, "TMatrix", MatrixH, "LoadBinary",
       [](TMatrix& m, const String& p) { m.SaveBinary(p); },
-      [](TMatrix& m, const String& p) { return m.LoadBinary(p) == 0; }, ""));
+      [](TMatrix& m, const String& p) { return m.LoadBinary(p) == 0; }, "")));
   v.push_back(MakeTrial<TMatrix>(
       Matrix, "TMatrix", MatrixH, "LoadFromStream",
       SaveStream<TMatrix>([](TMatrix& m, TStream& f) { m.SaveToStream(f, 1, 1, 3, 2); }),
@@ -215,10 +238,10 @@ std::vector<TReaderTrial> Trials() {
       IntMatrix, "TIntMatrix", IntMatrixH, "LoadSparseMat",
       [](TIntMatrix& m, const String& p) { m.StoreSparseMat(p); },
       [](TIntMatrix& m, const String& p) { return m.LoadSparseMat(p); }, "KYTSPARSEINT"));
-  v.push_back(MakeTrial<TIntMatrix>(
+  v.push_back(BlockTrial(MakeTrial<TIntMatrix>(
       IntMatrix, "TIntMatrix", IntMatrixH, "LoadBinary",
       [](TIntMatrix& m, const String& p) { m.SaveBinary(p); },
-      [](TIntMatrix& m, const String& p) { return m.LoadBinary(p) == 0; }, ""));
+      [](TIntMatrix& m, const String& p) { return m.LoadBinary(p) == 0; }, "")));
   v.push_back(MakeTrial<TIntMatrix>(
       IntMatrix, "TIntMatrix", IntMatrixH, "LoadFromStream",
       SaveStream<TIntMatrix>([](TIntMatrix& m, TStream& f) { m.SaveToStream(f, 1, 1, 2, 2); }),
@@ -262,7 +285,7 @@ std::vector<TReaderTrial> Trials() {
       }),
       ReadStream<TVector>([](TVector& x, TStream& f) { return x.LoadFromStream(&f, true); }), ""));
   // TMat3D: 2 x 1 x 2.
-  v.push_back(MakeTrial<TMat3D>(
+  v.push_back(BlockTrial(MakeTrial<TMat3D>(
       {[](TMat3D& m) {
          m.Resize(2, 1, 2);
          m.SetVal(1, 1, 2, 0.5);
@@ -282,7 +305,7 @@ std::vector<TReaderTrial> Trials() {
        }},
       "TMat3D", "numerics/matrix/mat3d.h", "LoadBinary",
       [](TMat3D& m, const String& p) { m.SaveBinary(p); },
-      [](TMat3D& m, const String& p) { return m.LoadBinary(p) == 0; }, ""));
+      [](TMat3D& m, const String& p) { return m.LoadBinary(p) == 0; }, "")));
   // TMat4D: 1 x 2 x 2 x 2; ReadLayer reads layer 2 of time slot 2 into a matrix of that shape.
   const TObjectForm<TMat4D> Mat4D{
       [](TMat4D& m) {
@@ -306,21 +329,21 @@ std::vector<TReaderTrial> Trials() {
       }};
   const char* const Mat4DH = "numerics/matrix/mat4d.h";
   const auto Save4D = [](TMat4D& m, const String& p) { m.SaveBinary(p, 1, 2); };
-  v.push_back(MakeTrial<TMat4D>(
+  v.push_back(BlockTrial(MakeTrial<TMat4D>(
       Mat4D, "TMat4D", Mat4DH, "LoadBinary", Save4D,
-      [](TMat4D& m, const String& p) { return m.LoadBinary(p, 1, 2) == 0; }, ""));
-  v.push_back(MakeTrial<TMat4D>(
+      [](TMat4D& m, const String& p) { return m.LoadBinary(p, 1, 2) == 0; }, "")));
+  v.push_back(BlockTrial(MakeTrial<TMat4D>(
       Mat4D, "TMat4D", Mat4DH, "LoadBinaryNoFmtCheck", Save4D,
-      [](TMat4D& m, const String& p) { return m.LoadBinaryNoFmtCheck(p, 1, 2) == 0; }, ""));
-  v.push_back(MakeTrial<TMat4D>(
+      [](TMat4D& m, const String& p) { return m.LoadBinaryNoFmtCheck(p, 1, 2) == 0; }, "")));
+  v.push_back(BlockTrial(MakeTrial<TMat4D>(
       Mat4D, "TMat4D", Mat4DH, "ReadLayer", Save4D,
-      [](TMat4D& m, const String& p) { return m.ReadLayer(p, 2, 2) == 0; }, ""));
+      [](TMat4D& m, const String& p) { return m.ReadLayer(p, 2, 2) == 0; }, "")));
   // ReadBinary leaves the matrix alone and hands the values to OnReadElement: they are its
   // print.
   {
-    TReaderTrial t = MakeTrial<TMat4D>(
+    TReaderTrial t = BlockTrial(MakeTrial<TMat4D>(
         Mat4D, "TMat4D", Mat4DH, "ReadBinary", Save4D, [](TMat4D&, const String&) { return false; },
-        "");
+        ""));
     t.Load = [](const String& Path) {
       TMat4D m(nullptr);
       std::string s;
@@ -475,33 +498,8 @@ TEST(NumericsReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole)
   test::ExpectOddSourcesRefusedOrReadWhole(Trials());
 }
 
-// The readers that do not yet meet a read error as the check asks, each with what it does; a
-// reader mended, or a new one, is in the check.
-const std::map<std::string, std::string>& ReadErrorsNotYetReported() {
-  static const char* const Binary =
-      "a read error at the last byte of a binary block file is not met (the reader stops before "
-      "it, or reads it as the end)";
-  static const std::map<std::string, std::string> m = {
-      {"TMatrix::LoadBinary", Binary},          {"TIntMatrix::LoadBinary", Binary},
-      {"TMat3D::LoadBinary", Binary},           {"TMat4D::LoadBinary", Binary},
-      {"TMat4D::LoadBinaryNoFmtCheck", Binary}, {"TMat4D::ReadLayer", Binary},
-      {"TMat4D::ReadBinary", Binary},           {"Read4DLayer", Binary},
-      {"Read4DLayerAndAccumulate", Binary},     {"TDouble2DArray::LoadBinaryArray", Binary},
-  };
-  return m;
-}
-
 TEST(NumericsReaders, ReadErrorsAreReported) {
-  std::vector<test::TReaderTrial> Checked;
-  std::set<std::string> Seen;
-  for (const test::TReaderTrial& t : Trials()) {
-    Seen.insert(t.Class);
-    if (!ReadErrorsNotYetReported().contains(t.Class)) Checked.push_back(t);
-  }
-  for (const auto& [Class, Why] : ReadErrorsNotYetReported())
-    EXPECT_TRUE(Seen.contains(Class)) << Class << " is no trial any more";
-  ASSERT_FALSE(Checked.empty());
-  test::ExpectReadErrorsReported(Checked);
+  test::ExpectReadErrorsReported(Trials());
 }
 
 TEST(NumericsReaders, EveryReaderIsTriedOrLeftOutWithAReason) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -15,6 +16,7 @@
 #include "mat4d_test_util.h"
 #include "numerics/KYT_matrix.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/read_fault.h"
 
 namespace kyt {
 namespace {
@@ -525,6 +527,58 @@ TEST(Mat4DBlockFile, LayerReadersOnWideAndTallPlanes) {
                  0.5 + static_cast<Double>(ValueNumber(c.NC, c.NR, NL, x, y, 2, 1) +
                                            ValueNumber(c.NC, c.NR, NL, x, y, 1, 2));
     EXPECT_EQ(Wrong, 0u);
+  }
+}
+
+// A read error of the disk in a layer of several blocks of rows (1001 x 300: blocks of 130 rows),
+// in its middle (after the first block) or at its last byte: each layer reader reports it and
+// leaves its target as it was.
+TEST(Mat4DBlockFile, LayerReadersLeaveTheTargetAsItWasOnAReadError) {
+  constexpr Integer NC = 1001, NR = 300;
+  constexpr std::size_t Plane = std::size_t{NC} * NR;
+  test::TempDir Dir;
+  Dir.Put("n.bin", BlockFileBytes({NC, NR, 2, 2}, "", 1, Numbered(4 * Plane)));
+  // Layer 2 of time slot 1: values Plane .. 2 Plane - 1.
+  const std::pair<const char*, std::size_t> Faults[] = {
+      {"in the middle of the layer", ValueOffset(Plane + Plane / 2)},
+      {"at the layer's last byte", ValueOffset(2 * Plane - 1) + 7}};
+  const auto Seven = [](Integer, Integer, Integer, Integer) { return 7.0; };
+  for (const auto& [Where, At] : Faults) {
+    SCOPED_TRACE(Where);
+    const auto Fault = [&, At = At] {
+      return test::TReadFault(Dir.Path("n.bin"), static_cast<std::int64_t>(At));
+    };
+    for (const bool Progress : {false, true}) {
+      SCOPED_TRACE(Progress ? "ReadLayer with a progress handler" : "ReadLayer");
+      auto m = MakeMat4D(NC, NR, 2, 1, Seven);
+      if (Progress) m->OnPercentDone = [](TObject*, Integer) {};
+      TEventRecorder Changes(*m);
+      {
+        const test::TReadFault Armed = Fault();
+        EXPECT_EQ(m->ReadLayer(Dir.U("n.bin"), 2, 1), -4);
+        EXPECT_GE(Armed.Failures(), 1);
+      }
+      EXPECT_TRUE(Changes.Events().empty());
+      const std::vector<Double> Cells = Cells4D(*m);
+      EXPECT_EQ(std::count(Cells.begin(), Cells.end(), 7.0),
+                static_cast<std::ptrdiff_t>(2 * Plane));
+    }
+    for (const TDouble2DArray& Before :
+         {TDouble2DArray(NC, TDoubleArray(NR, 9.0)), TDouble2DArray{{9}}}) {
+      SCOPED_TRACE("Read4DLayer into " + std::to_string(Before.size()) + " columns");
+      TDouble2DArray Dest = Before;
+      const test::TReadFault Armed = Fault();
+      EXPECT_EQ(Read4DLayer(Dir.U("n.bin"), 2, 1, Dest), -3);
+      EXPECT_TRUE(Dest == Before);
+    }
+    {
+      SCOPED_TRACE("Read4DLayerAndAccumulate");
+      const TDouble2DArray Before(NC, TDoubleArray(NR, 0.5));
+      TDouble2DArray Accu = Before;
+      const test::TReadFault Armed = Fault();
+      EXPECT_EQ(Read4DLayerAndAccumulate(Dir.U("n.bin"), 2, 1, Accu), -4);
+      EXPECT_TRUE(Accu == Before);
+    }
   }
 }
 

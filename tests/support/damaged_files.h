@@ -63,6 +63,10 @@ struct TReaderTrial {
   // A text format whose last value ends the file (no end mark): a cut inside that value leaves
   // a shorter value, a whole file of its own, so the cuts stop at its start.
   bool OpenEnd = false;
+  // A binary format whose files end in bytes that the format leaves unused (the zero tail of a
+  // block file's last record): the offset where the data end in the file Whole. Unset: the data
+  // end with the file (a text) or with RootEnd (XML).
+  std::function<std::size_t(const std::string& Whole)> DataEnd;
 };
 
 // The places of the values in Text after From: every attribute value or element text that is
@@ -237,8 +241,9 @@ inline void ExpectOddSourcesRefusedOrReadWhole(const std::vector<TReaderTrial>& 
 
 // The class check of readers against a read error of the system (EIO, a failing disk) in the
 // file, near its start, in its middle and at the last byte of its data (read_fault.h): the reader
-// raises, or refuses with the object as it was; it never reads the part before the error as if the
-// file ended there.
+// meets the error (a reader that loads the whole data reads each of those bytes), and raises or
+// refuses with the object as it was; it never reads the part before the error as if the file
+// ended there.
 inline void ExpectReadErrorsReported(const std::vector<TReaderTrial>& Trials) {
   for (const TReaderTrial& t : Trials) {
     SCOPED_TRACE(t.Class);
@@ -246,20 +251,23 @@ inline void ExpectReadErrorsReported(const std::vector<TReaderTrial>& Trials) {
     const TTrialFiles Files = WriteTrialFiles(t, Dir);
     const std::size_t Size = Files.Whole.size();
     ASSERT_TRUE(t.RootEnd.empty() || Files.Whole.rfind(t.RootEnd) != std::string::npos);
-    // The last byte of the data: the '>' of the root's end tag, or a text's last byte that is
-    // no blank or line end (a reader may stop before the line end that follows it).
-    const std::size_t Last = Files.Whole.find_last_not_of(
-        " \t\r\n",
-        t.RootEnd.empty() ? Size - 1 : Files.Whole.rfind(t.RootEnd) + t.RootEnd.size() - 1);
+    // The last byte of the data: the '>' of the root's end tag, a text's last byte that is no
+    // blank or line end (a reader may stop before the line end that follows it), or the last
+    // byte before a binary format's unused tail.
+    const std::size_t Last =
+        t.DataEnd ? t.DataEnd(Files.Whole) - 1
+                  : Files.Whole.find_last_not_of(
+                        " \t\r\n", t.RootEnd.empty()
+                                       ? Size - 1
+                                       : Files.Whole.rfind(t.RootEnd) + t.RootEnd.size() - 1);
     ASSERT_GT(Size, 2u);
+    ASSERT_LT(Last, Size);
     ASSERT_TRUE(Files.WholeRead);
     for (const std::size_t At : {std::size_t{1}, Size / 2, Last}) {
       SCOPED_TRACE("a read error at byte " + std::to_string(At) + " of " + std::to_string(Size));
       const TReadFault Fault(Dir.Path("whole.xml"), static_cast<std::int64_t>(At));
       ExpectRefused(t, Dir.U("whole.xml"), Files.Before);
-      // In the middle the reader must have met the error (a reader that stops before it can
-      // tell the file is incomplete only by reading on).
-      if (At == Size / 2) EXPECT_GE(Fault.Failures(), 1) << "the reader stopped before the error";
+      EXPECT_GE(Fault.Failures(), 1) << "the reader stopped before the error";
     }
   }
 }
