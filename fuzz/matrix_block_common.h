@@ -17,7 +17,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "numerics/KYT_matrix.h"
-#include "platform/classes/readfault.h"
+#include "tests/support/read_fault.h"
 
 namespace kyt::fuzz {
 
@@ -74,9 +74,9 @@ int LoadBinaryInput(const std::uint8_t* Data, std::size_t Size) {
   Mat->OnResize = [&](TObject*) { ++Events; };
   Integer rc = 0;
   {
-    std::unique_ptr<detail::TFileReadFault> f;
+    std::unique_ptr<test::TReadFault> f;
     if (Fault == 1 || Fault == 2)
-      f = std::make_unique<detail::TFileReadFault>(At, Fault == 1 ? EIO : 0);
+      f = std::make_unique<test::TReadFault>(StringToUtf8(Name), At, Fault == 1 ? EIO : 0);
     rc = Mat->LoadBinary(Name);
   }
   Expect(rc <= 0 && rc >= -4);

@@ -14,7 +14,6 @@
 #include <limits>
 #include <system_error>
 
-#include "platform/classes/readfault.h"
 #include "platform/classes/replacementwatch.h"
 #include "platform/classes/stream_rest.h"
 #include "platform/rtl/codepage.h"
@@ -85,33 +84,6 @@ bool GrowTo(std::vector<Byte>& Data, Int64 NewSize) {
   throw EStreamError("Out of memory while expanding memory stream");
 }
 
-thread_local const detail::TFileReadFault* ReadFault = nullptr;
-
-// One read of the operating system, or the fault of the test hook where the read reaches it.
-ssize_t ReadSome(int Handle, char* p, std::size_t Count) {
-  if (const detail::TFileReadFault* f = ReadFault; f != nullptr) [[unlikely]] {
-    const off_t At = ::lseek(Handle, 0, SEEK_CUR);
-    if (At >= 0 && At >= f->At()) {
-      errno = f->Errno();
-      return f->Errno() == 0 ? 0 : -1;
-    }
-    if (At >= 0) Count = std::min(Count, static_cast<std::size_t>(f->At() - At));
-  }
-  return ::read(Handle, p, Count);
-}
-
-}  // namespace
-
-detail::TFileReadFault::TFileReadFault(Int64 At, int Errno) noexcept
-    : FAt(At), FErrno(Errno), FPrevious(ReadFault) {
-  ReadFault = this;
-}
-
-detail::TFileReadFault::~TFileReadFault() {
-  ReadFault = FPrevious;
-}
-
-namespace {
 thread_local const detail::TReplacementWatch* ReplacementWatch = nullptr;
 }  // namespace
 
@@ -314,7 +286,7 @@ bool TFileStream::ReadAhead() {
     FBufSize = Size;
   }
   for (;;) {
-    const ssize_t n = ReadSome(FHandle, FBuf.get() + FBufEnd, FBufSize - FBufEnd);
+    const ssize_t n = ::read(FHandle, FBuf.get() + FBufEnd, FBufSize - FBufEnd);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ReadFailed(FFileName, errno);
     if (n == 0) return false;
@@ -342,7 +314,7 @@ Int64 TFileStream::Read(void* Buffer, Int64 Count) {
   }
   // A long read goes straight into the caller's memory.
   while (done < Count) {
-    const ssize_t n = ReadSome(FHandle, p + done, static_cast<std::size_t>(Count - done));
+    const ssize_t n = ::read(FHandle, p + done, static_cast<std::size_t>(Count - done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ReadFailed(FFileName, errno);
     if (n == 0) break;

@@ -26,13 +26,13 @@
 #include "numerics/KYT_matrix.h"
 #include "numerics/KYT_openarrays.h"
 #include "numerics/matrix/matrix_io.h"
-#include "platform/classes/readfault.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/textfile.h"
 #include "platform/sys/files.h"
 #include "tests/support/filled_pipe.h"
 #include "tests/support/kernel_variants.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/read_fault.h"
 
 namespace kyt {
 
@@ -836,7 +836,7 @@ void ExpectFailedReadLeavesMatrix(const test::TempDir& Dir, const char* File, In
     for (const Fault& f : Faults) {
       SCOPED_TRACE(f.What);
       {
-        const detail::TFileReadFault Fault(f.At < 0 ? ValuesEnd + f.At : f.At, f.Errno);
+        const test::TReadFault Fault(Dir.Path(File), f.At < 0 ? ValuesEnd + f.At : f.At, f.Errno);
         EXPECT_EQ(m->LoadBinary(Dir.U(File)), -2);
       }
       EXPECT_TRUE(ev.Events().empty());

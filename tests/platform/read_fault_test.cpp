@@ -77,16 +77,20 @@ const std::vector<TRawCase>& RawCases() {
   return Cases;
 }
 
+// With the error 0 the reads end there instead, as at the end of the file: no layer sees a
+// failure.
 TEST(ReadFault, EveryLayerReadsUpToTheOffsetAndThenFails) {
   const test::TempDir Dir;
   Dir.Put("f.bin", "0123456789");
   Dir.Put("other.bin", "abcdefghij");
   for (const TRawCase& c : RawCases()) {
     SCOPED_TRACE(c.Layer);
-    {
-      const test::TReadFault Fault(Dir.Path("f.bin"), 6);
+    for (const int Errno : {EIO, 0}) {
+      SCOPED_TRACE(Errno == 0 ? "the file ends" : "EIO");
+      const test::TReadFault Fault(Dir.Path("f.bin"), 6, Errno);
       const TTaken t = c.Read(Dir.Path("f.bin"));
       EXPECT_EQ(t.Bytes, "012345");
+      EXPECT_EQ(t.Failed, Errno != 0);
       EXPECT_GE(Fault.Failures(), 1) << "the reads never reached the fault";
       // Only the file named fails.
       EXPECT_EQ(c.Read(Dir.Path("other.bin")).Bytes, "abcdefghij");

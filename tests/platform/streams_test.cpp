@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/classes/readfault.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/strings.h"
 #include "tests/support/filled_pipe.h"
@@ -422,36 +421,6 @@ TEST(FileStream, AFullDiskIsReportedWhenTheGatheredBytesAreWritten) {
     return false;
   }));
   EXPECT_EQ(dir.Get("old.bin"), "old");
-}
-
-// The test hook that makes the operating system's reads of a file fail at an offset: a read
-// stops there, with EIO (raised) or as at the end of the file, on the thread that set it and
-// while it lives; an inner fault holds until it ends.
-TEST(FileStream, ReadFaultStopsReadsAtItsOffset) {
-  kyt::test::TempDir dir;
-  dir.Put("f.bin", "0123456789");
-  TFileStream f(dir.U("f.bin"), fmOpenRead);
-  char b[11] = {};
-  {
-    const detail::TFileReadFault Fault(6, EIO);
-    f.SetPosition(2);
-    EXPECT_EQ(f.Read(b, 4), 4);  // "2345", up to the fault at 6
-    EXPECT_EQ(std::string(b, 4), "2345");
-    EXPECT_EQ(f.Position(), 6);
-    EXPECT_THROW(f.Read(b, 1), EReadError);
-    f.SetPosition(0);
-    {
-      const detail::TFileReadFault Inner(3, 0);
-      EXPECT_EQ(f.Read(b, 10), 3);
-    }
-    f.SetPosition(0);
-    EXPECT_THROW(f.Read(b, 10), EReadError);
-    f.SetPosition(5);
-    EXPECT_THROW(f.ReadBuffer(b, 2), EReadError);
-  }
-  f.SetPosition(0);
-  EXPECT_EQ(f.Read(b, 10), 10);
-  EXPECT_EQ(std::string(b, 10), "0123456789");
 }
 
 // The buffer of the bytes read ahead grows while a scanner keeps them (64 KiB, then twice as

@@ -42,8 +42,8 @@ F RealFunction(const char* Name) {
   return reinterpret_cast<F>(::dlsym(RTLD_NEXT, Name));
 }
 
-// The bytes a read of Count at Offset (-1: the handle's position) may deliver, or -1 when it
-// fails (errno set).
+// The bytes a read of Count at Offset (-1: the handle's position) may deliver (0 past the
+// offset of a fault that ends the file), or -1 when it fails (errno set).
 std::int64_t Allowed(int Handle, std::size_t Count, off_t Offset) {
   const std::lock_guard<std::mutex> g(Lock);
   if (!Armed.load()) return static_cast<std::int64_t>(Count);
@@ -59,6 +59,7 @@ std::int64_t Allowed(int Handle, std::size_t Count, off_t Offset) {
   if (Streaming) At = Fault.Streamed;
   if (At >= Fault.At) {
     ++Fault.Failures;
+    if (Fault.Errno == 0) return 0;
     errno = Fault.Errno;
     return -1;
   }
