@@ -40,8 +40,8 @@
 // attribute values escaped as the suite's XML files are, line breaks and characters outside
 // Windows-1252 as character references; the stream forms of the calibration write and read the
 // same Windows-1252 bytes as the file forms; a text or name holding a character XML 1.0 lacks,
-// see core/KYT_xmlfile.h, raises EConvertError naming it, and a file written whole keeps its
-// previous content):
+// see core/KYT_xmlfile.h, raises EConvertError naming it before anything is written, and a file
+// written whole keeps its previous content):
 //  - calibration ("geomap", several per file told apart by their id): written by
 //    WriteRawCalDataToOpenXMLFile, WriteCalDataToOpenXMLFile and SaveCalDataAsXML, read by
 //    ReadCalDataFromOpenXMLFile, LoadCalDataFromXML and ParseCalibData. The root start tag

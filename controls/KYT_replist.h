@@ -21,7 +21,7 @@
 //
 // Files (the layouts are this unit's own):
 // - XML, through the suite's writer and reader (KYT_xmlfile), texts escaped (a text holding a
-//   character XML 1.0 lacks raises EConvertError naming it):
+//   character XML 1.0 lacks raises EConvertError naming it before anything is written):
 //     <?xml version="1.0" encoding="windows-1252"?>       (only with CreateHeader)
 //     <!-- TRLData / KYT Library Set -->
 //     <replist sig="KYTLibSet" vers="1.0" id="DataID">

@@ -519,8 +519,8 @@ class TStringArray : public TComponent {
   // EKYTDStructError "Class TStringArray: the sizes C x R exceed what the readers of the file
   // take (...)" before anything is written. A cell or DataID holding a character XML 1.0 does
   // not have (a control character but TAB, LF and CR, a lone surrogate half, U+FFFE, U+FFFF)
-  // raises EConvertError naming it (U+XXXX); the lines before it are written, SaveAsXMLFile
-  // keeps the previous file.
+  // raises EConvertError naming it (U+XXXX) before anything is written, SaveAsXMLFile keeps
+  // the previous file.
   void WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const String& DataID);
   // Creates FName and writes the element with the header. File errors pass; a size as above
   // raises before the file is touched.

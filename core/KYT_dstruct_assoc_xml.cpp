@@ -164,6 +164,9 @@ void TAssocArray::WriteToXMLStream(TStream& OutStream, Boolean CreateHeader, con
                              u"\" is an array, which the XML form cannot hold");
     }
   }
+  // The keys and values XML cannot hold go as hexadecimal: the identifier is the one text that
+  // can be refused, checked before the first line so that the stream stays as it was.
+  CheckXMLAttr(u"id", DataID);
   TXMLWriter w(OutStream);
   w.WriteHeader(CreateHeader, u"TAssocArray");
   w.WriteRootStart(kRootTag, DataID);

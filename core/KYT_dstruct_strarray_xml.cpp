@@ -68,6 +68,10 @@ void CheckXMLSize(Integer Cols, Integer Rows) {
 
 void TStringArray::WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const String& DataID) {
   CheckXMLSize(FNCol, FNRow);
+  // The texts are checked before the first line: a refused one leaves the file as it was.
+  CheckXMLAttr(u"id", DataID);
+  for (Integer r = 1; r <= FNRow; ++r)
+    for (Integer c = 0; c <= FNCol; ++c) CheckXMLText(CellView(c, r));
   TXMLWriter w(F);
   w.WriteHeader(CreateHeader, u"TStringArray");
   w.WriteRootStart(kRootTag, DataID);

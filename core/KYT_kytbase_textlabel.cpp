@@ -190,6 +190,10 @@ const std::vector<String>& LabelTags() {
 
 void TCustomTextLabel::WriteToOpenXMLFile(TextFile& F, bool CreateHeader, const String& DataID,
                                           Integer Indent) {
+  // The texts are checked before the first line: a refused one leaves the file as it was.
+  CheckXMLAttr(u"id", DataID);
+  CheckXMLElementText(u"caption", FCaption);
+  CheckXMLAttr(u"name", FFont->Name());
   TXMLWriter w(F, MultiChar(u' ', Indent));
   w.WriteHeader(CreateHeader, u"TCustomTextLabel");
   w.WriteRootStart(RootTag, DataID);

@@ -20,7 +20,8 @@ class TextFile;
 // element with the given data identifier in a text file open for reading and reads it back.
 // Errors of the text file (not open, write failure) pass to the caller as EInOutError. A
 // caption, font name or DataID holding a character XML 1.0 does not have (a control character
-// but TAB, LF and CR, a lone surrogate half, U+FFFE, U+FFFF) raises EConvertError naming it.
+// but TAB, LF and CR, a lone surrogate half, U+FFFE, U+FFFF) raises EConvertError naming it
+// before anything is written.
 class TCustomTextLabel : public TPersistent {
  public:
   KYT_CLASSNAME(TCustomTextLabel)

@@ -77,7 +77,41 @@ bool InCodePage1252(Char c) {
 
 }  // namespace
 
+namespace {
+
+// The index of the first character of Text that XML 1.0 does not have, npos when it has them
+// all (a whole surrogate pair is one character beyond 16 bits).
+std::size_t FirstCharXMLLacks(StringView Text) {
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const Char c = Text[i];
+    if (XMLHasChar(c)) continue;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < Text.size() && Text[i + 1] >= 0xDC00 &&
+        Text[i + 1] <= 0xDFFF) {
+      ++i;
+      continue;
+    }
+    return i;
+  }
+  return StringView::npos;
+}
+
+}  // namespace
+
+void CheckXMLText(StringView Text) {
+  if (const std::size_t i = FirstCharXMLLacks(Text); i != StringView::npos) RefuseXMLChar(Text, i);
+}
+
+void CheckXMLText(std::string_view Bytes) {
+  // Of the code page's characters only the control characters below U+0020 are none of XML's.
+  for (const char b : Bytes)
+    if (static_cast<unsigned char>(b) < 0x20 && !XMLHasChar(static_cast<Char>(b))) {
+      CheckXMLText(StringView(AnsiToString(Bytes)));
+      return;
+    }
+}
+
 String XMLEscape(StringView Text) {
+  CheckXMLText(Text);
   String out;
   out.reserve(Text.size());
   for (std::size_t i = 0; i < Text.size(); ++i) {
@@ -92,8 +126,6 @@ String XMLEscape(StringView Text) {
       // A whole surrogate pair is a character, left to the coding.
       out += c;
       out += Text[++i];
-    } else if (!XMLHasChar(c)) {
-      RefuseXMLChar(Text, i);
     } else if (!RawXMLChar(c)) {
       AppendCharRef(out, c);
     } else {
@@ -272,17 +304,31 @@ String XMLUnescape(StringView Text) {
 
 namespace {
 
-// Value escaped; a refusal names the attribute or element (What) the value was meant for.
-String EscapedFor(StringView What, StringView Value) {
+// Escape(); a refusal names the attribute or element (What) the text was meant for.
+template <class F>
+auto Named(StringView What, F&& Escape) {
   try {
-    return XMLEscape(Value);
+    return Escape();
   } catch (EConvertError& e) {
     e.SetMessage(String(What) + u": " + e.Message());
     throw;
   }
 }
 
+// Value escaped, a refusal named as above.
+String EscapedFor(StringView What, StringView Value) {
+  return Named(What, [&] { return XMLEscape(Value); });
+}
+
 }  // namespace
+
+void CheckXMLAttr(StringView Name, StringView Value) {
+  Named(u"Attribute " + String(Name), [&] { CheckXMLText(Value); });
+}
+
+void CheckXMLElementText(StringView Tag, StringView Text) {
+  Named(u"Element <" + String(Tag) + u">", [&] { CheckXMLText(Text); });
+}
 
 String XMLAttr(StringView Name, StringView Value) {
   return u" " + String(Name) + u"=\"" + EscapedFor(u"Attribute " + String(Name), Value) + u"\"";

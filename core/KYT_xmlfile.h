@@ -56,9 +56,18 @@ inline constexpr const char16_t* KYTXMLVersion = u"1.0";
 // Text with &, <, > and " replaced by &amp; &lt; &gt; &quot;, and TAB, LF and CR by their
 // character references (see above). A character XML 1.0 does not have raises EConvertError
 // naming it (U+XXXX) and its position; XMLAttr, XMLBareAttr and TXMLWriter::WriteTextElement add
-// the attribute's or element's name. A writer escapes its texts before it writes them, and a
-// file opened with TextFile::Rewrite keeps its previous content when the writer raises.
+// the attribute's or element's name. The writers check their texts (CheckXMLText) before the
+// first line: a refusal leaves the caller's stream or open file as it was, and a file opened
+// with TextFile::Rewrite keeps its previous content.
 String XMLEscape(StringView Text);
+// Raise what XMLEscape(Text), XMLAttr(Name, Value) and TXMLWriter::WriteTextElement(.., Tag,
+// Text) raise for a character XML 1.0 does not have, without composing the escaped text. A
+// writer into a caller's stream or open file checks its texts so before its first line: a text
+// it refuses leaves the stream or file as it was. The byte form takes a Windows-1252 text.
+void CheckXMLText(StringView Text);
+void CheckXMLText(std::string_view Bytes);
+void CheckXMLAttr(StringView Name, StringView Value);
+void CheckXMLElementText(StringView Tag, StringView Text);
 // Line with every character that Coding cannot hold (CodePage: the characters Windows-1252
 // defines; LowByte: U+0000 .. U+00FF) written as a character reference, a surrogate pair as one.
 // The writer's last step, after the escaping.

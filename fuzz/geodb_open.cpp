@@ -4,13 +4,16 @@
 // left; the files follow in that order. When at least six bytes are left behind them, they
 // begin three more lengths, of the files that a garbage collection stopped by a crash leaves
 // behind (its commit file, the new data file and the new summary file), which follow; a file
-// of length 0 is not there.
+// of length 0 is not there. An open that is refused leaves the seven files as they were.
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "carto/KYT_GeoDB.h"
 #include "carto/KYT_GeoDB_format.h"
@@ -68,6 +71,16 @@ void ExpectClosest(const kyt::TGeoDB& db, float Value, kyt::Integer Ix,
   if (Ix > 1 && !((db.*Index)(Ix - 1).LLValue <= Value)) __builtin_trap();
 }
 
+// The bytes of the seven files of the database at base, in the order of kExtensions.
+std::vector<std::string> Files(const std::string& base) {
+  std::vector<std::string> held;
+  for (const char* ext : kExtensions) {
+    std::ifstream f(base + ext, std::ios::binary);
+    held.emplace_back(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+  return held;
+}
+
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   static const ScratchFolder folder;
   const std::string base = folder.path + "/db";
@@ -80,7 +93,15 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
     if (n > 0) f.write(reinterpret_cast<const char*>(Data + pos), static_cast<std::streamsize>(n));
     pos += n;
   };
-  for (int i = 0; i < 7; ++i) put(base + kExtensions[i], lengths[i]);
+  // The seven files as written: a refused open leaves them so.
+  std::vector<std::string> Untouched;
+  for (int i = 0; i < 7; ++i) {
+    const std::size_t from = pos;
+    put(base + kExtensions[i], lengths[i]);
+    Untouched.push_back(pos > from
+                            ? std::string(reinterpret_cast<const char*>(Data) + from, pos - from)
+                            : std::string());
+  }
   std::size_t more[3] = {0, 0, 0};
   if (pos + 6 <= Size) {
     for (int i = 0; i < 3; ++i) more[i] = Data[pos + 2 * i] | (Data[pos + 2 * i + 1] << 8);
@@ -97,6 +118,9 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
     db.SetDBName(kyt::Utf8ToString(base));
   } catch (const kyt::EKYTGeoDBError&) {
     if (!db.DBName().empty() || db.NumEntries() != 0) __builtin_trap();  // must stay closed
+    // Opening checks the files before it changes any; only the leftovers of an interrupted
+    // garbage collection are settled first.
+    if (more[0] == 0 && more[1] == 0 && more[2] == 0 && Files(base) != Untouched) __builtin_trap();
     return 0;
   }
   const kyt::Integer n = db.NumEntries();

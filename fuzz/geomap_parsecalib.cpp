@@ -57,24 +57,33 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   const kyt::String DataID = (Mode & 8) != 0 ? u"C1" : u"";
   // The caller's record: a damaged element leaves it as it was, and a zone is taken only
   // within 1 .. 60.
+  const auto Start = [](kyt::TCalibData& c) {
+    c = kyt::TCalibData();
+    c.Caption = u"caller";
+    c.UTMZone = -7;
+  };
   kyt::TCalibData d;
-  d.Caption = u"caller";
-  d.UTMZone = -7;
+  Start(d);
   kyt::TCalibModel model = kyt::cmUndefined;
   static const kyt::fuzz::ScratchFile file(".xml");
+  bool Read = false;
   try {
     if ((Mode & 4) != 0) {
       if (!file.Write(Data + 1, Size - 1)) return 0;
-      if (!kyt::ParseCalibData(file.Name(), DataID, d, model)) return 0;
+      Read = kyt::ParseCalibData(file.Name(), DataID, d, model);
     } else {
       kyt::TMemoryStream s;
       kyt::fuzz::FillStream(s, Data + 1, Size - 1);
-      if (!kyt::ParseCalibData(s, DataID, d, model)) return 0;
+      Read = kyt::ParseCalibData(s, DataID, d, model);
     }
   } catch (const kyt::EKYTGeoMapError&) {
-    if (d.Caption != u"caller" || d.UTMZone != -7 || d.NumCalLines != 0 || d.NumCalQuads != 0 ||
-        model != kyt::cmUndefined)
-      __builtin_trap();
+    // refused: compared below
+  }
+  if (!Read) {
+    // A damaged element, or none found: the caller's record and model as they were.
+    kyt::TCalibData Untouched;
+    Start(Untouched);
+    if (!SameCalib(d, Untouched) || model != kyt::cmUndefined) __builtin_trap();
     return 0;
   }
   if (d.UTMZone != -7 && (d.UTMZone < 1 || d.UTMZone > 60)) __builtin_trap();

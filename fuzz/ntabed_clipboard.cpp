@@ -7,7 +7,8 @@
 // decimal digits is that number, "####" an invalid cell, a field of "nan", "inf" or "infinity"
 // (any case, a sign before it) that value, and a field with any other letter but an exponent's
 // 'e' (a word inside other text) an invalid cell. After Extract and after the editor's own Paste
-// the selection and the current cell lie inside the grid. Then cells of the editor are set from the
+// the selection and the current cell lie inside the grid, and Extract left every cell that no
+// number or invalid field fell on as it was. Then cells of the editor are set from the
 // input's bytes (NaN, the infinities, -0, subnormals, the largest values and any Double the bytes
 // spell), and a Copy with full precision extracted into another editor gives every cell back
 // (values to the bit but NaN's payload, "####" as an invalid cell).
@@ -148,6 +149,42 @@ Double ValueOf(const std::uint8_t* Data, std::size_t Size, std::size_t Offset, s
   return v;
 }
 
+// A cell of the editor's table: value and state.
+struct TableCell {
+  Double v;
+  Byte State;
+  bool operator==(const TableCell& o) const {
+    return std::memcmp(&v, &o.v, sizeof v) == 0 && State == o.State;
+  }
+};
+
+std::vector<TableCell> CellsOf(const TNTabEd& e) {
+  std::vector<TableCell> cells;
+  for (Integer c = 1; c <= e.NrOfColumns(); ++c)
+    for (Integer r = 1; r <= e.NrOfRows(); ++r) cells.push_back({e.Elem(c, r), e.CellState(c, r)});
+  return cells;
+}
+
+// After an Extract at grid cell (GridCol, GridRow) of the fields Cells: every table cell that no
+// number and no invalid field falls on (the rest of the table, and the cells of empty fields) is
+// as it was, value to the bit and state.
+void ExpectRestUntouched(const TNTabEd& e, const std::vector<Cell>& Cells, Integer GridCol,
+                         Integer GridRow, const std::vector<TableCell>& Before) {
+  const Integer c0 = GridCol - (e.AttribRowVisible() ? 1 : 0),
+                r0 = GridRow - (e.AttribColVisible() ? 1 : 0);
+  const Integer nc = e.NrOfColumns(), nr = e.NrOfRows();
+  std::vector<bool> written(static_cast<std::size_t>(nc * nr), false);
+  for (const Cell& k : Cells) {
+    const Integer c = c0 + k.i, r = r0 + k.j;
+    if (k.Kind != ntabed::TClipCell::Keep && c >= 1 && c <= nc && r >= 1 && r <= nr)
+      written[static_cast<std::size_t>((c - 1) * nr + (r - 1))] = true;
+  }
+  const std::vector<TableCell> After = CellsOf(e);
+  if (After.size() != Before.size()) __builtin_trap();
+  for (std::size_t k = 0; k < After.size(); ++k)
+    if (!written[k] && !(After[k] == Before[k])) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
@@ -209,7 +246,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
            e.Row() >= 0 && e.Row() < e.RowCount();
   };
   ed->SetSelection({c0, r0, c0, r0});
+  const std::vector<TableCell> Untouched = CellsOf(*ed);
   ed->PopupMenuClickExtClip(nullptr);
+  ExpectRestUntouched(*ed, chars, c0, r0, Untouched);
   const TGridRect sel = ed->Selection();
   if (!inside(*ed) || sel.Left != c0 || sel.Top != r0) __builtin_trap();
   if (scan.Found && (sel.Right != std::min(c0 + scan.MaxCol, ed->ColCount() - 1) ||

@@ -1,6 +1,7 @@
 // TRegistry reading a store file of arbitrary content (a file a user may have edited): every
 // key reachable from the root is opened read-only and every value read by its type. The store
-// is then written by the class and read again: the same keys and values.
+// is then written by the class and read again: the same keys and values. A write the store
+// refuses (through a key opened for reading) leaves the file byte for byte as it was.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +101,17 @@ kyt::String FreshKey(const kyt::TRegistry& Reg) {
   return u"";
 }
 
+// Whether the file holds exactly Bytes.
+bool SameFile(const std::string& Name, const std::string& Bytes) {
+  std::string Held;
+  if (std::FILE* f = std::fopen(Name.c_str(), "rb")) {
+    char Buf[4096];
+    for (std::size_t n; (n = std::fread(Buf, 1, sizeof Buf, f)) > 0;) Held.append(Buf, n);
+    std::fclose(f);
+  }
+  return Held == Bytes;
+}
+
 int OneInput(const std::uint8_t* Data, std::size_t Size) {
   const std::string file = Folder() + "/HKEY_CURRENT_USER.reg";
   if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
@@ -108,6 +120,19 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   }
   kyt::SetRegistryDir(kyt::Utf8ToString(Folder()));
   const std::vector<kyt::String> Read = Collect();
+  // A write through a key opened for reading is refused: the store keeps every byte it had.
+  {
+    const std::string Untouched(reinterpret_cast<const char*>(Data), Size);
+    kyt::TRegistry ro;
+    if (ro.OpenKeyReadOnly(u"\\")) {
+      try {
+        ro.WriteString(u"kyt-fuzz-refused", u"x");
+        __builtin_trap();
+      } catch (const kyt::ERegistryException&) {
+      }
+    }
+    if (!SameFile(file, Untouched)) __builtin_trap();
+  }
   // Every change writes the whole store: a key made and deleted again leaves the store as it
   // was read, now in the writer's form. Read again, it holds the same keys and values.
   kyt::TRegistry reg;

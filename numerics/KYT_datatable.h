@@ -122,8 +122,8 @@ inline constexpr std::array<StringView, cmOutOfRange + 1> IDS_COMPAREMODE = {
 
 // The XML element of a data table (TDataTable::WriteToOpenXMLFile and its siblings), written
 // through the suite's shared writer (texts and attribute values escaped; a text holding a
-// character XML 1.0 lacks, see core/KYT_xmlfile.h, raises EConvertError naming it), line by
-// line:
+// character XML 1.0 lacks, see core/KYT_xmlfile.h, raises EConvertError naming it before
+// anything is written), line by line:
 //
 //   <?xml version="1.0"?>                              (when the header is asked for)
 //                                                      (an empty line)

@@ -31,7 +31,7 @@
 // another thread. Trainit draws from the framework's process-wide random generator.
 //
 // XML: one element of the suite's XML convention (core/KYT_xmlfile.h; a text holding a
-// character XML 1.0 lacks raises EConvertError naming it):
+// character XML 1.0 lacks raises EConvertError naming it before anything is written):
 //
 //   <kohonen sig="KYTLibSet" vers="1.0" id="DataID">
 //     <sizex>4</sizex>                         grid and parameters, one element each

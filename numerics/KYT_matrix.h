@@ -474,7 +474,7 @@ class TMatrix : public TComponent {
   // when CreateHeader; DataID goes into the root's id. Errors of the file or stream pass. A
   // matrix larger than the readers take (MaxMatFileColumns columns, MaxMatFileCells cells)
   // raises EKYTMatrixError before anything is written; a DataID holding a character XML 1.0
-  // lacks (core/KYT_xmlfile.h) raises EConvertError naming it.
+  // lacks (core/KYT_xmlfile.h) raises EConvertError naming it, also before anything is written.
   void WriteToXMLStream(TStream& OutStream, Boolean CreateHeader, const String& DataID);
   void WriteToOpenXMLFile(TextFile& F, Boolean CreateHeader, const String& DataID);
   void SaveAsXMLFile(const String& FName, const String& DataID);

@@ -101,6 +101,11 @@ String LineValueText(Double v) {
 
 void WriteCalDocument(TXMLWriter& W, Boolean Header, const String& DataID, const TCalibData& D,
                       TCalibModel Model, Boolean StreamForm) {
+  // The texts are checked before the first line: a refused one leaves the file or stream as it
+  // was.
+  CheckXMLAttr(u"id", DataID);
+  CheckXMLAttr(u"map", D.MapFName);
+  CheckXMLAttr(u"caption", D.Caption);
   W.WriteHeader(Header, u"TGeoMap Calibration");
   W.WriteLine(u"<geomap" + XMLAttr(u"sig", KYTXMLSignature) + XMLAttr(u"vers", KYTXMLVersion) +
               XMLAttr(u"id", DataID) + XMLAttr(u"model", CalibModelIds[Model]) +

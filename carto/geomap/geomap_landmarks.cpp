@@ -460,6 +460,13 @@ String Flag(bool b) {
   return b ? u"1" : u"0";
 }
 
+// Raises what LandMarkAttributes raises for a text XML cannot hold.
+void CheckLandMarkTexts(const TLandMark& lm) {
+  CheckXMLAttr(u"id", AnsiToString(lm.Identifier.View()));
+  CheckXMLAttr(u"captext", AnsiToString(lm.Caption.Text.View()));
+  CheckXMLAttr(u"capfnm", lm.Caption.FontName);
+}
+
 String LandMarkAttributes(const TLandMark& lm) {
   const TSymbolProperties& sp = lm.SymbolProps;
   const TLMTextProperties& c = lm.Caption;
@@ -569,6 +576,10 @@ String UnwritableTime(const std::vector<TLandMark>& Marks, Integer Count) {
 void TGeoMap::WriteLandMarksToOpenXMLFile(TextFile& F, Boolean WriteHeader, const String& DataID) {
   if (const String Problem = UnwritableTime(FLandMarks, FNumLandMarks); !Problem.empty())
     RaiseError(Problem);
+  // The texts are checked before the first line: a refused one leaves the file as it was.
+  CheckXMLAttr(u"id", DataID);
+  for (Integer i = 0; i < FNumLandMarks; ++i)
+    CheckLandMarkTexts(FLandMarks[static_cast<std::size_t>(i)]);
   TXMLWriter w(F);
   w.WriteHeader(WriteHeader, u"TGeoMap Landmarks");
   w.WriteRootStart(u"gmlandmarks", DataID);

@@ -149,6 +149,18 @@ void TRLData::CheckXMLSize() const {
 
 void TRLData::WriteXML(TXMLWriter& W, Boolean CreateHeader, const String& DataID) const {
   CheckXMLSize();
+  // The texts are checked before the first line: a refused one leaves the file or stream as it
+  // was.
+  CheckXMLAttr(u"id", DataID);
+  for (Integer c = 1; c <= FNrOfCols; ++c) {
+    const auto i = static_cast<std::size_t>(c - 1);
+    CheckXMLText(FColName[i].View());
+    CheckXMLText(FColumnFormat[i].View());
+  }
+  CheckXMLElementText(RepListXmlTags[xmlCommonHd], FCommonHeader);
+  for (Integer r = 1; r <= FNrOfRows; ++r)
+    for (Integer c = 0; c <= FNrOfCols; ++c) CheckXMLText(Strings->GetString(c, r).View());
+  CheckXMLElementText(RepListXmlTags[xmlComment], FComment);
   W.WriteHeader(CreateHeader, u"TRLData");
   W.WriteRootStart(kRoot, DataID);
   W.WriteTextElement(kIndent, RepListXmlTags[xmlNumCols], IntToStr(FNrOfCols));

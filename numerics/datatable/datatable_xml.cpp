@@ -161,6 +161,14 @@ void TDataTable::WriteXml(Sink& Dest, Boolean CreateHeader, Integer Precision,
   // The readers refuse a size element beyond these limits: such a table is not written.
   if (const String Error = detail::FileSizeError(*this); !Error.empty())
     throw EKYTDataTableError(Error);
+  // The texts are checked before the first line: a refused one leaves the stream as it was.
+  CheckXMLAttr(u"id", DataID);
+  CheckXMLElementText(TagName(xmlComment), FComment);
+  for (Integer c = 1; c <= FNrOfCols; ++c) {
+    CheckXMLText(FColName[Ix(c)].View());
+    for (const auto& Id : Spec(c).IDs) CheckXMLText(Id.View());
+  }
+  for (Integer r = 1; r <= FNrOfRows; ++r) CheckXMLText(FRowName[Ix(r)].View());
   TXMLWriter W = XMLDocumentWriter(Dest);
   W.WriteHeader(CreateHeader, ClassText);
   W.WriteRootStart(TagName(xmlDataTableId), DataID);

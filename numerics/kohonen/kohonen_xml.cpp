@@ -204,6 +204,9 @@ template <class Sink>
 void TKohonen::WriteXML(Sink& Dest, Boolean CreateHeader, const String& DataID) const {
   // The readers refuse a map of more weights or columns than a dense matrix file holds.
   detail::CheckMatFileSize(ClassText, std::array<Integer, 3>{FSizeX, FSizeY, FNrInSens});
+  // The texts are checked before the first line: a refused one leaves the stream as it was.
+  CheckXMLAttr(u"id", DataID);
+  CheckXMLElementText(TagName(xmlComment), FComment);
   TXMLWriter W = XMLDocumentWriter(Dest);
   W.WriteHeader(CreateHeader, ClassText);
   W.WriteRootStart(KohonenXMLRoot, DataID);

@@ -452,12 +452,13 @@ void CheckMatFileSize(StringView Writer, std::span<const Integer> Sizes);
 
 // Writes one matrix element: the file header (declaration when CreateHeader, the comment
 // naming ClassName), the root with DataID, the size tags and the cells that Cells(Emit)
-// passes to Emit(index, value). A dense matrix (Dense) larger than the readers take is refused
-// first (CheckMatFileSize).
+// passes to Emit(index, value). A dense matrix (Dense) larger than the readers take and a
+// DataID that XML cannot hold are refused first (CheckMatFileSize, CheckXMLAttr).
 template <std::size_t Rank, class T, class Sink, class F>
 void WriteMatXmlElement(Sink& Dest, Boolean CreateHeader, StringView ClassName, StringView DataID,
                         const std::array<Integer, Rank>& Sizes, F&& Cells, bool Dense = true) {
   if (Dense) CheckMatFileSize(ClassName, Sizes);
+  CheckXMLAttr(u"id", DataID);
   TXMLWriter W = XMLDocumentWriter(Dest);
   W.WriteHeader(CreateHeader, ClassName);
   W.WriteRootStart(MatXmlTagNames[matrix::xmlMatBegin], DataID);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -197,18 +198,43 @@ TEST(XmlEscaping, CharactersXMLDoesNotHaveAreRefused) {
             << StringToUtf8(e.Message());
       }
     }
-    // A refusal names the attribute or element the text was meant for.
-    try {
-      XMLAttr(u"name", u"a" + String(1, k.c));
-      ADD_FAILURE() << "not refused";
-    } catch (const EConvertError& e) {
-      EXPECT_NE(e.Message().find(u"Attribute name"), String::npos);
+    // A refusal names the attribute or element the text was meant for; the checks that the
+    // writers run before their first line refuse alike.
+    const std::pair<std::function<void()>, const char16_t*> Named[] = {
+        {[&] { XMLAttr(u"name", u"a" + String(1, k.c)); }, u"Attribute name"},
+        {[&] { CheckXMLAttr(u"name", u"a" + String(1, k.c)); }, u"Attribute name"},
+        {[&] { CheckXMLElementText(u"caption", u"a" + String(1, k.c)); }, u"Element <caption>"},
+        {[&] { CheckXMLText(u"a" + String(1, k.c)); }, u"U+"}};
+    for (const auto& [Check, Name] : Named) {
+      try {
+        Check();
+        ADD_FAILURE() << "not refused";
+      } catch (const EConvertError& e) {
+        EXPECT_NE(e.Message().find(Name), String::npos) << StringToUtf8(e.Message());
+        EXPECT_NE(StringToUtf8(e.Message()).find(k.code), std::string::npos);
+      }
     }
     // What older writers wrote is still read.
     char Ref[16];
     std::snprintf(Ref, sizeof Ref, "a&#%u;b", static_cast<unsigned>(k.c));
     EXPECT_EQ(XMLUnescape(AnsiToString(Ref)), u"a" + String(1, k.c) + u"b");
   }
+}
+
+// The check of a Windows-1252 text refuses exactly the bytes that stand for a character XML 1.0
+// lacks: the control characters below 0x20 other than TAB, LF and CR (the code page's other
+// bytes are letters, signs or C1 controls, which XML has). A whole surrogate pair passes.
+TEST(XmlEscaping, ByteTextsAreCheckedAsTheirCharacters) {
+  for (unsigned b = 0; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    const std::string Bytes = {'a', static_cast<char>(b), 'z'};
+    const bool Lacking = b < 0x20 && b != 0x09 && b != 0x0A && b != 0x0D;
+    if (Lacking)
+      EXPECT_THROW(CheckXMLText(std::string_view(Bytes)), EConvertError);
+    else
+      EXPECT_NO_THROW(CheckXMLText(std::string_view(Bytes)));
+  }
+  EXPECT_NO_THROW(CheckXMLText(StringView(u"a\U0001F600z\t\r\n")));
 }
 
 // The coding's last step: a character the file or stream cannot hold becomes its reference,

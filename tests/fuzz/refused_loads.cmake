@@ -30,12 +30,7 @@ set(no_object
     xml_tag_scanner)
 # Readers into an object that do not compare a refused load yet: each still to be given the
 # comparison.
-set(not_yet
-    geodb_open # a database opened from seven files, no object before
-    geomap_parsecalib # parses into a plain record returned
-    ntabed_clipboard # checks the cells a paste wrote, not the rest
-    registry_file # the store is read anew by each open key
-)
+set(not_yet)
 
 file(GLOB sources RELATIVE ${SOURCE_DIR}/fuzz ${SOURCE_DIR}/fuzz/*.cpp)
 set(failures "")
