@@ -20,7 +20,7 @@ struct TStringArrayTestAccess {
   static void SetMaxPages(TStringArray& t, Integer n) { t.FMaxPages = n; }
   // Where the cell address of column c, shown row r, is kept.
   static const Cardinal* Entry(TStringArray& t, Integer c, Integer r) {
-    return &t.Cell(c, t.StoredRow(r));
+    return t.FCells.Find(t.Index(c, t.StoredRow(r)));
   }
 };
 }  // namespace detail
@@ -1144,14 +1144,31 @@ TEST(TStringArray, ColumnEditing) {
 
 // Random edits agree with a simple model: the rows in shown order, each a vector of the texts of
 // columns 0..n, with the row attributes and the column attributes beside them.
+void RandomEditsAgreeWithAModel(unsigned Seed, Integer MaxRows, int Steps);
+
+// Small tables, and tables of a few hundred rows whose rows and columns span several blocks of
+// the cell storage, mostly empty.
 TEST(TStringArray, RandomEditsAgreeWithAModel) {
+  const struct {
+    unsigned Seed;
+    Integer MaxRows;
+    int Steps;
+  } Runs[] = {{2024, 25, 3000}, {7, 300, 1200}};
+  for (const auto& Run : Runs) {
+    SCOPED_TRACE(Run.MaxRows);
+    RandomEditsAgreeWithAModel(Run.Seed, Run.MaxRows, Run.Steps);
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
+void RandomEditsAgreeWithAModel(unsigned Seed, Integer MaxRows, int Steps) {
   struct Model {
     std::vector<std::vector<std::string>> rows;  // shown order; [r][c], c = 0..cols
     std::vector<int> rowAttr;
     std::vector<int> colAttr;  // columns 1..cols
     Integer cols = 1;
   };
-  std::mt19937 rng(2024);
+  std::mt19937 rng(Seed);
   TStringArray t(nullptr);
   t.SetAllocRowsBy(3);
   Model m;
@@ -1185,7 +1202,7 @@ TEST(TStringArray, RandomEditsAgreeWithAModel) {
     m.rows = rows;
     m.rowAttr = attr;
   };
-  for (int step = 0; step < 3000; ++step) {
+  for (int step = 0; step < Steps; ++step) {
     const auto n = static_cast<Integer>(m.rows.size());
     const Integer r = 1 + static_cast<Integer>(rng() % n);
     const Integer c = static_cast<Integer>(rng() % (m.cols + 1));
@@ -1199,7 +1216,7 @@ TEST(TStringArray, RandomEditsAgreeWithAModel) {
         break;
       }
       case 3: {
-        const Integer nr = 1 + static_cast<Integer>(rng() % 25);
+        const Integer nr = 1 + static_cast<Integer>(rng() % MaxRows);
         const Integer nc = 1 + static_cast<Integer>(rng() % 5);
         if (nr == n && nc == m.cols) break;
         toStored();  // a resize drops the sort order
