@@ -355,7 +355,7 @@ constexpr Cardinal StrArrayAddressOffset(Cardinal Address) {
 template <class T>
 class TSparseArray {
  public:
-  static constexpr std::size_t ChunkBits = 6, PageBits = 7;
+  static constexpr std::size_t ChunkBits = 9, PageBits = 6;
   static constexpr std::size_t ChunkLen = std::size_t{1} << ChunkBits;
   static constexpr std::size_t PageLen = std::size_t{1} << PageBits;
   static constexpr std::size_t PageSpan = ChunkLen * PageLen;  // entries under one page
@@ -425,11 +425,17 @@ class TSparseArray {
   // Allocates what Shift(First, Last, Step) needs, so that the shift itself cannot fail: the
   // chunks that receive a non-zero entry across a chunk border.
   void ReserveShift(std::size_t First, std::size_t Last, int Step) {
-    for (std::size_t b = (First >> ChunkBits) << ChunkBits; b <= Last; b += ChunkLen) {
-      // Step +1: entry b - 1 goes to b; Step -1: entry b goes to b - 1.
-      if (b == 0 || b - 1 < First || b > Last || (Step > 0 ? b - 1 >= Last : b >= Last)) continue;
+    if (First >= Last) return;
+    // The borders b (multiples of ChunkLen) that an entry crosses: b - 1 -> b going back,
+    // b -> b - 1 going to the front.
+    const std::size_t Lo = Step > 0 ? First + 1 : std::max<std::size_t>(First, 1);
+    const std::size_t Hi = Step > 0 ? Last : Last - 1;
+    for (std::size_t b = (Lo + ChunkLen - 1) >> ChunkBits << ChunkBits; b <= Hi && b >= Lo;
+         b += ChunkLen) {
       const std::size_t From = Step > 0 ? b - 1 : b, To = Step > 0 ? b : b - 1;
-      if (Get(From) != T{} && Find(To) == nullptr) (void)Ref(To);
+      if (ChunkOf(To >> ChunkBits) != nullptr) continue;  // a dense table stops here
+      const TChunk* src = ChunkOf(From >> ChunkBits);
+      if (src != nullptr && (*src)[From & (ChunkLen - 1)] != T{}) (void)Chunk(To >> ChunkBits);
     }
   }
   // Moves entries [First, Last) one place toward the front (Step -1) or the back (+1); the entry
@@ -438,29 +444,37 @@ class TSparseArray {
     if (First >= Last) return;
     const std::size_t k0 = First >> ChunkBits, k1 = (Last - 1) >> ChunkBits;
     if (Step > 0) {
+      // From the last chunk to the first; Next is the chunk after the one at hand.
+      TChunk* Next = ((Last & (ChunkLen - 1)) == 0) ? ChunkOf(k1 + 1) : nullptr;
       for (std::size_t k = k1 + 1; k-- > k0;) {
-        const std::size_t lo = std::max(First, k << ChunkBits);
-        const std::size_t end = (k + 1) << ChunkBits, hi = std::min(Last, end);
+        const std::size_t b = k << ChunkBits, end = b + ChunkLen;
+        const std::size_t lo = std::max(First, b), hi = std::min(Last, end);
         TChunk* ch = ChunkOf(k);
-        // The last entry crosses into the next chunk.
-        if (hi == end) Set(hi, ch ? (*ch)[hi - 1 - (k << ChunkBits)] : T{});
-        if (!ch) continue;
-        const std::size_t b = k << ChunkBits, top = hi == end ? hi - 1 : hi;
-        if (top > lo)
+        if (hi == end) {  // the last entry crosses into the next chunk
+          const T v = ch ? (*ch)[ChunkLen - 1] : T{};
+          if (Next) (*Next)[0] = v;
+        }
+        const std::size_t top = hi == end ? hi - 1 : hi;
+        if (ch && top > lo)
           std::move_backward(ch->begin() + (lo - b), ch->begin() + (top - b),
                              ch->begin() + (top - b + 1));
+        Next = ch;
       }
     } else {
+      // From the first chunk to the last; Prev is the chunk before the one at hand.
+      TChunk* Prev = ((First & (ChunkLen - 1)) == 0) ? ChunkOf(k0 - 1) : nullptr;
       for (std::size_t k = k0; k <= k1; ++k) {
         const std::size_t b = k << ChunkBits;
         const std::size_t lo = std::max(First, b), hi = std::min(Last, b + ChunkLen);
         TChunk* ch = ChunkOf(k);
-        // The first entry of a chunk crosses into the one before.
-        if (lo == b) Set(lo - 1, ch ? (*ch)[0] : T{});
-        if (!ch) continue;
+        if (lo == b) {  // the first entry crosses into the chunk before
+          const T v = ch ? (*ch)[0] : T{};
+          if (Prev) (*Prev)[ChunkLen - 1] = v;
+        }
         const std::size_t from = lo == b ? lo + 1 : lo;
-        if (hi > from)
+        if (ch && hi > from)
           std::move(ch->begin() + (from - b), ch->begin() + (hi - b), ch->begin() + (from - b - 1));
+        Prev = ch;
       }
     }
   }

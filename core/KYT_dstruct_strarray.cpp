@@ -224,15 +224,15 @@ Boolean TStringArray::ResizeIntern(Integer Nc, Integer Nr, Boolean KeepSortOrder
       FCells.MoveRuns(cells, runs, FStride, base, stride, base, len);
       FStride = stride;
     } else {
-      // Rows that leave give up their slots, columns that leave their cells.
-      for (Integer c = 0; c <= keepCols; ++c)
-        FCells.Zero(Index(c, keepRows + 1), Index(c, std::max(Nr, FNRow)) + 1);
+      // Rows that leave give up their slots, columns that leave their cells (rows and columns
+      // that join are empty already: nothing outside the table is kept).
+      if (Nr < FNRow)
+        for (Integer c = 0; c <= keepCols; ++c) FCells.Zero(Index(c, Nr + 1), Index(c, FNRow) + 1);
       if (Nc < FNCol)
         FCells.Zero(static_cast<std::size_t>(Nc + 1) * FStride,
                     static_cast<std::size_t>(FNCol + 1) * FStride);
     }
-    // Rows that join start with attribute 0.
-    FRowAttrib.Zero(At(keepRows + 1), At(std::max(Nr, FNRow)) + 1);
+    if (Nr < FNRow) FRowAttrib.Zero(At(Nr + 1), At(FNRow) + 1);
     FColAttrib = std::move(colAttrib);
     if (KeepSortOrder && !FSortIdentity) FSortIx = std::move(sortIx);
     if (recount) FRAllocated = static_cast<Integer>(alloc);
