@@ -195,22 +195,16 @@ Boolean TStringArray::ResizeIntern(Integer Nc, Integer Nr, Boolean KeepSortOrder
   // The allocation counted grows in steps of AllocRowsBy rows; changing the columns counts it
   // anew.
   const bool recount = Nc != FNCol || Nr > FRAllocated;
+  const bool sorted = KeepSortOrder && !FSortIdentity;
   const Int64 alloc =
       recount ? (static_cast<Int64>(Nr - 1) / FAllocRowsBy + 1) * FAllocRowsBy : FRAllocated;
   try {
     if (alloc > INT32_MAX || FRowBase + alloc > INT32_MAX) throw std::bad_alloc();
-    TBytes colAttrib;
-    if (!FColAttrib.empty()) {
-      colAttrib = FColAttrib;
-      colAttrib.resize(static_cast<std::size_t>(Nc), 0);
-    }
-    std::vector<Integer> sortIx;
-    if (KeepSortOrder && !FSortIdentity) {
-      // Rows that join show themselves after the others.
-      sortIx = FSortIx;
-      sortIx.resize(static_cast<std::size_t>(Nr));
-      if (Nr > FNRow) std::iota(sortIx.begin() + FNRow, sortIx.end(), FNRow + 1);
-    }
+    // Entries beyond the table are never read: these may grow ahead of a failure.
+    if (!FColAttrib.empty() && static_cast<std::size_t>(Nc) > FColAttrib.size())
+      FColAttrib.resize(static_cast<std::size_t>(Nc), 0);
+    if (sorted && static_cast<std::size_t>(Nr) > FSortIx.size())
+      FSortIx.resize(static_cast<std::size_t>(Nr));
     const std::size_t need = static_cast<std::size_t>(FRowBase) + static_cast<std::size_t>(Nr);
     if (need > FStride) {
       // The columns move apart; the stride at least doubles, so that adding rows one by one
@@ -233,8 +227,10 @@ Boolean TStringArray::ResizeIntern(Integer Nc, Integer Nr, Boolean KeepSortOrder
                     static_cast<std::size_t>(FNCol + 1) * FStride);
     }
     if (Nr < FNRow) FRowAttrib.Zero(At(Nr + 1), At(FNRow) + 1);
-    FColAttrib = std::move(colAttrib);
-    if (KeepSortOrder && !FSortIdentity) FSortIx = std::move(sortIx);
+    if (FColAttrib.size() > static_cast<std::size_t>(Nc))
+      FColAttrib.resize(static_cast<std::size_t>(Nc));
+    // Rows that join show themselves after the others.
+    if (sorted && Nr > FNRow) std::iota(FSortIx.begin() + FNRow, FSortIx.begin() + Nr, FNRow + 1);
     if (recount) FRAllocated = static_cast<Integer>(alloc);
   } catch (const std::bad_alloc&) {
     ok = false;
