@@ -109,7 +109,7 @@ extern const std::array<StringView, xmlInvalid + 1> RepListXmlTags;
 using replist::RepListXmlTags;
 using replist::TRepListXmlTag;
 
-namespace replist {
+namespace detail {
 // Names, formats and check modes of the columns 1, 2, ... of a TRLData. A column whose three are
 // those a new column gets (the name "C-" and its number, an empty format, cmNone) takes no
 // storage, so that a list of many columns costs only the columns set otherwise.
@@ -141,7 +141,7 @@ class TColumnInfo {
   std::map<Integer, TColumn> FSet;
   Integer FChecks = 0;  // entries whose mode is not cmNone
 };
-}  // namespace replist
+}  // namespace detail
 // Filter kinds of TReportListView::FilterAndSort.
 enum TFilterMode : std::uint8_t { fmSimple, fmBoolean, fmGrep };
 
@@ -393,7 +393,7 @@ class TRLData : public TComponent {
   void CheckXMLSize() const;
 
   String FComment;
-  replist::TColumnInfo FColumns;
+  detail::TColumnInfo FColumns;
   String FCommonHeader;
   Integer FNrOfCols = 1;
   Integer FNrOfRows = 0;

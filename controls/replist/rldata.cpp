@@ -27,7 +27,7 @@ TNameStrType DefaultColName(Integer ColNr) {
 
 // ---- column information -----------------------------------------------------------------------
 
-namespace replist {
+namespace detail {
 
 TNameStrType TColumnInfo::Name(Integer c) const {
   const auto it = FSet.find(c);
@@ -82,7 +82,7 @@ void TColumnInfo::Remove(Integer c, Integer Count) {
   FSet = std::move(set);
 }
 
-}  // namespace replist
+}  // namespace detail
 
 namespace detail {
 
@@ -643,7 +643,7 @@ void TRLData::Assign(TPersistent* Source) {
   }
   if (src == this) return;
   std::unique_ptr<TStringArray> store;
-  replist::TColumnInfo columns;
+  detail::TColumnInfo columns;
   try {
     store = std::make_unique<TStringArray>(nullptr);
     // The copy of the store: cells of columns 0..NrOfColumns, attributes and shown order.
