@@ -61,7 +61,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/KYT_dstruct.h"
@@ -106,6 +108,40 @@ extern const std::array<StringView, xmlInvalid + 1> RepListXmlTags;
 }  // namespace replist
 using replist::RepListXmlTags;
 using replist::TRepListXmlTag;
+
+namespace detail {
+// Names, formats and check modes of the columns 1, 2, ... of a TRLData. A column whose three are
+// those a new column gets (the name "C-" and its number, an empty format, cmNone) takes no
+// storage, so that a list of many columns costs only the columns set otherwise.
+class TColumnInfo {
+ public:
+  TNameStrType Name(Integer c) const;
+  TColFmtString Format(Integer c) const;
+  TCheckMode Mode(Integer c) const;
+  void SetName(Integer c, const TNameStrType& Value) { Entry(c).OwnName = Value; }
+  void SetFormat(Integer c, const TColFmtString& Value) { Entry(c).Format = Value; }
+  void SetMode(Integer c, TCheckMode Value);
+  // Columns First..Last take what new columns get.
+  void Reset(Integer First, Integer Last);
+  // An empty column (empty name and format, cmNone) before column c; columns c..Count move one
+  // on with their names.
+  void Insert(Integer c, Integer Count);
+  // Removes column c; columns c + 1..Count move one back with their names.
+  void Remove(Integer c, Integer Count);
+
+ private:
+  struct TColumn {
+    std::optional<TNameStrType> OwnName;  // none: "C-" and the column's number
+    TColFmtString Format;
+    TCheckMode Mode = cmNone;
+  };
+  TColumn& Entry(Integer c) { return FSet[c]; }
+  // The columns First..Count with their names written out, moved by Step.
+  std::map<Integer, TColumn> Moved(Integer First, Integer Count, Integer Step) const;
+  std::map<Integer, TColumn> FSet;
+  Integer FChecks = 0;  // entries whose mode is not cmNone
+};
+}  // namespace detail
 // Filter kinds of TReportListView::FilterAndSort.
 enum TFilterMode : std::uint8_t { fmSimple, fmBoolean, fmGrep };
 
@@ -357,10 +393,8 @@ class TRLData : public TComponent {
   void CheckXMLSize() const;
 
   String FComment;
-  std::vector<TNameStrType> FColName;
-  std::vector<TColFmtString> FColumnFormat;
+  detail::TColumnInfo FColumns;
   String FCommonHeader;
-  std::vector<TCheckMode> FColButMode;
   Integer FNrOfCols = 1;
   Integer FNrOfRows = 0;
   Integer FSortColumnPrim = -1;

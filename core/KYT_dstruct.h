@@ -347,6 +347,216 @@ constexpr Cardinal StrArrayAddressPage(Cardinal Address) {
 constexpr Cardinal StrArrayAddressOffset(Cardinal Address) {
   return Address & 0xFFFFu;
 }
+
+// Entries of T numbered from 0, each 0 until written. Entries live in chunks of ChunkLen, a chunk
+// allocated on the first non-zero write into it; the chunk pointers live in pages of PageLen,
+// allocated likewise, and the list of pages grows to the last page written. A missing chunk reads
+// as zeros, so that entries never written cost nothing beyond their page's share of the list.
+template <class T>
+class TSparseArray {
+ public:
+  static constexpr std::size_t ChunkBits = 9, PageBits = 6;
+  static constexpr std::size_t ChunkLen = std::size_t{1} << ChunkBits;
+  static constexpr std::size_t PageLen = std::size_t{1} << PageBits;
+  static constexpr std::size_t PageSpan = ChunkLen * PageLen;  // entries under one page
+  using TChunk = std::array<T, ChunkLen>;
+
+  TSparseArray() = default;
+  TSparseArray(TSparseArray&&) noexcept = default;
+  TSparseArray& operator=(TSparseArray&&) noexcept = default;
+  TSparseArray(const TSparseArray& Src) {
+    FPages.resize(Src.FPages.size());
+    for (std::size_t p = 0; p < FPages.size(); ++p) {
+      if (!Src.FPages[p]) continue;
+      FPages[p] = std::make_unique<TPage>();
+      for (std::size_t k = 0; k < PageLen; ++k)
+        if (const auto& ch = (*Src.FPages[p])[k]) (*FPages[p])[k] = std::make_unique<TChunk>(*ch);
+    }
+  }
+  TSparseArray& operator=(const TSparseArray& Src) {
+    if (this != &Src) *this = TSparseArray(Src);
+    return *this;
+  }
+
+  // The entry, nullptr when its chunk is missing (the entry is 0 then).
+  const T* Find(std::size_t i) const {
+    const TChunk* ch = ChunkOf(i >> ChunkBits);
+    return ch ? &(*ch)[i & (ChunkLen - 1)] : nullptr;
+  }
+  T* Find(std::size_t i) { return const_cast<T*>(std::as_const(*this).Find(i)); }
+  T Get(std::size_t i) const {
+    const T* p = Find(i);
+    return p ? *p : T{};
+  }
+  // The entry, its chunk allocated when missing (std::bad_alloc or std::length_error when it
+  // cannot be, nothing changed).
+  T& Ref(std::size_t i) { return Chunk(i >> ChunkBits)[i & (ChunkLen - 1)]; }
+  // Writes V; a zero written where no chunk is allocates nothing.
+  void Set(std::size_t i, T V) {
+    if (T* p = Find(i))
+      *p = V;
+    else if (V != T{})
+      Ref(i) = V;
+  }
+  // Every entry 0, the storage released.
+  void Clear() { std::vector<std::unique_ptr<TPage>>().swap(FPages); }
+
+  // Entries [First, Last) become 0; chunks that lie wholly within are released.
+  void Zero(std::size_t First, std::size_t Last) {
+    for (std::size_t i = First; i < Last;) {
+      const std::size_t p = i / PageSpan;
+      if (p >= FPages.size()) return;
+      if (!FPages[p]) {
+        i = (p + 1) * PageSpan;
+        continue;
+      }
+      const std::size_t k = i >> ChunkBits, lo = k << ChunkBits, hi = lo + ChunkLen;
+      auto& ch = (*FPages[p])[k & (PageLen - 1)];
+      if (ch) {
+        if (i == lo && Last >= hi)
+          ch.reset();
+        else
+          std::fill(ch->begin() + (i - lo), ch->begin() + (std::min(Last, hi) - lo), T{});
+      }
+      i = hi;
+    }
+  }
+
+  // Allocates what Shift(First, Last, Step) needs, so that the shift itself cannot fail: the
+  // chunks that receive a non-zero entry across a chunk border.
+  void ReserveShift(std::size_t First, std::size_t Last, int Step) {
+    if (First >= Last) return;
+    // The borders b (multiples of ChunkLen) that an entry crosses: b - 1 -> b going back,
+    // b -> b - 1 going to the front.
+    const std::size_t Lo = Step > 0 ? First + 1 : std::max<std::size_t>(First, 1);
+    const std::size_t Hi = Step > 0 ? Last : Last - 1;
+    for (std::size_t b = (Lo + ChunkLen - 1) >> ChunkBits << ChunkBits; b <= Hi && b >= Lo;
+         b += ChunkLen) {
+      const std::size_t From = Step > 0 ? b - 1 : b, To = Step > 0 ? b : b - 1;
+      if (ChunkOf(To >> ChunkBits) != nullptr) continue;  // a dense table stops here
+      const TChunk* src = ChunkOf(From >> ChunkBits);
+      if (src != nullptr && (*src)[From & (ChunkLen - 1)] != T{}) (void)Chunk(To >> ChunkBits);
+    }
+  }
+  // Moves entries [First, Last) one place toward the front (Step -1) or the back (+1); the entry
+  // left behind keeps its value. ReserveShift must have been called for the same arguments.
+  void Shift(std::size_t First, std::size_t Last, int Step) noexcept {
+    if (First >= Last) return;
+    const std::size_t k0 = First >> ChunkBits, k1 = (Last - 1) >> ChunkBits;
+    if (Step > 0) {
+      // From the last chunk to the first; Next is the chunk after the one at hand.
+      TChunk* Next = ((Last & (ChunkLen - 1)) == 0) ? ChunkOf(k1 + 1) : nullptr;
+      for (std::size_t k = k1 + 1; k-- > k0;) {
+        const std::size_t b = k << ChunkBits, end = b + ChunkLen;
+        const std::size_t lo = std::max(First, b), hi = std::min(Last, end);
+        TChunk* ch = ChunkOf(k);
+        if (hi == end) {  // the last entry crosses into the next chunk
+          const T v = ch ? (*ch)[ChunkLen - 1] : T{};
+          if (Next) (*Next)[0] = v;
+        }
+        const std::size_t top = hi == end ? hi - 1 : hi;
+        if (ch && top > lo)
+          std::move_backward(ch->begin() + (lo - b), ch->begin() + (top - b),
+                             ch->begin() + (top - b + 1));
+        Next = ch;
+      }
+    } else {
+      // From the first chunk to the last; Prev is the chunk before the one at hand.
+      TChunk* Prev = ((First & (ChunkLen - 1)) == 0) ? ChunkOf(k0 - 1) : nullptr;
+      for (std::size_t k = k0; k <= k1; ++k) {
+        const std::size_t b = k << ChunkBits;
+        const std::size_t lo = std::max(First, b), hi = std::min(Last, b + ChunkLen);
+        TChunk* ch = ChunkOf(k);
+        if (lo == b) {  // the first entry crosses into the chunk before
+          const T v = ch ? (*ch)[0] : T{};
+          if (Prev) (*Prev)[ChunkLen - 1] = v;
+        }
+        const std::size_t from = lo == b ? lo + 1 : lo;
+        if (ch && hi > from)
+          std::move(ch->begin() + (from - b), ch->begin() + (hi - b), ch->begin() + (from - b - 1));
+        Prev = ch;
+      }
+    }
+  }
+
+  // Allocates the chunks at Offset (a multiple of ChunkLen, either sign) from the chunks that
+  // exist in [First, Last), so that copying those entries by Offset cannot fail.
+  void ReserveCopy(std::size_t First, std::size_t Last, std::ptrdiff_t Offset) {
+    for (std::size_t k = First >> ChunkBits; (k << ChunkBits) < Last; ++k)
+      if (ChunkOf(k) != nullptr)
+        (void)Chunk(
+            static_cast<std::size_t>(static_cast<std::ptrdiff_t>(k << ChunkBits) + Offset) >>
+            ChunkBits);
+  }
+
+  // Runs of Len entries: run c starts at c * Stride + Base here and at c * NewStride + NewBase
+  // in the layout that MoveRuns makes. The strides and NewBase - Base are multiples of ChunkLen.
+  // Plan allocates the pages of that layout (it may fail, nothing changed); MoveRuns then moves
+  // the chunks of the runs into it without allocating, zeroes what the moved chunks hold beyond
+  // each run, and takes it as its own. Entries outside the runs are expected to be 0.
+  TSparseArray PlanRuns(std::size_t Runs, std::size_t Stride, std::size_t Base,
+                        std::size_t NewStride, std::size_t NewBase, std::size_t Len) const {
+    TSparseArray New;
+    ForEachRunChunk(Runs, Stride, Base, NewStride, NewBase, Len,
+                    [&](std::size_t, std::size_t To) { (void)New.PageOf(To); });
+    return New;
+  }
+  void MoveRuns(TSparseArray& New, std::size_t Runs, std::size_t Stride, std::size_t Base,
+                std::size_t NewStride, std::size_t NewBase, std::size_t Len) noexcept {
+    ForEachRunChunk(Runs, Stride, Base, NewStride, NewBase, Len,
+                    [&](std::size_t From, std::size_t To) {
+                      (*FPages[From / PageLen])[From & (PageLen - 1)].swap(
+                          (*New.FPages[To / PageLen])[To & (PageLen - 1)]);
+                    });
+    for (std::size_t c = 0; c < Runs; ++c) {
+      const std::size_t End = c * NewStride + NewBase + Len;
+      New.Zero(End, ((End + ChunkLen - 1) >> ChunkBits) << ChunkBits);
+    }
+    *this = std::move(New);
+  }
+
+ private:
+  using TPage = std::array<std::unique_ptr<TChunk>, PageLen>;
+
+  TChunk* ChunkOf(std::size_t k) const {
+    const std::size_t p = k >> PageBits;
+    if (p >= FPages.size() || !FPages[p]) return nullptr;
+    return (*FPages[p])[k & (PageLen - 1)].get();
+  }
+  TPage& PageOf(std::size_t k) {
+    const std::size_t p = k >> PageBits;
+    if (p >= FPages.size()) FPages.resize(p + 1);
+    if (!FPages[p]) FPages[p] = std::make_unique<TPage>();
+    return *FPages[p];
+  }
+  TChunk& Chunk(std::size_t k) {
+    auto& ch = PageOf(k)[k & (PageLen - 1)];
+    if (!ch) ch = std::make_unique<TChunk>();  // value-initialized: zeros
+    return *ch;
+  }
+  // Calls Visit(from chunk, to chunk) for every existing chunk of the runs.
+  template <class F>
+  void ForEachRunChunk(std::size_t Runs, std::size_t Stride, std::size_t Base,
+                       std::size_t NewStride, std::size_t NewBase, std::size_t Len,
+                       F&& Visit) const {
+    for (std::size_t c = 0; c < Runs; ++c) {
+      const std::size_t First = c * Stride + Base, Last = First + Len;
+      const std::size_t Shift = ((c * NewStride + NewBase) - First) >> ChunkBits;
+      for (std::size_t k = First >> ChunkBits; (k << ChunkBits) < Last;) {
+        const std::size_t p = k >> PageBits;
+        if (p >= FPages.size()) break;
+        if (!FPages[p]) {
+          k = (p + 1) << PageBits;
+          continue;
+        }
+        if ((*FPages[p])[k & (PageLen - 1)]) Visit(k, k + Shift);
+        ++k;
+      }
+    }
+  }
+
+  std::vector<std::unique_ptr<TPage>> FPages;
+};
 }  // namespace detail
 
 // A two-dimensional table of short 8-bit texts (columns 0..NrOfColumns, rows 1..NrOfRows) with an
@@ -538,10 +748,9 @@ class TStringArray : public TComponent {
   // What an announced size costs: while the element is read, memory grows only with the cells
   // that arrive (about 40 bytes each, plus their texts beyond 15 characters), so an element
   // that ends early costs no more than its input. The table takes the announced dimensions at
-  // the end tag, and its storage is dense: 4 bytes per cell (column 0 included) and 5 per row,
-  // whether the cells hold text or not (empty cells are not written). A complete element of a
-  // few dozen bytes can thus still claim up to about 1.7 GB at the limits (2^28 cells in 2^27
-  // rows of one column).
+  // the end tag; empty cells take no storage (the table keeps its cells in chunks allocated on
+  // the first text written into them), so that an element claiming the largest sizes with few
+  // cells costs less than a megabyte beyond its cells.
   static constexpr Integer MaxXMLColumns = 1 << 20;
   static constexpr Int64 MaxXMLCells = Int64{1} << 28;
   // Whether a table of Cols columns and Rows rows lies within those limits (a count below 1
@@ -560,20 +769,30 @@ class TStringArray : public TComponent {
 
  private:
   friend struct detail::TStringArrayTestAccess;
-  Integer StoredRow(Integer r) const { return FSortIx[static_cast<std::size_t>(r - 1)]; }
-  // Index of stored row StoredR in each column of FPoiArray and in FRowAttrib.
+  Integer StoredRow(Integer r) const {
+    return FSortIdentity ? r : FSortIx[static_cast<std::size_t>(r - 1)];
+  }
+  // Index of stored row StoredR in FRowAttrib, and in each column's run of FCells.
   std::size_t At(Integer StoredR) const { return static_cast<std::size_t>(FRowBase + StoredR - 1); }
-  Cardinal& Cell(Integer c, Integer StoredR) {
-    return FPoiArray[static_cast<std::size_t>(c)][At(StoredR)];
+  std::size_t Index(Integer c, Integer StoredR) const {
+    return static_cast<std::size_t>(c) * FStride + At(StoredR);
   }
-  Cardinal Cell(Integer c, Integer StoredR) const {
-    return FPoiArray[static_cast<std::size_t>(c)][At(StoredR)];
-  }
+  Cardinal Cell(Integer c, Integer StoredR) const { return FCells.Get(Index(c, StoredR)); }
+  // The entry of a cell address, its storage obtained when missing; EOutOfMemory when it
+  // cannot be (nothing changed).
+  Cardinal& CellRef(Integer c, Integer StoredR);
   std::string_view SlotText(Cardinal Address) const;
   String CellString(Integer c, Integer r) const;
   Cardinal NewSlot(Integer L);
   Boolean ResizeIntern(Integer Nc, Integer Nr, Boolean KeepSortOrder);
   Boolean GrowRowBase();
+  // Moves entries [First, Last) of every column and of the row attributes one place toward the
+  // front (Step -1) or the back (+1); std::bad_alloc before anything moved.
+  void ShiftRows(std::size_t First, std::size_t Last, int Step);
+  // Shows the rows in stored order: the sort index becomes the identity and is released.
+  void DropSortOrder();
+  // Makes the sort index explicit (it is implicit while it is the identity).
+  void MaterializeSortOrder();
   Boolean FindCellIntern(const String& FindStr, Boolean MatchCase, Integer ColLow, Integer ColHigh,
                          Integer RowLow, Integer RowHigh, Integer& Col, Integer& Row,
                          Boolean Exact) const;
@@ -582,18 +801,23 @@ class TStringArray : public TComponent {
   Integer FNCol = 1;
   Integer FNRow = 1;
   Integer FAllocRowsBy = 10;
-  Integer FRAllocated = 0;  // rows of storage from FRowBase on
+  Integer FRAllocated = 0;  // rows counted as allocated from FRowBase on
   // Free entries in front of stored row 1 in every column and in FRowAttrib: rows inserted or
   // removed near the front move the rows before them, not the rows after them.
   Integer FRowBase = 0;
-  Integer FMaxPages = MaxPages;                  // lowered only by tests
-  std::vector<Integer> FFirstFree;               // per page, 1-based first free offset
-  std::vector<std::vector<Cardinal>> FPoiArray;  // [column 0..FNCol][At(stored row)]
-  std::vector<Integer> FSortIx;                  // [position - 1] = stored row
-  bool FSortIdentity = true;                     // FSortIx is the identity on the rows
+  Integer FMaxPages = MaxPages;     // lowered only by tests
+  std::vector<Integer> FFirstFree;  // per page, 1-based first free offset
+  // Cell addresses, column c at [c * FStride, (c + 1) * FStride), stored row sr at its
+  // At(sr). The stride (a multiple of the chunk length, so that columns never share a chunk)
+  // holds FRowBase + NrOfRows. Empty cells cost no storage: tables of a large announced size
+  // but few texts stay small.
+  detail::TSparseArray<Cardinal> FCells;
+  std::size_t FStride = detail::TSparseArray<Cardinal>::ChunkLen;
+  std::vector<Integer> FSortIx;  // [position - 1] = stored row; empty while FSortIdentity
+  bool FSortIdentity = true;     // the sort index is the identity on the rows
   std::vector<std::unique_ptr<TStringPool>> FStgPool;
-  TBytes FRowAttrib;  // [At(stored row)]
-  TBytes FColAttrib;  // [column - 1]
+  detail::TSparseArray<kyt::Byte> FRowAttrib;  // [At(stored row)]
+  TBytes FColAttrib;  // [column - 1]; empty while every column attribute is 0
 };
 
 // ================================================================================================

@@ -17,11 +17,6 @@ constexpr Integer kPageSize = TStringArray::PageSize;
 
 TStringArray::TStringArray(TComponent* AOwner) : TComponent(AOwner) {
   try {
-    FPoiArray.assign(2, std::vector<Cardinal>(static_cast<std::size_t>(FAllocRowsBy), 0));
-    FSortIx.resize(static_cast<std::size_t>(FAllocRowsBy));
-    std::iota(FSortIx.begin(), FSortIx.end(), 1);
-    FRowAttrib.assign(static_cast<std::size_t>(FAllocRowsBy), 0);
-    FColAttrib.assign(1, 0);
     FStgPool.push_back(std::make_unique<TStringPool>());
     FFirstFree.assign(1, 1);
   } catch (const std::bad_alloc&) {
@@ -46,6 +41,16 @@ TStrArrayText TStringArray::GetString(Integer c, Integer r) const {
 std::string_view TStringArray::CellView(Integer c, Integer r) const {
   if (c < 0 || c > FNCol || r < 1 || r > FNRow) return {};
   return SlotText(Cell(c, StoredRow(r)));
+}
+
+Cardinal& TStringArray::CellRef(Integer c, Integer StoredR) {
+  try {
+    return FCells.Ref(Index(c, StoredR));
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("Out of memory");
+  } catch (const std::length_error&) {
+    throw EOutOfMemory("Out of memory");
+  }
 }
 
 String TStringArray::CellString(Integer c, Integer r) const {
@@ -76,10 +81,16 @@ Cardinal TStringArray::NewSlot(Integer L) {
 
 void TStringArray::SetString(Integer c, Integer r, const TStrArrayText& s) {
   if (c < 0 || c > FNCol || r < 1 || r > FNRow) return;
-  Cardinal& address = Cell(c, StoredRow(r));
+  const Integer sr = StoredRow(r);
+  Cardinal address = Cell(c, sr);
   const auto L = static_cast<Integer>(s.Length());
-  // A slot whose length byte reaches L is overwritten in place; its capacity becomes L.
-  if (address == 0 || static_cast<Integer>(SlotText(address).size()) < L) address = NewSlot(L);
+  // A slot whose length byte reaches L is overwritten in place; its capacity becomes L. The
+  // cell's storage is obtained before the slot, so that a failure changes nothing.
+  if (address == 0 || static_cast<Integer>(SlotText(address).size()) < L) {
+    Cardinal& entry = CellRef(c, sr);
+    entry = NewSlot(L);
+    address = entry;
+  }
   TStringPool& page = *FStgPool[detail::StrArrayAddressPage(address) - 1];
   const Cardinal off = detail::StrArrayAddressOffset(address) - 1;
   page[off] = static_cast<kyt::Byte>(L);
@@ -109,23 +120,29 @@ Integer TStringArray::GetAsInteger(Integer c, Integer r) const {
 
 kyt::Byte TStringArray::GetRowAttrib(Integer r) const {
   if (r < 1 || r > FNRow) return 0;
-  return FRowAttrib[At(StoredRow(r))];
+  return FRowAttrib.Get(At(StoredRow(r)));
 }
 
 void TStringArray::SetRowAttrib(Integer r, kyt::Byte b) {
   if (r < 1 || r > FNRow) return;
-  FRowAttrib[At(StoredRow(r))] = b;
+  try {
+    FRowAttrib.Set(At(StoredRow(r)), b);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("Out of memory");
+  }
   Changed();
 }
 
 kyt::Byte TStringArray::GetColAttrib(Integer c) const {
-  if (c < 1 || c > FNCol) return 0;
+  if (c < 1 || c > FNCol || static_cast<std::size_t>(c) > FColAttrib.size()) return 0;
   return FColAttrib[static_cast<std::size_t>(c - 1)];
 }
 
 void TStringArray::SetColAttrib(Integer c, kyt::Byte b) {
   if (c < 1 || c > FNCol) return;
-  FColAttrib[static_cast<std::size_t>(c - 1)] = b;
+  // The attributes are stored from the first one that is not 0 on.
+  if (FColAttrib.empty() && b != 0) FColAttrib.assign(static_cast<std::size_t>(FNCol), 0);
+  if (!FColAttrib.empty()) FColAttrib[static_cast<std::size_t>(c - 1)] = b;
   Changed();
 }
 
@@ -136,7 +153,19 @@ Integer TStringArray::GetSortOrder(Integer ix) const {
 
 void TStringArray::SetSortOrder(Integer ix, Integer Position) {
   if (ix < 1 || ix > FNRow || Position < 1 || Position > FNRow) return;
+  MaterializeSortOrder();
   FSortIx[static_cast<std::size_t>(ix - 1)] = Position;
+}
+
+void TStringArray::DropSortOrder() {
+  FSortIdentity = true;
+  std::vector<Integer>().swap(FSortIx);
+}
+
+void TStringArray::MaterializeSortOrder() {
+  if (!FSortIdentity) return;
+  FSortIx.resize(static_cast<std::size_t>(FNRow));
+  std::iota(FSortIx.begin(), FSortIx.end(), 1);
   FSortIdentity = false;
 }
 
@@ -147,84 +176,69 @@ Boolean TStringArray::Resize(Integer Nc, Integer Nr) {
   return ResizeIntern(Nc, Nr, false);
 }
 
+namespace {
+constexpr std::size_t kChunk = detail::TSparseArray<Cardinal>::ChunkLen;
+std::size_t RoundToChunk(std::size_t n) {
+  return (n + kChunk - 1) / kChunk * kChunk;
+}
+}  // namespace
+
+// Only the cells that hold an address take storage, so that a change of the dimensions costs
+// what the cells kept cost (plus, when the columns move apart, a step per chunk of their rows).
+// Everything that may fail is done before anything changes.
 Boolean TStringArray::ResizeIntern(Integer Nc, Integer Nr, Boolean KeepSortOrder) {
   if (Nc == FNCol && Nr == FNRow) return true;
   if (Nc < 1 || Nr < 1) return false;
   bool ok = true;
   const Integer keepRows = std::min(Nr, FNRow);
-  if (Nc == FNCol && Nr > FRAllocated) {
-    // More rows of the same columns: the row storage grows where it is, its capacity
-    // doubling as needed (growing by AllocRowsBy rows and copying everything each time
-    // would make adding rows one by one quadratic). The allocation counted stays Nr rounded
-    // up to AllocRowsBy. A failed allocation leaves the contents and the counts as they were.
-    const Int64 alloc = (static_cast<Int64>(Nr - 1) / FAllocRowsBy + 1) * FAllocRowsBy;
-    try {
-      if (alloc > INT32_MAX) throw std::bad_alloc();
-      const auto n = static_cast<std::size_t>(alloc);
+  const Integer keepCols = std::min(Nc, FNCol);
+  // The allocation counted grows in steps of AllocRowsBy rows; changing the columns counts it
+  // anew.
+  const bool recount = Nc != FNCol || Nr > FRAllocated;
+  const bool sorted = KeepSortOrder && !FSortIdentity;
+  const Int64 alloc =
+      recount ? (static_cast<Int64>(Nr - 1) / FAllocRowsBy + 1) * FAllocRowsBy : FRAllocated;
+  try {
+    if (alloc > INT32_MAX || FRowBase + alloc > INT32_MAX) throw std::bad_alloc();
+    // Entries beyond the table are never read: these may grow ahead of a failure.
+    if (!FColAttrib.empty() && static_cast<std::size_t>(Nc) > FColAttrib.size())
+      FColAttrib.resize(static_cast<std::size_t>(Nc), 0);
+    if (sorted && static_cast<std::size_t>(Nr) > FSortIx.size())
+      FSortIx.resize(static_cast<std::size_t>(Nr));
+    const std::size_t need = static_cast<std::size_t>(FRowBase) + static_cast<std::size_t>(Nr);
+    if (need > FStride) {
+      // The columns move apart; the stride at least doubles, so that adding rows one by one
+      // moves them only now and then.
+      const std::size_t stride = RoundToChunk(std::max(need, 2 * FStride));
       const auto base = static_cast<std::size_t>(FRowBase);
-      if (base + n > INT32_MAX) throw std::bad_alloc();
-      for (auto& column : FPoiArray)
-        if (column.size() < base + n) column.resize(base + n, 0);
-      if (FRowAttrib.size() < base + n) FRowAttrib.resize(base + n, 0);
-      if (FSortIx.size() < n) FSortIx.resize(n);
-      // Rows that join start empty with attribute 0 and show themselves.
-      const auto from = static_cast<std::ptrdiff_t>(base) + FNRow;
-      const auto to = static_cast<std::ptrdiff_t>(base + n);
-      for (auto& column : FPoiArray) std::fill(column.begin() + from, column.begin() + to, 0);
-      std::fill(FRowAttrib.begin() + from, FRowAttrib.begin() + to, 0);
-      std::iota(FSortIx.begin() + FNRow, FSortIx.begin() + static_cast<std::ptrdiff_t>(n),
-                FNRow + 1);
-      FRAllocated = static_cast<Integer>(alloc);
-    } catch (const std::bad_alloc&) {
-      ok = false;
-    } catch (const std::length_error&) {
-      ok = false;
+      const auto runs = static_cast<std::size_t>(keepCols) + 1;
+      const auto len = static_cast<std::size_t>(keepRows);
+      auto cells = FCells.PlanRuns(runs, FStride, base, stride, base, len);
+      // The columns that leave are released with the old layout.
+      FCells.MoveRuns(cells, runs, FStride, base, stride, base, len);
+      FStride = stride;
+    } else {
+      // Rows that leave give up their slots, columns that leave their cells (rows and columns
+      // that join are empty already: nothing outside the table is kept).
+      if (Nr < FNRow)
+        for (Integer c = 0; c <= keepCols; ++c) FCells.Zero(Index(c, Nr + 1), Index(c, FNRow) + 1);
+      if (Nc < FNCol)
+        FCells.Zero(static_cast<std::size_t>(Nc + 1) * FStride,
+                    static_cast<std::size_t>(FNCol + 1) * FStride);
     }
-  } else if (Nc != FNCol || Nr > FRAllocated) {
-    // Built aside and moved in, so that a failed allocation leaves the table as it was.
-    const Int64 alloc = (static_cast<Int64>(Nr - 1) / FAllocRowsBy + 1) * FAllocRowsBy;
-    try {
-      if (alloc > INT32_MAX) throw std::bad_alloc();
-      const auto n = static_cast<std::size_t>(alloc);
-      std::vector<std::vector<Cardinal>> poi(static_cast<std::size_t>(Nc) + 1);
-      for (Integer c = 0; c <= Nc; ++c) {
-        poi[c].assign(n, 0);
-        if (c <= FNCol) std::copy_n(FPoiArray[c].begin() + FRowBase, keepRows, poi[c].begin());
-      }
-      TBytes rowAttrib(n, 0);
-      std::copy_n(FRowAttrib.begin() + FRowBase, keepRows, rowAttrib.begin());
-      std::vector<Integer> sortIx(n);
-      std::iota(sortIx.begin(), sortIx.end(), 1);
-      if (KeepSortOrder) std::copy_n(FSortIx.begin(), keepRows, sortIx.begin());
-      TBytes colAttrib(static_cast<std::size_t>(Nc), 0);
-      std::copy_n(FColAttrib.begin(), std::min(Nc, FNCol), colAttrib.begin());
-      FPoiArray = std::move(poi);
-      FRowAttrib = std::move(rowAttrib);
-      FRowBase = 0;
-      FSortIx = std::move(sortIx);
-      FColAttrib = std::move(colAttrib);
-      FRAllocated = static_cast<Integer>(alloc);
-    } catch (const std::bad_alloc&) {
-      ok = false;
-    } catch (const std::length_error&) {
-      ok = false;
-    }
-  } else {
-    // Same columns, rows within the allocation: rows that join start empty with attribute 0,
-    // rows that leave give up their slots.
-    const Integer lo = FRowBase + keepRows + 1;
-    const Integer hi = FRowBase + std::max(Nr, FNRow);
-    for (auto& column : FPoiArray) std::fill(column.begin() + lo - 1, column.begin() + hi, 0);
-    if (Nr > FNRow) std::fill(FRowAttrib.begin() + lo - 1, FRowAttrib.begin() + hi, 0);
-    // Rows that join show themselves after the others (the slots of rows that left hold their
-    // old positions).
-    std::iota(FSortIx.begin() + FNRow, FSortIx.begin() + std::max(Nr, FNRow), FNRow + 1);
+    if (Nr < FNRow) FRowAttrib.Zero(At(Nr + 1), At(FNRow) + 1);
+    if (FColAttrib.size() > static_cast<std::size_t>(Nc))
+      FColAttrib.resize(static_cast<std::size_t>(Nc));
+    // Rows that join show themselves after the others.
+    if (sorted && Nr > FNRow) std::iota(FSortIx.begin() + FNRow, FSortIx.begin() + Nr, FNRow + 1);
+    if (recount) FRAllocated = static_cast<Integer>(alloc);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  } catch (const std::length_error&) {
+    ok = false;
   }
   if (ok) {
-    // The order dropped (nothing to do for a table never sorted, so that adding rows one by
-    // one does not walk them all each time).
-    if (!KeepSortOrder && !FSortIdentity) std::iota(FSortIx.begin(), FSortIx.begin() + Nr, 1);
-    if (!KeepSortOrder) FSortIdentity = true;
+    if (!KeepSortOrder) DropSortOrder();
     FNCol = Nc;
     FNRow = Nr;
   }
@@ -238,12 +252,10 @@ Integer TStringArray::AddRow() {
 }
 
 void TStringArray::Clear() {
-  for (auto& column : FPoiArray)
-    std::fill(column.begin() + FRowBase, column.begin() + FRowBase + FNRow, 0);
-  std::iota(FSortIx.begin(), FSortIx.begin() + FNRow, 1);
-  FSortIdentity = true;
-  std::fill(FRowAttrib.begin() + FRowBase, FRowAttrib.begin() + FRowBase + FNRow, 0);
-  std::fill(FColAttrib.begin(), FColAttrib.end(), 0);
+  FCells.Clear();
+  DropSortOrder();
+  FRowAttrib.Clear();
+  TBytes().swap(FColAttrib);
   FStgPool.resize(1);
   FFirstFree.assign(1, 1);
 }
@@ -267,12 +279,12 @@ void TStringArray::GarbageCollection() {
     Cardinal next = 1;
     for (Integer c = 0; c <= FNCol; ++c)
       for (Integer sr = 1; sr <= FNRow; ++sr) {
-        Cardinal& address = Cell(c, sr);
-        if (address == 0 || detail::StrArrayAddressPage(address) != p) continue;
-        const std::string_view text = SlotText(address);
+        Cardinal* entry = FCells.Find(Index(c, sr));
+        if (entry == nullptr || *entry == 0 || detail::StrArrayAddressPage(*entry) != p) continue;
+        const std::string_view text = SlotText(*entry);
         (*image)[next - 1] = static_cast<kyt::Byte>(text.size());
         std::copy(text.begin(), text.end(), reinterpret_cast<char*>(image->data()) + next);
-        address = detail::StrArrayCellAddress(static_cast<Cardinal>(p), next);
+        *entry = detail::StrArrayCellAddress(static_cast<Cardinal>(p), next);
         next += static_cast<Cardinal>(text.size()) + 1;
       }
     std::copy_n(image->begin(), next - 1, FStgPool[p - 1]->begin());
@@ -292,7 +304,8 @@ void TStringArray::Assign(TPersistent* Source) {
   for (const auto& page : src->FStgPool) pool.push_back(std::make_unique<TStringPool>(*page));
   FStgPool = std::move(pool);
   FFirstFree = src->FFirstFree;
-  FPoiArray = src->FPoiArray;
+  FCells = src->FCells;
+  FStride = src->FStride;
   FSortIx = src->FSortIx;
   FSortIdentity = src->FSortIdentity;
   FRowAttrib = src->FRowAttrib;

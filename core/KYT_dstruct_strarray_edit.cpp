@@ -58,34 +58,41 @@ void TStringArray::Sort(Integer PrimCol, Integer SecCol, Boolean AscendPrim, Boo
       return AscendSec ? sa < sb : sb < sa;
     });
     std::vector<Integer> Sorted(static_cast<std::size_t>(n));
+    bool identity = true;
     for (std::size_t i = 0; i < Sorted.size(); ++i) {
-      Sorted[i] = FSortIx[static_cast<std::size_t>(Order[i])];
-      if (Order[i] != static_cast<Integer>(i)) FSortIdentity = false;
+      Sorted[i] = StoredRow(Order[i] + 1);
+      if (Sorted[i] != static_cast<Integer>(i) + 1) identity = false;
     }
-    std::copy(Sorted.begin(), Sorted.end(), FSortIx.begin());
+    if (identity) {
+      DropSortOrder();
+    } else {
+      FSortIx = std::move(Sorted);
+      FSortIdentity = false;
+    }
     Changed();
   }
   if (OnPercentDone) OnPercentDone(this, 100);
 }
 
 void TStringArray::UnSort() {
-  std::iota(FSortIx.begin(), FSortIx.begin() + FNRow, 1);
-  FSortIdentity = true;
+  DropSortOrder();
   Changed();
 }
 
+// The cells and attributes are copied into the shown order aside and taken over, so that a
+// failure to obtain storage leaves the table as it was.
 void TStringArray::CommitSorting() {
   if (FSortIdentity) return;  // stored in the shown order already
-  std::vector<Cardinal> column(static_cast<std::size_t>(FNRow));
-  for (auto& cells : FPoiArray) {
-    for (Integer i = 1; i <= FNRow; ++i) column[i - 1] = cells[At(StoredRow(i))];
-    std::copy(column.begin(), column.end(), cells.begin() + FRowBase);
+  detail::TSparseArray<Cardinal> cells;
+  detail::TSparseArray<kyt::Byte> attrib;
+  for (Integer i = 1; i <= FNRow; ++i) {
+    const Integer sr = StoredRow(i);
+    for (Integer c = 0; c <= FNCol; ++c) cells.Set(Index(c, i), Cell(c, sr));
+    attrib.Set(At(i), FRowAttrib.Get(At(sr)));
   }
-  TBytes attrib(static_cast<std::size_t>(FNRow));
-  for (Integer i = 1; i <= FNRow; ++i) attrib[i - 1] = FRowAttrib[At(StoredRow(i))];
-  std::copy(attrib.begin(), attrib.end(), FRowAttrib.begin() + FRowBase);
-  std::iota(FSortIx.begin(), FSortIx.begin() + FNRow, 1);
-  FSortIdentity = true;
+  FCells = std::move(cells);
+  FRowAttrib = std::move(attrib);
+  DropSortOrder();
 }
 
 // ---- searching
@@ -199,48 +206,48 @@ Boolean TStringArray::RowEmpty(Integer ARow) const {
 // move by their cell addresses (no text is copied, so a move cannot run out of memory); every cell
 // and attribute written notifies once, as a write through SetString would.
 
-namespace {
-// Moves the entries [First, Last) of V one place toward the front (Step -1) or the back (+1).
-template <class T>
-void ShiftByOne(std::vector<T>& V, std::size_t First, std::size_t Last, int Step) {
-  const auto b = V.begin();
-  const auto f = static_cast<std::ptrdiff_t>(First), l = static_cast<std::ptrdiff_t>(Last);
-  if (Step < 0)
-    std::move(b + f, b + l, b + f - 1);
-  else
-    std::move_backward(b + f, b + l, b + l + 1);
-}
-}  // namespace
-
-// Room in front of the rows for about half as many rows again, so that inserting at the front
-// one by one copies every row only now and then. False, with the table as it was, when the
-// storage cannot be obtained.
+// Room in front of the rows for about half as many rows again (whole chunks, so that the columns
+// move by their chunks), so that inserting at the front one by one moves the rows only now and
+// then. False, with the table as it was, when the storage cannot be obtained.
 Boolean TStringArray::GrowRowBase() {
-  const Int64 room = std::max<Int64>(FNRow / 2, 8);
+  constexpr std::size_t chunk = detail::TSparseArray<Cardinal>::ChunkLen;
+  const std::size_t room =
+      (static_cast<std::size_t>(std::max(FNRow / 2, 8)) + chunk - 1) / chunk * chunk;
+  if (static_cast<Int64>(room) + FRowBase + FRAllocated > INT32_MAX) return false;
+  const auto runs = static_cast<std::size_t>(FNCol) + 1;
+  const auto base = static_cast<std::size_t>(FRowBase);
+  const auto len = static_cast<std::size_t>(FNRow);
   try {
-    if (room + FRowBase + FRAllocated > INT32_MAX) return false;
-    const auto add = static_cast<std::size_t>(room);
-    std::vector<std::vector<Cardinal>> poi(FPoiArray.size());
-    for (std::size_t c = 0; c < poi.size(); ++c) {
-      poi[c].assign(add + FPoiArray[c].size(), 0);
-      std::copy(FPoiArray[c].begin(), FPoiArray[c].end(), poi[c].begin() + room);
-    }
-    TBytes attrib(add + FRowAttrib.size(), 0);
-    std::copy(FRowAttrib.begin(), FRowAttrib.end(), attrib.begin() + room);
-    FPoiArray = std::move(poi);
-    FRowAttrib = std::move(attrib);
-    FRowBase += static_cast<Integer>(room);
+    auto cells = FCells.PlanRuns(runs, FStride, base, FStride + room, base + room, len);
+    auto attrib = FRowAttrib.PlanRuns(1, 0, base, 0, base + room, len);
+    FCells.MoveRuns(cells, runs, FStride, base, FStride + room, base + room, len);
+    FRowAttrib.MoveRuns(attrib, 1, 0, base, 0, base + room, len);
   } catch (const std::bad_alloc&) {
     return false;
   } catch (const std::length_error&) {
     return false;
   }
+  FStride += room;
+  FRowBase += static_cast<Integer>(room);
   return true;
 }
 
 // A row inserted or removed moves the shorter side of the stored rows by one place: the rows in
 // front of it use the room kept before stored row 1, so that work at either end costs the same
-// at every size.
+// at every size. The storage a move needs is obtained before anything moves.
+
+void TStringArray::ShiftRows(std::size_t First, std::size_t Last, int Step) {
+  for (Integer c = 0; c <= FNCol; ++c) {
+    const std::size_t o = static_cast<std::size_t>(c) * FStride;
+    FCells.ReserveShift(o + First, o + Last, Step);
+  }
+  FRowAttrib.ReserveShift(First, Last, Step);
+  for (Integer c = 0; c <= FNCol; ++c) {
+    const std::size_t o = static_cast<std::size_t>(c) * FStride;
+    FCells.Shift(o + First, o + Last, Step);
+  }
+  FRowAttrib.Shift(First, Last, Step);
+}
 
 void TStringArray::InsertRow(Integer r) {
   if (r < 1 || r > FNRow) return;
@@ -254,13 +261,15 @@ void TStringArray::InsertRow(Integer r) {
   if (front) --FRowBase;
   const std::size_t first = front ? At(1) + 1 : At(s);
   const std::size_t last = front ? At(s) + 1 : At(oldN) + 1;
-  const int step = front ? -1 : 1;
-  for (auto& column : FPoiArray) {
-    ShiftByOne(column, first, last, step);
-    column[At(s)] = 0;
+  try {
+    ShiftRows(first, last, front ? -1 : 1);
+  } catch (const std::bad_alloc&) {
+    if (front) ++FRowBase;
+    (void)ResizeIntern(FNCol, oldN, true);
+    return;
   }
-  ShiftByOne(FRowAttrib, first, last, step);
-  FRowAttrib[At(s)] = 0;
+  for (Integer c = 0; c <= FNCol; ++c) FCells.Set(Index(c, s), 0);
+  FRowAttrib.Set(At(s), 0);
   Changed();
   if (FSortIdentity) return;  // the new row shows where it is stored
   for (Integer i = 0; i < oldN; ++i)
@@ -285,12 +294,13 @@ void TStringArray::RemoveRow(Integer r) {
   const std::size_t first = front ? At(1) : At(s) + 1;
   const std::size_t last = front ? At(s) : At(n) + 1;
   const std::size_t left = front ? At(1) : At(n);
-  const int step = front ? 1 : -1;
-  for (auto& column : FPoiArray) {
-    ShiftByOne(column, first, last, step);
-    column[left] = 0;
+  try {
+    ShiftRows(first, last, front ? 1 : -1);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("Out of memory");
   }
-  ShiftByOne(FRowAttrib, first, last, step);
+  for (Integer c = 0; c <= FNCol; ++c) FCells.Set(static_cast<std::size_t>(c) * FStride + left, 0);
+  FRowAttrib.Set(left, 0);
   if (front) {
     ++FRowBase;
     --FRAllocated;
@@ -324,24 +334,36 @@ Integer TStringArray::RemoveRows(std::vector<Integer> Rows) {
   Integer kept = 0;
   for (Integer sr = 1; sr <= n; ++sr)
     if (gone[static_cast<std::size_t>(sr)] == 0) to[static_cast<std::size_t>(sr)] = ++kept;
+  // The storage the moves need is obtained first, so that they cannot fail half way.
+  try {
+    for (Integer sr = 1; sr <= n; ++sr) {
+      const Integer t = to[static_cast<std::size_t>(sr)];
+      if (t == 0 || t == sr) continue;
+      for (Integer c = 0; c <= FNCol; ++c)
+        if (Cell(c, sr) != 0) (void)FCells.Ref(Index(c, t));
+      if (FRowAttrib.Get(At(sr)) != 0) (void)FRowAttrib.Ref(At(t));
+    }
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("Out of memory");
+  }
   for (Integer c = 0; c <= FNCol; ++c) {
     for (Integer sr = 1; sr <= n; ++sr) {
       const Integer t = to[static_cast<std::size_t>(sr)];
       if (t == 0 || t == sr) continue;
-      Cell(c, t) = Cell(c, sr);
+      FCells.Set(Index(c, t), Cell(c, sr));
       Changed();
     }
-    for (Integer sr = kept + 1; sr <= n; ++sr) Cell(c, sr) = 0;  // moved up, not shared
+    FCells.Zero(Index(c, kept + 1), Index(c, n) + 1);  // moved up, not shared
   }
   for (Integer sr = 1; sr <= n; ++sr) {
     const Integer t = to[static_cast<std::size_t>(sr)];
     if (t == 0 || t == sr) continue;
-    FRowAttrib[At(t)] = FRowAttrib[At(sr)];
+    FRowAttrib.Set(At(t), FRowAttrib.Get(At(sr)));
     Changed();
   }
-  // The positions left keep their order, now naming the moved rows.
+  // The positions left keep their order, now naming the moved rows (an identity stays one).
   Integer at = 0;
-  for (Integer i = 0; i < n; ++i) {
+  for (Integer i = 0; i < n && !FSortIdentity; ++i) {
     const Integer t = to[static_cast<std::size_t>(FSortIx[static_cast<std::size_t>(i)])];
     if (t != 0) FSortIx[static_cast<std::size_t>(at++)] = t;
   }
@@ -361,20 +383,30 @@ void TStringArray::InsertColumn(Integer c) {
   if (c < 1 || c > FNCol) return;
   const Integer oldN = FNCol;
   if (!Resize(oldN + 1, FNRow)) return;
+  // The storage the moves need is obtained first, so that they cannot fail half way.
+  try {
+    for (Integer k = c; k <= oldN; ++k)
+      FCells.ReserveCopy(Index(k, 1), Index(k, FNRow) + 1, static_cast<std::ptrdiff_t>(FStride));
+  } catch (const std::bad_alloc&) {
+    (void)Resize(oldN, FNRow);
+    return;
+  }
+  const bool attrib = !FColAttrib.empty();
   // The sort index is now the identity: positions and stored rows coincide.
   for (Integer k = oldN; k >= c; --k) {
     for (Integer r = 1; r <= FNRow; ++r) {
-      Cell(k + 1, r) = Cell(k, r);
+      FCells.Set(Index(k + 1, r), Cell(k, r));
       Changed();
     }
-    FColAttrib[static_cast<std::size_t>(k)] = FColAttrib[static_cast<std::size_t>(k - 1)];
+    if (attrib)
+      FColAttrib[static_cast<std::size_t>(k)] = FColAttrib[static_cast<std::size_t>(k - 1)];
     Changed();
   }
   for (Integer r = 1; r <= FNRow; ++r) {
-    Cell(c, r) = 0;
+    FCells.Set(Index(c, r), 0);
     Changed();
   }
-  FColAttrib[static_cast<std::size_t>(c - 1)] = 0;
+  if (attrib) FColAttrib[static_cast<std::size_t>(c - 1)] = 0;
   Changed();
 }
 
@@ -385,16 +417,25 @@ void TStringArray::RemoveColumn(Integer c) {
     SetColAttrib(1, 0);
     return;
   }
+  // The storage the moves need is obtained first, so that they cannot fail half way.
+  try {
+    for (Integer k = c + 1; k <= FNCol; ++k)
+      FCells.ReserveCopy(Index(k, 1), Index(k, FNRow) + 1, -static_cast<std::ptrdiff_t>(FStride));
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("Out of memory");
+  }
+  const bool attrib = !FColAttrib.empty();
   // Columns are not mapped: whole columns of addresses move, whatever the sort order.
   for (Integer k = c; k < FNCol; ++k) {
     for (Integer sr = 1; sr <= FNRow; ++sr) {
-      Cell(k, sr) = Cell(k + 1, sr);
+      FCells.Set(Index(k, sr), Cell(k + 1, sr));
       Changed();
     }
-    FColAttrib[static_cast<std::size_t>(k - 1)] = FColAttrib[static_cast<std::size_t>(k)];
+    if (attrib)
+      FColAttrib[static_cast<std::size_t>(k - 1)] = FColAttrib[static_cast<std::size_t>(k)];
     Changed();
   }
-  for (Integer sr = 1; sr <= FNRow; ++sr) Cell(FNCol, sr) = 0;  // moved left, not shared
+  FCells.Zero(Index(FNCol, 1), Index(FNCol, FNRow) + 1);  // moved left, not shared
   (void)Resize(FNCol - 1, FNRow);
 }
 

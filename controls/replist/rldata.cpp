@@ -19,15 +19,70 @@ namespace {
 constexpr char kChecked = 'X';
 constexpr char kUnchecked = ' ';
 
-std::size_t Ix(Integer ColNr) {
-  return static_cast<std::size_t>(ColNr - 1);
-}
-
 TNameStrType DefaultColName(Integer ColNr) {
   return TNameStrType(StringToAnsi(u"C-" + IntToStr(ColNr)));
 }
 
 }  // namespace
+
+// ---- column information -----------------------------------------------------------------------
+
+namespace detail {
+
+TNameStrType TColumnInfo::Name(Integer c) const {
+  const auto it = FSet.find(c);
+  return it != FSet.end() && it->second.OwnName ? *it->second.OwnName : DefaultColName(c);
+}
+
+TColFmtString TColumnInfo::Format(Integer c) const {
+  const auto it = FSet.find(c);
+  return it != FSet.end() ? it->second.Format : TColFmtString();
+}
+
+TCheckMode TColumnInfo::Mode(Integer c) const {
+  if (FChecks == 0) return cmNone;  // the common case, without a search
+  const auto it = FSet.find(c);
+  return it != FSet.end() ? it->second.Mode : cmNone;
+}
+
+void TColumnInfo::SetMode(Integer c, TCheckMode Value) {
+  TColumn& e = Entry(c);
+  FChecks += (Value != cmNone) - (e.Mode != cmNone);
+  e.Mode = Value;
+}
+
+void TColumnInfo::Reset(Integer First, Integer Last) {
+  if (First > Last) return;
+  const auto from = FSet.lower_bound(First), to = FSet.upper_bound(Last);
+  for (auto it = from; it != to; ++it) FChecks -= it->second.Mode != cmNone;
+  FSet.erase(from, to);
+}
+
+std::map<Integer, TColumnInfo::TColumn> TColumnInfo::Moved(Integer First, Integer Count,
+                                                           Integer Step) const {
+  std::map<Integer, TColumn> set(FSet.begin(), FSet.lower_bound(First));
+  for (Integer c = First; c <= Count; ++c) {
+    const auto it = FSet.find(c);
+    TColumn e = it != FSet.end() ? it->second : TColumn();
+    if (!e.OwnName) e.OwnName = DefaultColName(c);  // the name stays with the column
+    set.emplace_hint(set.end(), c + Step, std::move(e));
+  }
+  return set;
+}
+
+void TColumnInfo::Insert(Integer c, Integer Count) {
+  std::map<Integer, TColumn> set = Moved(c, Count, 1);
+  set[c].OwnName = TNameStrType();
+  FSet = std::move(set);
+}
+
+void TColumnInfo::Remove(Integer c, Integer Count) {
+  std::map<Integer, TColumn> set = Moved(c + 1, Count, -1);
+  if (const auto it = FSet.find(c); it != FSet.end()) FChecks -= it->second.Mode != cmNone;
+  FSet = std::move(set);
+}
+
+}  // namespace detail
 
 namespace detail {
 
@@ -68,9 +123,6 @@ TRLData::TRLData(TComponent* AOwner) : TComponent(AOwner), FCommonHeader(u"KYT R
     Strings->SetAllocRowsBy(10);
     (void)Strings->Resize(1, 1);
     Strings->Clear();
-    FColName.assign(1, DefaultColName(1));
-    FColumnFormat.assign(1, TColFmtString());
-    FColButMode.assign(1, cmNone);
   } catch (const std::bad_alloc&) {
     throw EKYTRLDataError(detail::ComponentMessage(*this, u"failed to initialize (out of memory)"));
   }
@@ -102,7 +154,7 @@ void TRLData::ReportCells(Int64 Count) const {
 }
 
 bool TRLData::IsCheckCol(Integer ColNr) const {
-  return InColumns(ColNr) && FColButMode[Ix(ColNr)] != cmNone;
+  return InColumns(ColNr) && FColumns.Mode(ColNr) != cmNone;
 }
 
 void TRLData::SetCommonHeader(const String& Value) {
@@ -151,7 +203,7 @@ Boolean TRLData::GetElemChecked(Integer ACol, Integer ARow) const {
 
 void TRLData::SetElemChecked(Integer ACol, Integer ARow, Boolean Value) {
   if (!IsCheckCol(ACol) || !InRows(ARow)) return;
-  if (FColButMode[Ix(ACol)] == cmRadio) SetAllCheckmarksOfColIntern(ACol, false, false);
+  if (FColumns.Mode(ACol) == cmRadio) SetAllCheckmarksOfColIntern(ACol, false, false);
   const TStrArrayText raw = Strings->GetString(ACol, ARow);
   Strings->SetString(ACol, ARow, detail::WithMark(raw.View(), Value ? kChecked : kUnchecked));
 }
@@ -211,28 +263,28 @@ String PasswordDefault(const String& Rest) {
 // ---- columns ----------------------------------------------------------------------------------
 
 TNameStrType TRLData::GetColName(Integer ColNr) const {
-  return InColumns(ColNr) ? FColName[Ix(ColNr)] : TNameStrType();
+  return InColumns(ColNr) ? FColumns.Name(ColNr) : TNameStrType();
 }
 
 void TRLData::SetColName(Integer ColNr, const TNameStrType& HLine) {
-  if (InColumns(ColNr)) FColName[Ix(ColNr)] = HLine;
+  if (InColumns(ColNr)) FColumns.SetName(ColNr, HLine);
 }
 
 TColFmtString TRLData::GetColumnFormat(Integer ColNr) const {
-  return InColumns(ColNr) ? FColumnFormat[Ix(ColNr)] : TColFmtString();
+  return InColumns(ColNr) ? FColumns.Format(ColNr) : TColFmtString();
 }
 
 void TRLData::SetColumnFormat(Integer ColNr, const TColFmtString& DefValue) {
-  if (InColumns(ColNr)) FColumnFormat[Ix(ColNr)] = DefValue;
+  if (InColumns(ColNr)) FColumns.SetFormat(ColNr, DefValue);
 }
 
 TCheckMode TRLData::GetColCheckMode(Integer ColNr) const {
-  return InColumns(ColNr) ? FColButMode[Ix(ColNr)] : cmNone;
+  return InColumns(ColNr) ? FColumns.Mode(ColNr) : cmNone;
 }
 
 void TRLData::SetColCheckMode(Integer ColNr, TCheckMode Value) {
-  if (!InColumns(ColNr) || Value > cmRadio || FColButMode[Ix(ColNr)] == Value) return;
-  const TCheckMode old = FColButMode[Ix(ColNr)];
+  if (!InColumns(ColNr) || Value > cmRadio || FColumns.Mode(ColNr) == Value) return;
+  const TCheckMode old = FColumns.Mode(ColNr);
   // The marks move without a notification per cell; the handler comes back on every path.
   detail::TDetachedChange detached(*Strings);
   if (old == cmNone) {
@@ -248,7 +300,7 @@ void TRLData::SetColCheckMode(Integer ColNr, TCheckMode Value) {
   } else if (old == cmBox) {
     SetAllCheckmarksOfColIntern(ColNr, false, false);
   }
-  FColButMode[Ix(ColNr)] = Value;
+  FColumns.SetMode(ColNr, Value);
 }
 
 Boolean TRLData::GetCheckedCol(Integer ColNr) const {
@@ -262,7 +314,7 @@ void TRLData::SetCheckedCol(Integer ColNr, Boolean Value) {
 Integer TRLData::ColumnIndex(const String& Head, Boolean PartialMatch) const {
   const String h = LowerCase(Head);
   for (Integer c = FNrOfCols; c >= 1; --c) {
-    const String name = LowerCase(AnsiToString(FColName[Ix(c)].View()));
+    const String name = LowerCase(AnsiToString(FColumns.Name(c).View()));
     if (PartialMatch ? name.find(h) != String::npos : name == h) return c;
   }
   return -1;
@@ -273,34 +325,11 @@ Integer TRLData::ColumnIndex(const String& Head, Boolean PartialMatch) const {
 void TRLData::SetNrCols(Integer Value) {
   Value = std::max(Value, 1);
   const Integer old = FNrOfCols;
-  std::vector<TNameStrType> names;
-  std::vector<TColFmtString> formats;
-  std::vector<TCheckMode> modes;
-  try {
-    names = FColName;
-    formats = FColumnFormat;
-    modes = FColButMode;
-    names.resize(static_cast<std::size_t>(Value));
-    formats.resize(static_cast<std::size_t>(Value));
-    modes.resize(static_cast<std::size_t>(Value));
-  } catch (const std::bad_alloc&) {
-    RaiseHeapError();
-  }
   // A refused resize leaves the store as it was: the count and the metadata stay with it.
   if (!Strings->Resize(Value, std::max(FNrOfRows, 1))) RaiseHeapError();
-  for (Integer c = old + 1; c <= Value; ++c) {
-    names[Ix(c)] = DefaultColName(c);
-    formats[Ix(c)] = TColFmtString();
-    modes[Ix(c)] = cmNone;
-  }
-  if (old == 0) {  // the metadata of a removed only column is taken again
-    names[0] = DefaultColName(1);
-    formats[0] = TColFmtString();
-    modes[0] = cmNone;
-  }
-  FColName = std::move(names);
-  FColumnFormat = std::move(formats);
-  FColButMode = std::move(modes);
+  // Columns that leave drop their metadata, new ones (and a removed only column taken again)
+  // start with what a new column gets.
+  FColumns.Reset(std::min(old, Value) + 1, INT32_MAX);
   FNrOfCols = Value;
   SetFeedback(std::max(FNrOfRows, 1));
 }
@@ -325,9 +354,7 @@ void TRLData::InsertColumn(Integer c) {
   const Integer before = Strings->NrOfColumns();
   Strings->InsertColumn(c);
   if (Strings->NrOfColumns() == before) RaiseHeapError();
-  FColName.insert(FColName.begin() + static_cast<std::ptrdiff_t>(Ix(c)), TNameStrType());
-  FColumnFormat.insert(FColumnFormat.begin() + static_cast<std::ptrdiff_t>(Ix(c)), TColFmtString());
-  FColButMode.insert(FColButMode.begin() + static_cast<std::ptrdiff_t>(Ix(c)), cmNone);
+  FColumns.Insert(c, FNrOfCols);
   ++FNrOfCols;
   SetFeedback(std::max(FNrOfRows, 1));
 }
@@ -337,14 +364,11 @@ void TRLData::RemoveColumn(Integer c) {
   Strings->CommitSorting();
   Strings->RemoveColumn(c);
   if (FNrOfCols >= 2) {
-    FColName.erase(FColName.begin() + static_cast<std::ptrdiff_t>(Ix(c)));
-    FColumnFormat.erase(FColumnFormat.begin() + static_cast<std::ptrdiff_t>(Ix(c)));
-    FColButMode.erase(FColButMode.begin() + static_cast<std::ptrdiff_t>(Ix(c)));
+    FColumns.Remove(c, FNrOfCols);
     --FNrOfCols;
   } else {
-    FColName[0] = TNameStrType();
-    FColumnFormat[0] = TColFmtString();
-    FColButMode[0] = cmNone;
+    FColumns.Reset(1, 1);
+    FColumns.SetName(1, TNameStrType());
     FNrOfCols = 0;
   }
   SetFeedback(std::max(FNrOfRows, 1));
@@ -398,11 +422,7 @@ void TRLData::Fill(const String& s) {
 
 void TRLData::Clear() {
   Strings->Clear();
-  for (Integer c = 1; c <= FNrOfCols; ++c) {
-    FColName[Ix(c)] = DefaultColName(c);
-    FColumnFormat[Ix(c)] = TColFmtString();
-    FColButMode[Ix(c)] = cmNone;
-  }
+  FColumns.Reset(1, FNrOfCols);
 }
 
 // ---- check marks ------------------------------------------------------------------------------
@@ -623,16 +643,12 @@ void TRLData::Assign(TPersistent* Source) {
   }
   if (src == this) return;
   std::unique_ptr<TStringArray> store;
-  std::vector<TNameStrType> names;
-  std::vector<TColFmtString> formats;
-  std::vector<TCheckMode> modes;
+  detail::TColumnInfo columns;
   try {
     store = std::make_unique<TStringArray>(nullptr);
     // The copy of the store: cells of columns 0..NrOfColumns, attributes and shown order.
     store->Assign(src->Strings.get());
-    names = src->FColName;
-    formats = src->FColumnFormat;
-    modes = src->FColButMode;
+    columns = src->FColumns;
   } catch (const std::bad_alloc&) {
     RaiseHeapError();
   }
@@ -640,9 +656,7 @@ void TRLData::Assign(TPersistent* Source) {
   store->OnPercentDone = nullptr;
   Strings = std::move(store);
   HookStore();
-  FColName = std::move(names);
-  FColumnFormat = std::move(formats);
-  FColButMode = std::move(modes);
+  FColumns = std::move(columns);
   FNrOfCols = src->FNrOfCols;
   FNrOfRows = src->FNrOfRows;
   FSortColumnPrim = src->FSortColumnPrim;

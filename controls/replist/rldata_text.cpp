@@ -147,7 +147,8 @@ Integer TRLData::ImportCSV(const String& FName, TCSVDelimiters Delimiter,
     FSortColumnPrim = FSortColumnSec = -1;
     if (IncludeColHeaders)
       for (std::size_t c = 0; c < records.Fields(0); ++c)
-        FColName[c] = TNameStrType(StringToAnsi(records.Field(0, c)));
+        FColumns.SetName(static_cast<Integer>(c) + 1,
+                         TNameStrType(StringToAnsi(records.Field(0, c))));
     for (Integer r = 1; r <= nr; ++r) {
       const std::size_t rec = first + static_cast<std::size_t>(r - 1);
       const std::size_t n = records.Fields(rec);

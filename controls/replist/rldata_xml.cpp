@@ -166,11 +166,11 @@ void TRLData::WriteXML(TXMLWriter& W, Boolean CreateHeader, const String& DataID
   W.WriteTextElement(kIndent, RepListXmlTags[xmlNumCols], IntToStr(FNrOfCols));
   W.WriteTextElement(kIndent, RepListXmlTags[xmlNumRows], IntToStr(FNrOfRows));
   for (Integer c = 1; c <= FNrOfCols; ++c) {
-    const auto i = static_cast<std::size_t>(c - 1);
-    W.WriteLine(IndexedElement(RepListXmlTags[xmlColName], c, AnsiToString(FColName[i].View())));
     W.WriteLine(
-        IndexedElement(RepListXmlTags[xmlColumnFormat], c, AnsiToString(FColumnFormat[i].View())));
-    W.WriteLine(IndexedElement(RepListXmlTags[xmlCheckedColumn], c, IntToStr(FColButMode[i])));
+        IndexedElement(RepListXmlTags[xmlColName], c, AnsiToString(FColumns.Name(c).View())));
+    W.WriteLine(IndexedElement(RepListXmlTags[xmlColumnFormat], c,
+                               AnsiToString(FColumns.Format(c).View())));
+    W.WriteLine(IndexedElement(RepListXmlTags[xmlCheckedColumn], c, IntToStr(FColumns.Mode(c))));
   }
   W.WriteTextElement(kIndent, RepListXmlTags[xmlCommonHd], FCommonHeader);
   Int64 cells = 0;
@@ -314,13 +314,13 @@ void TRLData::TakeOverXML(TXMLDocument& Doc) {
   t.SetNrCols(std::max(nc, 1));
   t.SetNrRows(nr);
   if (t.FNrOfRows != nr) RaiseHeapError();
-  for (auto& e : Doc.Names) t.FColName[static_cast<std::size_t>(e.Col - 1)] = TNameStrType(e.Text);
+  for (auto& e : Doc.Names) t.FColumns.SetName(static_cast<Integer>(e.Col), TNameStrType(e.Text));
   for (auto& e : Doc.Formats)
-    t.FColumnFormat[static_cast<std::size_t>(e.Col - 1)] = TColFmtString(e.Text);
+    t.FColumns.SetFormat(static_cast<Integer>(e.Col), TColFmtString(e.Text));
   for (auto& e : Doc.Modes)
-    t.FColButMode[static_cast<std::size_t>(e.Col - 1)] = static_cast<TCheckMode>(e.Text[0] - '0');
+    t.FColumns.SetMode(static_cast<Integer>(e.Col), static_cast<TCheckMode>(e.Text[0] - '0'));
   if (nc == 0) {  // a list whose only column was removed
-    t.FColName[0] = TNameStrType();
+    t.FColumns.SetName(1, TNameStrType());
     t.FNrOfCols = 0;
   }
   for (auto& e : Doc.Cells)
@@ -331,9 +331,7 @@ void TRLData::TakeOverXML(TXMLDocument& Doc) {
   t.Strings->OnPercentDone = std::move(Strings->OnPercentDone);
   t.Strings->OnBeforeSortExchange = std::move(Strings->OnBeforeSortExchange);
   Strings = std::move(t.Strings);
-  FColName = std::move(t.FColName);
-  FColumnFormat = std::move(t.FColumnFormat);
-  FColButMode = std::move(t.FColButMode);
+  FColumns = std::move(t.FColumns);
   FNrOfCols = t.FNrOfCols;
   FNrOfRows = nr;
   FSortColumnPrim = FSortColumnSec = -1;

@@ -48,5 +48,60 @@ TEST(ReaderMemory, ACsvFileOfManyFieldsCostsASmallMultipleOfTheFile) {
   }
 }
 
+// A report list document announces its dimensions and lists only the non-empty cells and the
+// columns it names: a few hundred bytes may claim the largest sizes the reader takes (2^28
+// cells of (columns + 1) times rows, at most 2^20 columns). Loading it keeps the sizes, names,
+// formats, modes and cells and costs a fixed amount plus an amount per element read (it cost
+// storage for every claimed cell and about 150 bytes for every claimed column).
+TEST(ReaderMemory, AReportListCostsTheCellsThereNotTheCellsClaimed) {
+  if (!test::HeapHooked()) GTEST_SKIP() << "the allocation hooks need the address sanitizer";
+  constexpr Integer kWide = Integer{1} << 20;
+  const struct {
+    Integer Cols, Rows;
+    Integer NamedCol;  // a column given a name, a format and check boxes
+  } Cases[] = {
+      {3000, 3000, 3000},
+      {1, Integer{1} << 27, 1},
+      {kWide, 255, kWide},  // (2^20 + 1) * 255 <= 2^28
+      {16383, 16384, 8000},
+  };
+  test::TempDir Dir;
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(std::to_string(c.Cols) + " x " + std::to_string(c.Rows));
+    ASSERT_TRUE(TStringArray::XMLSizeAllowed(c.Cols, c.Rows));
+    const std::string Named = std::to_string(c.NamedCol);
+    const std::string File =
+        "<replist sig=\"KYTLibSet\" vers=\"1.0\" id=\"X\"><numcols>" + std::to_string(c.Cols) +
+        "</numcols><numrows>" + std::to_string(c.Rows) + "</numrows><colname ix=\"" + Named +
+        "\">Wide</colname><columnformat ix=\"" + Named + "\">[s][90]</columnformat>" +
+        "<checkedcolumn ix=\"" + Named + "\">1</checkedcolumn><cell ix=\"" + Named + "\" iy=\"" +
+        std::to_string(c.Rows) + "\">Xlast</cell><cell ix=\"0\" iy=\"1\">hidden</cell>" +
+        "</replist>";
+    Dir.Put("claim", File);
+    TRLData d(nullptr);
+    bool Ok = false;
+    const std::ptrdiff_t Peak =
+        test::PeakHeapOf([&] { Ok = d.LoadFromXMLFile(Dir.U("claim"), u"X"); });
+    ASSERT_TRUE(Ok);
+    EXPECT_LE(Peak, (std::ptrdiff_t{1} << 20) + 64 * static_cast<std::ptrdiff_t>(File.size()))
+        << Peak << " bytes for a file of " << File.size();
+    EXPECT_EQ(d.NrOfColumns(), c.Cols);
+    EXPECT_EQ(d.NrOfRows(), c.Rows);
+    EXPECT_EQ(d.GetColName(c.NamedCol).Str(), "Wide");
+    EXPECT_EQ(d.GetColumnFormat(c.NamedCol).Str(), "[s][90]");
+    EXPECT_EQ(d.GetColCheckMode(c.NamedCol), cmBox);
+    EXPECT_TRUE(d.GetElemChecked(c.NamedCol, c.Rows));
+    EXPECT_EQ(d.Elem(c.NamedCol, c.Rows), u"last");
+    EXPECT_EQ(d.Elem(0, 1), u"hidden");
+    // The columns the document does not name keep what a new column gets.
+    if (c.Cols > 1) {
+      const Integer Other = c.NamedCol == 1 ? 2 : c.NamedCol - 1;
+      EXPECT_EQ(d.GetColName(Other).Str(), "C-" + std::to_string(Other));
+      EXPECT_EQ(d.GetColCheckMode(Other), cmNone);
+      EXPECT_EQ(d.Elem(Other, c.Rows), u"");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kyt

@@ -345,6 +345,37 @@ TEST(RLData, InsertAndRemoveColumns) {
   EXPECT_EQ(d->Header(1).Str(), "C-1");
 }
 
+// Columns never named keep the name they got when they were made ("C-" and their number then)
+// when other columns come and go before them; columns that leave and come again start anew.
+TEST(RLData, ColumnsKeepTheirMadeNamesWhenOthersMove) {
+  TRLData d(nullptr);
+  d.SetNrCols(4);
+  d.SetColCheckMode(3, cmRadio);
+  d.SetColumnFormat(4, "[s]");
+  const auto Names = [&d] {
+    std::vector<std::string> v;
+    for (Integer c = 1; c <= d.NrOfColumns(); ++c) v.push_back(d.Header(c).Str());
+    return v;
+  };
+  d.InsertColumn(2);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"C-1", "", "C-2", "C-3", "C-4"}));
+  EXPECT_EQ(d.ColumnCheckMode(4), cmRadio);
+  EXPECT_EQ(d.ColumnCheckMode(3), cmNone);
+  EXPECT_EQ(d.ColumnFormat(5).Str(), "[s]");
+  d.RemoveColumn(1);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"", "C-2", "C-3", "C-4"}));
+  EXPECT_EQ(d.ColumnCheckMode(3), cmRadio);
+  d.SetNrCols(6);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"", "C-2", "C-3", "C-4", "C-5", "C-6"}));
+  d.SetNrCols(2);
+  d.SetNrCols(4);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"", "C-2", "C-3", "C-4"}));
+  EXPECT_EQ(d.ColumnCheckMode(3), cmNone);
+  EXPECT_EQ(d.ColumnFormat(4).Str(), "");
+  d.Clear();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"C-1", "C-2", "C-3", "C-4"}));
+}
+
 TEST(RLData, InsertRemoveAndCopyRows) {
   auto d = MakeList({u"A"}, {{u"c"}, {u"a"}, {u"b"}});
   d->Sort(1, -1, true);  // a b c

@@ -113,5 +113,52 @@ TEST(ReaderMemory, AHugeValueCostsASmallMultipleOfTheFile) {
   }
 }
 
+// A string table element announces its dimensions and lists only the cells that hold text: a
+// few hundred bytes may claim the largest sizes the reader takes (2^28 cells of (columns + 1)
+// times rows). Loading it keeps the sizes and the cells and costs a fixed amount (the table's
+// index of its cell blocks, at most half a megabyte at those sizes) plus an amount per cell
+// read, not storage for every cell claimed (it cost 4 bytes a cell: 1 GiB at the limit).
+TEST(ReaderMemory, AStringTableCostsTheCellsThereNotTheCellsClaimed) {
+  if (!test::HeapHooked()) GTEST_SKIP() << "the allocation hooks need the address sanitizer";
+  struct Cell {
+    Integer C, R;
+    std::string Text;
+  };
+  const struct {
+    Integer Cols, Rows;
+    std::vector<Cell> Cells;
+  } Cases[] = {
+      {3000, 3000, {{3000, 3000, "corner"}, {0, 1, "first"}}},
+      {1, Integer{1} << 27, {{0, 1, "a"}, {1, Integer{1} << 26, "b"}, {1, Integer{1} << 27, "c"}}},
+      // (2^20 + 1) * 255 <= 2^28
+      {Integer{1} << 20, 255, {{Integer{1} << 20, 255, "x"}, {0, 1, "y"}, {524288, 128, "z"}}},
+      {16383, 16384, {{16383, 16384, "p"}, {8000, 1, "q"}, {1, 9000, "r"}}},
+  };
+  test::TempDir Dir;
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(std::to_string(c.Cols) + " x " + std::to_string(c.Rows));
+    ASSERT_TRUE(TStringArray::XMLSizeAllowed(c.Cols, c.Rows));
+    std::string File = "<strarray sig=\"KYTLibSet\" vers=\"1.0\" id=\"X\"><numcols>" +
+                       std::to_string(c.Cols) + "</numcols><numrows>" + std::to_string(c.Rows) +
+                       "</numrows>";
+    for (const Cell& e : c.Cells)
+      File += "<cell c=\"" + std::to_string(e.C) + "\" r=\"" + std::to_string(e.R) + "\">" +
+              e.Text + "</cell>";
+    File += "</strarray>";
+    Dir.Put("claim", File);
+    TStringArray a(nullptr);
+    bool Ok = false;
+    const std::ptrdiff_t Peak = PeakHeapOf([&] { Ok = a.LoadFromXMLFile(Dir.U("claim"), u"X"); });
+    ASSERT_TRUE(Ok);
+    EXPECT_LE(Peak, (std::ptrdiff_t{1} << 20) + 64 * static_cast<std::ptrdiff_t>(File.size()))
+        << Peak << " bytes for a file of " << File.size();
+    EXPECT_EQ(a.NrOfColumns(), c.Cols);
+    EXPECT_EQ(a.NrOfRows(), c.Rows);
+    for (const Cell& e : c.Cells) EXPECT_EQ(a.GetString(e.C, e.R).Str(), e.Text);
+    EXPECT_EQ(a.GetString(c.Cols, 1).Str(), "");
+    EXPECT_EQ(a.GetString(0, c.Rows).Str(), "");
+  }
+}
+
 }  // namespace
 }  // namespace kyt

@@ -20,7 +20,7 @@ struct TStringArrayTestAccess {
   static void SetMaxPages(TStringArray& t, Integer n) { t.FMaxPages = n; }
   // Where the cell address of column c, shown row r, is kept.
   static const Cardinal* Entry(TStringArray& t, Integer c, Integer r) {
-    return &t.Cell(c, t.StoredRow(r));
+    return t.FCells.Find(t.Index(c, t.StoredRow(r)));
   }
 };
 }  // namespace detail
@@ -1144,14 +1144,31 @@ TEST(TStringArray, ColumnEditing) {
 
 // Random edits agree with a simple model: the rows in shown order, each a vector of the texts of
 // columns 0..n, with the row attributes and the column attributes beside them.
+void RandomEditsAgreeWithAModel(unsigned Seed, Integer MaxRows, int Steps, int CheckEvery);
+
+// Small tables, and tables of up to a few thousand rows, mostly empty, whose rows and columns span
+// several blocks of the cell storage (checked every few steps).
 TEST(TStringArray, RandomEditsAgreeWithAModel) {
+  const struct {
+    unsigned Seed;
+    Integer MaxRows;
+    int Steps, CheckEvery;
+  } Runs[] = {{2024, 25, 3000, 1}, {7, 300, 1200, 1}, {11, 1500, 1000, 20}};
+  for (const auto& Run : Runs) {
+    SCOPED_TRACE(Run.MaxRows);
+    RandomEditsAgreeWithAModel(Run.Seed, Run.MaxRows, Run.Steps, Run.CheckEvery);
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
+void RandomEditsAgreeWithAModel(unsigned Seed, Integer MaxRows, int Steps, int CheckEvery) {
   struct Model {
     std::vector<std::vector<std::string>> rows;  // shown order; [r][c], c = 0..cols
     std::vector<int> rowAttr;
     std::vector<int> colAttr;  // columns 1..cols
     Integer cols = 1;
   };
-  std::mt19937 rng(2024);
+  std::mt19937 rng(Seed);
   TStringArray t(nullptr);
   t.SetAllocRowsBy(3);
   Model m;
@@ -1185,11 +1202,11 @@ TEST(TStringArray, RandomEditsAgreeWithAModel) {
     m.rows = rows;
     m.rowAttr = attr;
   };
-  for (int step = 0; step < 3000; ++step) {
+  for (int step = 0; step < Steps; ++step) {
     const auto n = static_cast<Integer>(m.rows.size());
     const Integer r = 1 + static_cast<Integer>(rng() % n);
     const Integer c = static_cast<Integer>(rng() % (m.cols + 1));
-    switch (rng() % 12) {
+    switch (rng() % 13) {
       case 0:
       case 1:
       case 2: {
@@ -1199,7 +1216,7 @@ TEST(TStringArray, RandomEditsAgreeWithAModel) {
         break;
       }
       case 3: {
-        const Integer nr = 1 + static_cast<Integer>(rng() % 25);
+        const Integer nr = 1 + static_cast<Integer>(rng() % MaxRows);
         const Integer nc = 1 + static_cast<Integer>(rng() % 5);
         if (nr == n && nc == m.cols) break;
         toStored();  // a resize drops the sort order
@@ -1285,7 +1302,25 @@ TEST(TStringArray, RandomEditsAgreeWithAModel) {
       case 11:
         if (rng() % 3 == 0) t.CommitSorting();
         break;
+      case 12: {
+        // Some shown positions at once; when every row goes, one emptied row stays.
+        std::vector<Integer> gone;
+        for (Integer i = 1; i <= n; ++i)
+          if (rng() % 8 == 0 || (n <= 3 && rng() % 2 == 0)) gone.push_back(i);
+        EXPECT_EQ(t.RemoveRows(gone), static_cast<Integer>(gone.size()));
+        if (static_cast<Integer>(gone.size()) == n) {
+          m.rows.assign(1, std::vector<std::string>(m.cols + 1));
+          m.rowAttr.assign(1, 0);
+        } else {
+          for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+            m.rows.erase(m.rows.begin() + (*it - 1));
+            m.rowAttr.erase(m.rowAttr.begin() + (*it - 1));
+          }
+        }
+        break;
+      }
     }
+    if (step % CheckEvery != 0 && step + 1 != Steps) continue;
     check(step);
     if (testing::Test::HasFatalFailure()) return;
   }
