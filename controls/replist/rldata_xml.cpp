@@ -153,9 +153,8 @@ void TRLData::WriteXML(TXMLWriter& W, Boolean CreateHeader, const String& DataID
   // was.
   CheckXMLAttr(u"id", DataID);
   for (Integer c = 1; c <= FNrOfCols; ++c) {
-    const auto i = static_cast<std::size_t>(c - 1);
-    CheckXMLText(FColName[i].View());
-    CheckXMLText(FColumnFormat[i].View());
+    CheckXMLText(FColumns.Name(c).View());
+    CheckXMLText(FColumns.Format(c).View());
   }
   CheckXMLElementText(RepListXmlTags[xmlCommonHd], FCommonHeader);
   for (Integer r = 1; r <= FNrOfRows; ++r)
