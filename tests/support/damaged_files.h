@@ -290,8 +290,9 @@ inline std::string WithLineEnds(const std::string& Text, const std::string& End)
 
 // The class check of text readers against the forms other programs give a file of the format:
 // the lines ended by LF (Python and NumPy on Linux), CR LF (on Windows) or a CR alone (older Mac
-// programs), and a UTF-8 byte order mark before it (Excel, Notepad). Each trial whose file is
-// text reads each form as it reads its writer's file.
+// programs), a UTF-8 byte order mark before it (Excel, Notepad), and for XML a document type
+// declaration, a processing instruction and a comment before the root (XML editors). Each trial
+// whose file is text reads each form as it reads its writer's file.
 inline void ExpectOtherLineEndsAndBomRead(const std::vector<TReaderTrial>& Trials) {
   TempDir Dir;
   for (const TReaderTrial& t : Trials) {
@@ -303,7 +304,13 @@ inline void ExpectOtherLineEndsAndBomRead(const std::vector<TReaderTrial>& Trial
          {std::pair<std::string, std::string>{"LF", WithLineEnds(Files.Whole, "\n")},
           {"CR LF", WithLineEnds(Files.Whole, "\r\n")},
           {"CR", WithLineEnds(Files.Whole, "\r")},
-          {"byte order mark", "\xEF\xBB\xBF" + Files.Whole}}) {
+          {"byte order mark", "\xEF\xBB\xBF" + Files.Whole},
+          {"prolog", t.RootEnd.empty() ? Files.Whole : [&] {
+             std::string w = Files.Whole;
+             const std::size_t at = w.starts_with("<?xml") ? w.find('\n') + 1 : 0;
+             w.insert(at, "<!DOCTYPE x>\n<?xml-stylesheet href='a.xsl'?>\n<!-- c -->\n");
+             return w;
+           }()}}) {
       if (Form == "CR" && t.CrInTexts) continue;
       SCOPED_TRACE(Form);
       Dir.Put("form.txt", Text);
