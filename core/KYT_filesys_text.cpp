@@ -21,6 +21,14 @@ namespace kyt {
 
 namespace {
 
+// One line of F, ended by LF, CR LF or a CR alone (the files of other programs), in F's input
+// coding.
+String ReadLnText(TextFile& F) {
+  std::string Bytes;
+  (void)ReadLnBytes(F, Bytes);
+  return StreamText(Bytes, F.Utf8Input() ? TStreamText::Utf8 : TStreamText::CodePage);
+}
+
 void OpenRead(TextFile& F, const String& FileName) {
   F.AssignFile(FileName);
   F.Reset();
@@ -365,13 +373,13 @@ Integer ReadHeaderOfASC(const String& FileName, String& Title, Integer& NrColumn
   OpenRead(f, FileName);
   Integer result = 0;
   (void)TakeUtf8ByteOrderMark(f);  // a file saved by an editor: its title is UTF-8
-  Title = f.ReadLn();
+  Title = ReadLnText(f);
   if (Title.find(u'\n') != String::npos) result = -4;
   // A count is an integer at the start of its line; the rest of the line is skipped.
   auto readCount = [&](Integer& Value, Integer Code) {
     try {
       Value = f.ReadInteger();
-      (void)f.ReadLn();
+      (void)ReadLnText(f);
       if (Value <= 0) result = Code;
     } catch (const EInOutError&) {
       result = Code;
@@ -381,7 +389,7 @@ Integer ReadHeaderOfASC(const String& FileName, String& Title, Integer& NrColumn
   if (result == 0) readCount(NrRows, -2);
   if (result == 0) {
     RowAttrib = ColNames = RowNames = NomVars = false;
-    String line = f.ReadLn();
+    String line = ReadLnText(f);
     std::replace(line.begin(), line.end(), u'\t', u' ');
     result = ParseAscFlags(UpperCase(line), RowAttrib, ColNames, RowNames, NomVars);
   }
@@ -392,13 +400,14 @@ Integer ReadHeaderOfASC(const String& FileName, String& Title, Integer& NrColumn
 Integer ReadHeaderOfASC(TStream& Stream, String& Title, Integer& NrColumns, Integer& NrRows,
                         bool& RowAttrib, bool& ColNames, bool& RowNames, bool& NomVars) {
   Integer result = 0;
-  bool eos = false;
   // A UTF-8 byte order mark (a file saved by an editor) stands before a title in UTF-8.
   const Int64 Start = Stream.Position();
   char Mark[3] = {};
   const bool Marked = Stream.Read(Mark, 3) == 3 && std::string_view(Mark, 3) == "\xEF\xBB\xBF";
   if (!Marked) Stream.Seek(Start, soBeginning);
-  Title = ReadLnStream(Stream, eos, 0, Marked ? TStreamText::Utf8 : TStreamText::LowByte);
+  std::string Bytes;
+  (void)ReadLnBytes(Stream, Bytes);
+  Title = StreamText(Bytes, Marked ? TStreamText::Utf8 : TStreamText::LowByte);
   if (Title.find(u'\n') != String::npos) result = -4;
   // The scanner consumes the byte after the digits; when that byte was the line's LF (a
   // count with nothing after it), the rest of the line is already read, and reading another
@@ -426,7 +435,13 @@ Integer ReadHeaderOfASC(TStream& Stream, String& Title, Integer& NrColumns, Inte
       Stream.Seek(-1, soCurrent);
       Stream.ReadBuffer(&last, 1);
     }
-    if (last != '\n') (void)ReadLnStream(Stream, eos, 0);
+    if (last == '\r') {
+      // A CR alone ends the line as a CR LF does.
+      Byte next = 0;
+      if (Stream.Read(&next, 1) == 1 && next != '\n') Stream.Seek(-1, soCurrent);
+    } else if (last != '\n') {
+      (void)ReadLnBytes(Stream, Bytes);
+    }
     if (Value <= 0) result = Code;
   };
   readCount(NrColumns, -1);
@@ -434,7 +449,8 @@ Integer ReadHeaderOfASC(TStream& Stream, String& Title, Integer& NrColumns, Inte
   if (result == 0) {
     RowAttrib = ColNames = RowNames = NomVars = false;
     // TABs stay: the flag words must be separated by blanks here.
-    String line = ReadLnStream(Stream, eos, 0);
+    (void)ReadLnBytes(Stream, Bytes);
+    const String line = StreamText(Bytes, TStreamText::LowByte);
     result = ParseAscFlags(UpperCase(line), RowAttrib, ColNames, RowNames, NomVars);
   }
   return result;

@@ -275,16 +275,25 @@ void TMolForm::ScanMolFormula(StringView mform) {
   Integer m = 1, p = 1;
   const auto n = static_cast<Integer>(mform.size());
   bool ok = true;
+  // The ")" that closes a group opened at p and the count behind it, looked up once for every
+  // "(" before that ")", so that a text of many "(" costs time in proportion to its length.
+  std::size_t close = 0;
+  bool closeFound = false;
+  Integer groupCount = 1;
   while (p <= n && ok) {
     const Char c = mform[static_cast<std::size_t>(p - 1)];
     if (c == u'(') {
-      const std::size_t close = mform.find(u')', static_cast<std::size_t>(p));
-      if (close != StringView::npos) {
-        Integer q = static_cast<Integer>(close) + 2;
-        bool found = false;
-        const Integer v = NumberBehind(mform, q, found);
-        m = found ? v : 1;
+      if (!closeFound || (close != StringView::npos && close < static_cast<std::size_t>(p))) {
+        close = mform.find(u')', static_cast<std::size_t>(p));
+        closeFound = true;
+        if (close != StringView::npos) {
+          Integer q = static_cast<Integer>(close) + 2;
+          bool found = false;
+          const Integer v = NumberBehind(mform, q, found);
+          groupCount = found ? v : 1;
+        }
       }
+      if (close != StringView::npos) m = groupCount;
       ++p;
     } else if (c == u')') {
       m = 1;

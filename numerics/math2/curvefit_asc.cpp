@@ -1,8 +1,10 @@
 // TCurveFit: export and import of the pairs as an ASC data file.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/KYT_filesys.h"
+#include "core/KYT_streams.h"
 #include "core/KYT_stringl.h"
 #include "numerics/KYT_math2.h"
 #include "numerics/matrix/matrix_io.h"
@@ -88,7 +90,8 @@ Integer TCurveFit::ImportASC(const String& FName) {
   TextFile F;
   F.AssignFile(FName);
   F.Reset();
-  for (Integer i = 0; i < 4; ++i) F.SkipLine();
+  std::string Line;
+  for (Integer i = 0; i < 4; ++i) (void)ReadLnBytes(F, Line);  // LF, CR LF or a CR alone
   if (ColNames)
     for (Integer c = 0; c < NC; ++c)
       if (!ReadName(F)) return -6;

@@ -103,6 +103,7 @@ bool TFileWords::Open(const String& FileName) {
   FPos = FEnd = FBuf.get();
   FAtEnd = FLeft <= 0;
   FFailed = false;
+  FFirstFill = true;
   return true;
 }
 
@@ -128,6 +129,11 @@ void TFileWords::Fill() {
   FLeft -= Got;
   FPos = FBuf.get();
   FEnd = Into + Got;
+  // A UTF-8 byte order mark before the first word (a file saved by an editor) is no part of it.
+  if (FFirstFill &&
+      std::string_view(FPos, static_cast<std::size_t>(FEnd - FPos)).starts_with("\xEF\xBB\xBF"))
+    FPos += 3;
+  FFirstFill = false;
   if (Got < Want) FFailed = true;  // the file ended before its size: it could not be read
   if (FLeft <= 0 || FFailed) {
     FAtEnd = true;

@@ -689,7 +689,8 @@ class TFileWords {
   const char* FEnd = nullptr;
   bool FAtEnd = true;
   bool FFailed = false;
-  bool FLineEnd = false;  // a line end was passed since the last word
+  bool FLineEnd = false;   // a line end was passed since the last word
+  bool FFirstFill = true;  // the start of the file, where an editor's byte order mark may stand
 };
 
 // The numbers of the words of a text file, read ahead: the first Max words as numbers, Parse(w,
@@ -725,12 +726,13 @@ class TASCCursorOf {
  public:
   using View = std::basic_string_view<C>;
   explicit TASCCursorOf(View Text) : FText(Text) {}
-  // Moves past N lines (each ended by LF); false when the text ends first.
+  // Moves past N lines (each ended by LF, CR LF or a CR alone); false when the text ends first.
   bool SkipLines(Integer N) {
     for (Integer i = 0; i < N; ++i) {
-      const std::size_t lf = FText.find(C('\n'), FPos);
-      if (lf == View::npos) return false;
-      FPos = lf + 1;
+      const std::size_t End = FText.find_first_of(View(LineEnds, 2), FPos);
+      if (End == View::npos) return false;
+      FPos = End + 1;
+      if (FText[End] == C('\r') && FPos < FText.size() && FText[FPos] == C('\n')) ++FPos;
     }
     return true;
   }
@@ -753,6 +755,7 @@ class TASCCursorOf {
   }
 
  private:
+  static constexpr C LineEnds[2] = {C('\r'), C('\n')};
   static Char CharOf(Char c) { return c; }
   static Char CharOf(char c) { return AnsiCharToChar(static_cast<unsigned char>(c)); }
   View FText;

@@ -165,20 +165,25 @@ Integer StoreText(const String& FileName, const A& Data, bool LayersFirst, const
   return 0;
 }
 
-// Splits a text into lines (LF or CR LF) and the lines into blank-separated tokens.
+// Splits a text into lines (LF, CR LF or a CR alone) and the lines into blank-separated tokens.
+// A UTF-8 byte order mark before the text (an editor's) is passed over; Utf8 tells whether
+// there was one.
 class TTextReader {
  public:
-  explicit TTextReader(std::string AText) : Text(std::move(AText)) {}
+  explicit TTextReader(std::string AText) : Text(std::move(AText)) {
+    Utf8 = Text.starts_with("\xEF\xBB\xBF");
+    if (Utf8) Pos = 3;
+  }
   bool ReadLine(std::string_view& Line) {
     if (Pos >= Text.size()) return false;
-    std::size_t End = Text.find('\n', Pos);
+    std::size_t End = Text.find_first_of("\r\n", Pos);
     if (End == std::string::npos) End = Text.size();
-    std::size_t Stop = End;
-    if (Stop > Pos && Text[Stop - 1] == '\r') --Stop;
-    Line = std::string_view(Text).substr(Pos, Stop - Pos);
+    Line = std::string_view(Text).substr(Pos, End - Pos);
     Pos = End + 1;
+    if (End < Text.size() && Text[End] == '\r' && Pos < Text.size() && Text[Pos] == '\n') ++Pos;
     return true;
   }
+  bool Utf8 = false;
   bool ReadToken(std::string_view& Token) {
     while (Pos < Text.size() && IsBlank(Text[Pos])) ++Pos;
     if (Pos >= Text.size()) return false;
@@ -246,7 +251,8 @@ Integer LoadText(const String& FileName, A& Data, String& Comment) {
   if (LayersFirst && (Head[3] != LayersTag || R < 3)) return -4;
   std::string_view CommentLine;
   if (!Reader.ReadLine(CommentLine)) return -4;
-  const String NewComment = AnsiToString(CommentLine);
+  const String NewComment =
+      Reader.Utf8 ? Utf8OrAnsiToString(CommentLine) : AnsiToString(CommentLine);
   if (!Reader.ReadLine(Line)) return -4;
   const auto SizeWords = Words(Line);
   if (SizeWords.size() != R) return -4;

@@ -241,12 +241,18 @@ Integer LoadPLSModelComment(const String& FileName, String& Comment) {
   } catch (const EStreamError&) {
     return -1;
   }
-  if (Lines.Count() == 0 || Trim(Lines[0]) != u"PLSMODEL") return -2;
+  if (Lines.Count() == 0) return -2;
+  // A UTF-8 byte order mark (a file saved by an editor), read as its three code-page
+  // characters, stands before "PLSMODEL"; the comment is then UTF-8.
+  static constexpr StringView Mark = u"\u00EF\u00BB\u00BF";
+  const bool Utf8 = StringView(Lines[0]).starts_with(Mark);
+  if (Trim(StringView(Lines[0]).substr(Utf8 ? Mark.size() : 0)) != u"PLSMODEL") return -2;
   static constexpr StringView Key = u"COMMENT=";
   for (Integer i = 1; i < Lines.Count(); ++i) {
     const String& line = Lines[i];
     if (StringView(line).substr(0, Key.size()) == Key) {
       Comment = Trim(StringView(line).substr(Key.size()));
+      if (Utf8) Comment = Utf8OrAnsiToString(StringToAnsi(Comment));
       return 0;
     }
   }

@@ -68,6 +68,13 @@ int DecodePng(PngContext* ctx) {
   }
   png_set_read_fn(png, ctx, PngRead);
   png_set_user_limits(png, detail::kMaxImageSide, detail::kMaxImageSide);
+  // The chunks of texts, colour profiles, suggested palettes and Exif data are not used: libpng
+  // passes over them in small steps instead of first allocating the length they announce (a
+  // damaged file may announce gigabytes in a few bytes).
+  static constexpr png_byte kUnused[] = {'t', 'E', 'X', 't', 'z', 'T', 'X', 't',
+                                         'i', 'T', 'X', 't', 'i', 'C', 'C', 'P',
+                                         's', 'P', 'L', 'T', 'e', 'X', 'I', 'f'};
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnused, sizeof kUnused / 4);
   png_read_info(png, info);
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
   if (!ImageSizeAllowed(w, h)) {

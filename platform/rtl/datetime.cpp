@@ -241,24 +241,26 @@ std::size_t MarkerAt(StringView Fmt, std::size_t i) {
   return 0;
 }
 
-// True when Fmt holds an am/pm marker outside quoted text. Fmt is read token by token, as
-// Expand copies it (quoted text, markers, runs), so a marker is found exactly where one is
-// written: quoted text is copied as it stands, and letters inside a longer run are no marker.
-bool HasAmPmMarker(StringView Fmt) {
-  std::size_t k = 0;
+// Where the last am/pm marker outside quoted text starts in Fmt, npos when there is none. Fmt is
+// read token by token, as Expand copies it (quoted text, markers, runs), so a marker is found
+// exactly where one is written: quoted text is copied as it stands, and letters inside a longer
+// run are no marker.
+std::size_t LastAmPmMarker(StringView Fmt) {
+  std::size_t k = 0, Last = StringView::npos;
   while (k < Fmt.size()) {
     const Char c = Fmt[k];
     if (c == u'"' || c == u'\'') {
       const std::size_t e = Fmt.find(c, k + 1);
-      if (e == StringView::npos) return false;
+      if (e == StringView::npos) break;
       k = e + 1;
       continue;
     }
     const std::size_t n = RunAt(Fmt, k);
-    if ((c | 0x20) == u'a' && n == 1 && MarkerAt(Fmt, k) > 0) return true;
-    k += n;
+    const std::size_t m = (c | 0x20) == u'a' && n == 1 ? MarkerAt(Fmt, k) : 0;
+    if (m > 0) Last = k;
+    k += m > 0 ? m : n;
   }
-  return false;
+  return Last;
 }
 
 struct TDateParts {
@@ -268,20 +270,22 @@ struct TDateParts {
 void Expand(StringView Fmt, const TDateParts& p, String& Out, int Depth) {
   if (Depth > 2) return;  // the built-in formats nest at most once
   bool LastWasHour = false;
+  // Found once: looking for a marker behind every hour would cost the rest of the format each.
+  const std::size_t Marker = LastAmPmMarker(Fmt);
   std::size_t i = 0;
   while (i < Fmt.size()) {
     const Char c = Fmt[i];
+    // Quoted text first: a run of quote marks is no unit, each one opens or closes a text.
+    if (c == u'"' || c == u'\'') {
+      const std::size_t e = Fmt.find(c, i + 1);
+      const std::size_t stop = e == StringView::npos ? Fmt.size() : e;
+      Out.append(Fmt.substr(i + 1, stop - i - 1));
+      i = e == StringView::npos ? Fmt.size() : e + 1;
+      continue;
+    }
     const Char lc = (c >= u'A' && c <= u'Z') ? static_cast<Char>(c + 32) : c;
     const std::size_t n = RunAt(Fmt, i);
     switch (lc) {
-      case u'"':
-      case u'\'': {
-        const std::size_t e = Fmt.find(c, i + 1);
-        const std::size_t stop = e == StringView::npos ? Fmt.size() : e;
-        Out.append(Fmt.substr(i + 1, stop - i - 1));
-        i = e == StringView::npos ? Fmt.size() : e + 1;
-        continue;
-      }
       case u'y':
         Out += n <= 2 ? Digits(p.Year % 100, 2) : Digits(p.Year, 4);
         break;
@@ -307,7 +311,7 @@ void Expand(StringView Fmt, const TDateParts& p, String& Out, int Depth) {
       case u'h': {
         unsigned h = p.Hour;
         // With an am/pm marker later in the format the hour runs 1..12.
-        if (HasAmPmMarker(Fmt.substr(i + n))) {
+        if (Marker != StringView::npos && Marker >= i + n) {
           h %= 12;
           if (h == 0) h = 12;
         }

@@ -241,6 +241,10 @@ TEST_F(CartoReaders, DamagedFilesAreRefusedOrReadWhole) {
   test::ExpectDamagedFilesRefusedOrReadWhole(Trials());
 }
 
+TEST_F(CartoReaders, OtherLineEndsAndAByteOrderMarkRead) {
+  test::ExpectOtherLineEndsAndBomRead(Trials());
+}
+
 TEST_F(CartoReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole) {
   test::ExpectOddSourcesRefusedOrReadWhole(Trials());
 }

@@ -138,6 +138,10 @@ TEST(ControlsReaders, DamagedFilesAreRefusedOrReadWhole) {
   test::ExpectDamagedFilesRefusedOrReadWhole(Trials());
 }
 
+TEST(ControlsReaders, OtherLineEndsAndAByteOrderMarkRead) {
+  test::ExpectOtherLineEndsAndBomRead(Trials());
+}
+
 TEST(ControlsReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole) {
   test::ExpectOddSourcesRefusedOrReadWhole(Trials());
 }

@@ -78,6 +78,27 @@ TEST(MolForm, ParsingWithGroups) {
   EXPECT_EQ(f.NumAtoms(), 20);
 }
 
+TEST(MolForm, ManyOpenGroupsCostTimeInProportionToTheText) {
+  // Each "(" looked for its ")" through the rest of the text, and read the count behind it:
+  // a million of them would not finish within the test time-out.
+  const String Open(1000000, u'(');
+  const String Digits(1000000, u'7');
+  const struct {
+    String Text;
+    Entries Expected;
+  } cases[] = {
+      {Open, {}},                                    // no part
+      {Open + u"C1)2", {{6, 12, 2}}},                // one group, opened a million times
+      {Open + u"C1)" + Digits, {}},                  // its count beyond a Byte ends parsing
+      {Open + u"C1)2 H3", {{6, 12, 2}, {1, 1, 3}}},  // behind the ")" the count is 1 again
+  };
+  TMolForm f;
+  for (const auto& c : cases) {
+    f.SetMolFormula(c.Text);
+    EXPECT_EQ(EntriesOf(f), c.Expected) << StringToUtf8(c.Text.substr(c.Text.size() - 8));
+  }
+}
+
 TEST(MolForm, ParsingWithoutGroups) {
   TMolForm f;
   f.ReadFromString(u"Ca(O1H1)2");  // a parenthesis ends the parts

@@ -141,6 +141,8 @@ std::vector<TReaderTrial> Trials() {
     t.EdgeForms = {{"2147483648", "2.14748365E9"},
                    {"4294967297", "4.2949673E9"},
                    {"-2147483649", "-2.14748365E9"}};
+    // A name keeps a CR alone as a character of its own.
+    t.CrInTexts = true;
     t.Write = Writing([](const TCTab& c, TextFile& F) { c.WriteToClearTextFile(F); });
     Add(t, "ReadFromClearTextFile", [=](TCTab& c, const String& Path) {
       return ThroughFile(Path, [&](TextFile& F) { return c.ReadFromClearTextFile(F); });
@@ -173,6 +175,10 @@ const std::map<std::string, std::string>& LeftOut() {
 
 TEST(MoleculeReaders, DamagedFilesAreRefusedOrReadWhole) {
   test::ExpectDamagedFilesRefusedOrReadWhole(Trials());
+}
+
+TEST(MoleculeReaders, OtherLineEndsAndAByteOrderMarkRead) {
+  test::ExpectOtherLineEndsAndBomRead(Trials());
 }
 
 TEST(MoleculeReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole) {

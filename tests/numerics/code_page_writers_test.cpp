@@ -193,6 +193,9 @@ const std::map<std::string, std::string>& LeftOut() {
       {"numerics/matrix/intmatrix_files.cpp",
        "StoreSparseMat writes numbers only; ExportAsASC writes through matrix_io.cpp"},
       {"numerics/vector/vector_textfile.inl", "StoreOnFile writes numbers only"},
+      {"numerics/statis/crossval.cpp",
+       "writes nothing: LoadPLSModelComment turns a comment read as code-page characters back "
+       "into its bytes to read them as UTF-8 (a file with a byte order mark)"},
   };
   return m;
 }

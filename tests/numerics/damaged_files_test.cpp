@@ -494,6 +494,10 @@ TEST(NumericsReaders, DamagedFilesAreRefusedOrReadWhole) {
   test::ExpectDamagedFilesRefusedOrReadWhole(Trials());
 }
 
+TEST(NumericsReaders, OtherLineEndsAndAByteOrderMarkRead) {
+  test::ExpectOtherLineEndsAndBomRead(Trials());
+}
+
 TEST(NumericsReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole) {
   test::ExpectOddSourcesRefusedOrReadWhole(Trials());
 }

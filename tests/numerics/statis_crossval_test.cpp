@@ -410,6 +410,12 @@ TEST(PLSModelComment, ReadsCommentOrReportsStatus) {
       {"", -2, u""},
       {"MLRMODEL\nCOMMENT=x\n", -2, u""},
       {"\nPLSMODEL\nCOMMENT=x\n", -2, u""},
+      // Other programs' files: Windows-1252 bytes, lines ended by a CR alone, and a UTF-8 byte
+      // order mark with a UTF-8 comment ("caf\xc3\xa9".decode('utf-8-sig') in Python).
+      {"PLSMODEL\nCOMMENT=caf\xe9\n", 0, u"caf\u00E9"},
+      {"PLSMODEL\rCOMMENT=x\rNFACT=2\r", 0, u"x"},
+      {"\xef\xbb\xbfPLSMODEL\r\nCOMMENT=caf\xc3\xa9\r\n", 0, u"caf\u00E9"},
+      {"\xef\xbb\xbf MLRMODEL\r\nCOMMENT=x\r\n", -2, u""},
   };
   test::TempDir dir;
   for (const Case& c : cases) {

@@ -223,6 +223,10 @@ TEST(XmlReaders, DamagedFilesAreRefusedOrReadWhole) {
   test::ExpectDamagedFilesRefusedOrReadWhole(Trials());
 }
 
+TEST(XmlReaders, OtherLineEndsAndAByteOrderMarkRead) {
+  test::ExpectOtherLineEndsAndBomRead(Trials());
+}
+
 TEST(XmlReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole) {
   test::ExpectOddSourcesRefusedOrReadWhole(Trials());
 }

@@ -229,6 +229,30 @@ TEST(FormatDateTime, AMarkerInsideARunOfLettersIsTextAndKeepsTheTwentyFourHourCl
   }
 }
 
+// A format as long as a user may type or paste takes time in proportion to its length: a run of
+// quote marks was measured again at every mark, and every hour looked for an am/pm marker
+// through the rest of the format. Worked by hand for 13:05: pairs of quote marks are empty
+// texts; each "h" before the marker is 1 on the 12-hour clock.
+TEST(FormatDateTime, LongFormatsCostTimeInProportionToTheirLength) {
+  const TDateTime t = EncodeTime(13, 5, 0, 0);
+  constexpr std::size_t N = 1000000;  // a million: the old cost would be beyond the time-out
+  String Hours, Hours12, Hours24;
+  for (std::size_t k = 0; k < N / 2; ++k) {
+    Hours += u"h ";
+    Hours12 += u"1 ";
+    Hours24 += u"13 ";
+  }
+  const std::pair<String, String> cases[] = {
+      {String(N, u'\'') + u"x", u"x"},       {String(N, u'"') + u"hh", u"13"},
+      {String(N + 1, u'\'') + u"hh", u"hh"},  // the last mark opens a text to the end
+      {Hours + u"am/pm", Hours12 + u"pm"},   {Hours, Hours24},
+  };
+  for (const auto& [fmt, expected] : cases) {
+    SCOPED_TRACE(StringToUtf8(fmt.substr(fmt.size() - 6)));
+    EXPECT_EQ(FormatDateTime(fmt, t), expected);
+  }
+}
+
 }  // namespace
 }  // namespace kyt
 

@@ -136,5 +136,88 @@ TEST(FileReaders, ReadErrorsRaiseAndKeepTheObject) {
                     Covered, {});
 }
 
+// Every routine of the platform's installed headers whose name says it reads (Load..., Read...,
+// Import..., Open..., Parse...) is one of the file readers above or is left out with the reason
+// and the place where outside data reach it is checked; one added to a header fails here until
+// it is placed.
+TEST(FileReaders, EveryReaderIsTriedOrLeftOutWithAReason) {
+  static const char* const Bytes =
+      "copies bytes into a stream or buffer of the caller: every byte sequence is content, a short "
+      "source is reported by the count or EReadError (streams_test)";
+  static const char* const Text =
+      "a step of reading a text file into a result of the caller; numbers beyond their type and "
+      "cut words are refused by EInOutError (textfile_test, the readers built on it)";
+  static const char* const Images =
+      "the image readers behind LoadFromFile: cut files, sizes the data cannot back and damaged "
+      "chunks are refused (GraphicsReaders.*, fuzz targets bmp_load, png_load, jpeg_load)";
+  static const char* const Own = "reads the suite's own embedded resources, no outside data";
+  static const char* const Ui = "a property, a notification or a dialog action; reads no data";
+  static const char* const Registry =
+      "the settings store, a file the user may edit: fuzz target registry_file and "
+      "sys_registry_test";
+  static const std::map<std::string, std::string> LeftOut = {
+      {"platform/classes/classes.h:Loaded", Ui},
+      {"platform/classes/streams.h:LoadFromStream", Bytes},
+      {"platform/classes/streams.h:Open",
+       "opens a file handle: the name check of every routine "
+       "taking a file name (nul_file_names_test)"},
+      {"platform/classes/streams.h:Read", Bytes},
+      {"platform/classes/streams.h:ReadAhead", Bytes},
+      {"platform/classes/streams.h:ReadBuffer", Bytes},
+      {"platform/classes/streams.h:ReadString", Bytes},
+      {"platform/classes/stringlist.h:LoadFromStream",
+       "every byte sequence is text: lines as str.splitlines gives them (stringlist_test)"},
+      {"platform/classes/textfile.h:Open", Text},
+      {"platform/classes/textfile.h:ReadAhead", Text},
+      {"platform/classes/textfile.h:ReadChar", Text},
+      {"platform/classes/textfile.h:ReadInteger", Text},
+      {"platform/classes/textfile.h:ReadLn", Text},
+      {"platform/classes/textfile.h:ReadReal", Text},
+      {"platform/classes/textfile.h:ReadToken", Text},
+      {"platform/controls/comctrls.h:ParsePickerFormat",
+       "a date picker's format text: fuzz target picker_format"},
+      {"platform/controls/comctrls.h:ReadOnly", Ui},
+      {"platform/controls/dialogforms.h:OpenFolder", Ui},
+      {"platform/controls/dialogforms.h:ParseColorComponent",
+       "a colour component typed into the colour dialog: fuzz target dialog_input"},
+      {"platform/controls/dialogs.h:ParseDialogFilter",
+       "a file dialog's filter text: fuzz target dialog_filter"},
+      {"platform/controls/dropdown_keys.h:Open", Ui},
+      {"platform/controls/editline.h:ReadOnly", Ui},
+      {"platform/controls/resources.h:LoadCursorFromBytes",
+       "cursor files: fuzz target cursor_load and controls_resources_test"},
+      {"platform/controls/resources.h:LoadCursorFromResourceName", Own},
+      {"platform/controls/resources.h:ReadCursorImage",
+       "cursor files: fuzz target cursor_load and controls_resources_test"},
+      {"platform/controls/responders.h:OpenDialogResponder", Ui},
+      {"platform/controls/stdctrls.h:Loaded", Ui},
+      {"platform/controls/stdctrls.h:ReadOnly", Ui},
+      {"platform/graphics/bitmap.h:LoadFromBytes", Images},
+      {"platform/graphics/bitmap.h:LoadFromMemory", Images},
+      {"platform/graphics/bitmap.h:LoadFromResourceName", Own},
+      {"platform/graphics/bitmap.h:LoadFromStream", Images},
+      {"platform/graphics/bitmap.h:ReadBmp", Images},
+      {"platform/graphics/bitmap.h:ReadRaw", Images},
+      {"platform/graphics/clipboard.h:Open", Ui},
+      {"platform/graphics/clipboard.h:ReadPng",
+       "hands the clipboard's bytes over unread; TPngImage reads them (Images)"},
+      {"platform/graphics/clipboard.h:ReadText",
+       "hands the clipboard's text over; its readers (the data table's and report list's paste) "
+       "check it"},
+      {"platform/graphics/images.h:LoadFromMemory", Images},
+      {"platform/rtl/kernels.h:LoadVec", "loads numbers of memory into a vector register"},
+      {"platform/rtl/strings.h:ReadIntegerText",
+       "an integer word: the number word checks (fuzz target number_scan)"},
+      {"platform/sys/registry.h:OpenKey", Registry},
+      {"platform/sys/registry.h:OpenKeyReadOnly", Registry},
+      {"platform/sys/registry.h:ReadBinaryData", Registry},
+      {"platform/sys/registry.h:ReadInteger", Registry},
+      {"platform/sys/registry.h:ReadString", Registry},
+  };
+  test::ExpectScope(test::RoutinesInHeaders("platform/", "(Load|Read|Import|Open|Parse)\\w*"),
+                    test::RoutinesInHeaders("platform/", "(Load|Read|Import|Open|Parse)\\w*File"),
+                    LeftOut);
+}
+
 }  // namespace
 }  // namespace kyt

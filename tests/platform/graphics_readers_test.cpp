@@ -13,6 +13,7 @@
 
 #include "platform/graphics/images.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/peak_heap.h"
 #include "tests/support/source_tree.h"
 
 namespace kyt {
@@ -282,6 +283,28 @@ TEST(GraphicsReaders, RunLengthDataMustReachTheEndOfTheImage) {
     ASSERT_EQ(b.Height(), 2);
     for (Integer i = 0; i < 8; ++i) EXPECT_EQ(b.GetPixel(i % 4, i / 4), c.TopThenBottom[i]) << i;
   }
+}
+
+TEST(GraphicsReaders, AChunkLongerThanThePngFileIsRefusedWithoutAllocatingIt) {
+  if (!test::HeapHooked()) GTEST_SKIP() << "the allocation hooks need the address sanitizer";
+  // A 1 x 1 grey PNG (IHDR and its CRC from Python's zlib.crc32) whose tEXt chunk announces
+  // 2^30 bytes and holds 5: Pillow refuses it ("Truncated File Read"). The chunk was allocated
+  // at its announced length before its data were found missing.
+  const TBytes data = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D,
+                       0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
+                       0x08, 0x00, 0x00, 0x00, 0x00, 0x3A, 0x7E, 0x9B, 0x55, 0x40, 0x00, 0x00,
+                       0x00, 0x74, 0x45, 0x58, 0x74, 0x64, 0x61, 0x74, 0x65, 0x3A};
+  TPngImage img;
+  bool Raised = false;
+  const std::ptrdiff_t Peak = test::PeakHeapOf([&] {
+    try {
+      img.LoadFromBytes(data);
+    } catch (const EInvalidGraphic&) {
+      Raised = true;
+    }
+  });
+  EXPECT_TRUE(Raised);
+  EXPECT_LT(Peak, std::ptrdiff_t{1} << 20);
 }
 
 TEST(GraphicsReaders, FilesAnnouncingMoreThanTheyHoldAreRefusedBeforeAllocating) {

@@ -67,6 +67,9 @@ struct TReaderTrial {
   // block file's last record): the offset where the data end in the file Whole. Unset: the data
   // end with the file (a text) or with RootEnd (XML).
   std::function<std::size_t(const std::string& Whole)> DataEnd;
+  // A CR alone is a character of the format's texts (its writer writes one so), no line end:
+  // a file whose lines end with a CR alone is not tried.
+  bool CrInTexts = false;
 };
 
 // The places of the values in Text after From: every attribute value or element text that is
@@ -268,6 +271,60 @@ inline void ExpectReadErrorsReported(const std::vector<TReaderTrial>& Trials) {
       const TReadFault Fault(Dir.Path("whole.xml"), static_cast<std::int64_t>(At));
       ExpectRefused(t, Dir.U("whole.xml"), Files.Before);
       EXPECT_GE(Fault.Failures(), 1) << "the reader stopped before the error";
+    }
+  }
+}
+
+// Whether Bytes are text: no control character but TAB, LF and CR (a binary format's numbers
+// hold NUL bytes).
+inline bool IsText(const std::string& Bytes) {
+  return std::none_of(Bytes.begin(), Bytes.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+  });
+}
+
+// Text with every line end (CR LF, LF or a CR alone) written as End.
+inline std::string WithLineEnds(const std::string& Text, const std::string& End) {
+  std::string s;
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    if (Text[i] == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') ++i;
+    if (Text[i] == '\r' || Text[i] == '\n')
+      s += End;
+    else
+      s += Text[i];
+  }
+  return s;
+}
+
+// The class check of text readers against the forms other programs give a file of the format:
+// the lines ended by LF (Python and NumPy on Linux), CR LF (on Windows) or a CR alone (older Mac
+// programs), a UTF-8 byte order mark before it (Excel, Notepad), and for XML a document type
+// declaration, a processing instruction and a comment before the root (XML editors). Each trial
+// whose file is text reads each form as it reads its writer's file.
+inline void ExpectOtherLineEndsAndBomRead(const std::vector<TReaderTrial>& Trials) {
+  TempDir Dir;
+  for (const TReaderTrial& t : Trials) {
+    SCOPED_TRACE(t.Class);
+    const TTrialFiles Files = WriteTrialFiles(t, Dir);
+    ASSERT_TRUE(Files.WholeRead);
+    if (!IsText(Files.Whole)) continue;
+    for (const auto& [Form, Text] :
+         {std::pair<std::string, std::string>{"LF", WithLineEnds(Files.Whole, "\n")},
+          {"CR LF", WithLineEnds(Files.Whole, "\r\n")},
+          {"CR", WithLineEnds(Files.Whole, "\r")},
+          {"byte order mark", "\xEF\xBB\xBF" + Files.Whole},
+          {"prolog", t.RootEnd.empty() ? Files.Whole : [&] {
+             std::string w = Files.Whole;
+             const std::size_t at = w.starts_with("<?xml") ? w.find('\n') + 1 : 0;
+             w.insert(at, "<!DOCTYPE x>\n<?xml-stylesheet href='a.xsl'?>\n<!-- c -->\n");
+             return w;
+           }()}}) {
+      if (Form == "CR" && t.CrInTexts) continue;
+      SCOPED_TRACE(Form);
+      Dir.Put("form.txt", Text);
+      const auto [Ok, Print] = t.Load(Dir.U("form.txt"));
+      EXPECT_TRUE(Ok);
+      EXPECT_EQ(Print, Files.WholePrint);
     }
   }
 }
