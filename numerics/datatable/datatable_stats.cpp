@@ -231,16 +231,17 @@ Integer TDataTable::MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Int
   if (Exact) {
     n = static_cast<Integer>(Count);
   } else {
-    Double s = 0.0;
+    // A compensated sum, so that cells with a large common offset (1E12 + small values) keep
+    // their mean; where it overflows while the cells are finite (near the top of the range),
+    // in units.
+    detail::TCompensatedSum s;
     ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask, [&](Integer) {
       return [&](Double v) {
-        s += v;
+        s.Add(v);
         ++n;
       };
     });
-    Mean = n > 0 ? s / n : 0.0;
-    // A sum that overflows while the cells are finite (near the top of the range): in units.
-    if (n > 0) Mean = detail::RescueMean(Cells, n, Mean);
+    Mean = n > 0 ? detail::RescueMean(Cells, n, s.Value() / n) : 0.0;
   }
   Variance = 1.0;
   if (StdDev != nullptr) *StdDev = 1.0;

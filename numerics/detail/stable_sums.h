@@ -698,12 +698,13 @@ inline Double ExtremeMeanUnit(Double Mean) {
 // The sum of the squared deviations x - Mean of the values that Values gives (it calls its
 // argument with every value, in the same order each time) from their mean as the caller formed
 // it (an infinite Mean only where the values hold that infinity, as MeanOf and RescueMean give
-// it: the sum is then NaN, the square of that value's deviation, without a pass). The plain sum
-// of squares serves every set whose sum lies in the range where FormScaledSums takes it as it
-// is, at its plain cost and with its bits. Only where it leaves that range while the values and
-// the mean are finite, the sum is formed in the corrected two-pass form sum d^2 - (sum d)^2 / n
-// (by FormScaledSums), which removes the rounding of the mean (huge values that are all equal
-// give 0, where the rounded mean of huge values left deviations whose squares overflow); and
+// it: the sum is then NaN, the square of that value's deviation, without a pass). Every sum is
+// formed in the corrected two-pass form sum d^2 - (sum d)^2 / n, which removes the rounding of
+// the mean (data near a large offset, 1E12 + small values, whose mean is no Double). The plain
+// sums serve every set whose sum of squares lies in the range where FormScaledSums takes it as
+// it is, at their plain cost. Only where it leaves that range while the values and the mean are
+// finite, the sums are formed by FormScaledSums (huge values that are all equal give 0, where
+// the rounded mean of huge values left deviations whose squares overflow); and
 // where a deviation itself overflows (values of both signs near the top of the Double range),
 // of the halved values (exact), the sum multiplied by 4 in its unit, so that a variance or
 // standard deviation the Doubles hold is found, and one beyond them overflows only where it is
@@ -791,20 +792,12 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean, bool Tiny = fals
     if (SquaresInRange(r.Sum) && !SquaresInRange(Scale * (Scale * r.Sum)))
       return Corrected(Scale, r);
   }
-  // The plain sum of squares; where it does not serve, the largest deviation gives the unit.
-  TScaledSquares q;
-  if constexpr (kHasLanes<Visit>) {
-    const auto Square = [Mean](Double& Sum, Double x) {
-      const Double d = x - Mean;
-      Sum += d * d;
-    };
-    for (const Double Lane : InLanes<Double>(Values, Square)) q.Sum += Lane;
-  } else {
-    Values([&](Double x) {
-      const Double d = x - Mean;
-      q.Sum += d * d;
-    });
-  }
+  // The plain sums, corrected by the sum of the deviations (which removes the rounding of the
+  // mean: data near a large offset whose mean is not a Double); where they do not serve, the
+  // largest deviation gives the unit.
+  const TRun Plain = Pass(1.0, std::array<TPlainUnit, 1>{});
+  if (SquaresInRange(Plain.Sum) && std::isfinite(Mean)) return Corrected(1.0, Plain);
+  TScaledSquares q{1.0, Plain.Sum};
   if (std::isnan(q.Sum) || SquaresInRange(q.Sum) || !std::isfinite(Mean)) return q;
   // A sum of 0 about a mean of at least 2^-400: no deviation but 0 (one that is not is at least
   // 2^-53 of the mean's magnitude, whose square is no denormal that rounds to 0).
