@@ -718,7 +718,7 @@ inline Double ExtremeMeanUnit(Double Mean) {
 // The sum of the squared deviations x - Mean of the values that Values gives (it calls its
 // argument with every value, in the same order each time) from their mean as the caller formed
 // it (an infinite Mean only where the values hold that infinity, as MeanOf and RescueMean give
-// it: the sum is then NaN, the square of that value's deviation, without a pass). Every sum is
+// it: the sum is then NaN, the square of that value's deviation, without a pass). The sums are
 // formed in the corrected two-pass form sum d^2 - (sum d)^2 / n, which removes the rounding of
 // the mean (data near a large offset, 1E12 + small values, whose mean is no Double). The plain
 // sum of squares serves every set whose sum lies in the range where FormScaledSums takes it as
