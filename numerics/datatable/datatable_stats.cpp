@@ -211,8 +211,9 @@ Integer TDataTable::MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Int
                             Double* StdDev) const {
   MakeValidColRange(LowCol, HighCol);
   MakeValidRowRange(LowRow, HighRow);
-  // Two passes over the cells in place, in the order Gather would list them; tiny data take
-  // the sums' paired form in runs of contiguous values.
+  // Two passes over the cells in place: the mean's sum in lanes over runs of contiguous cells,
+  // the deviations in the order Gather would list them; tiny data take the sums' paired form in
+  // runs.
   const auto Cells = detail::RunCellValues(
       [&](auto&& Take) { ForSelectedRuns(LowCol, LowRow, HighCol, HighRow, Sel, Mask, Take); },
       [&](auto&& Take) {
@@ -225,22 +226,32 @@ Integer TDataTable::MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Int
   Integer n = 0;
   Int64 Count = 0;
   detail::TScaledSquares q;
+  detail::TCompensatedSum Total;
   const Double First = std::fabs(FMat->GetVal(LowCol, LowRow));
   const bool Exact =
       First != 0.0 && First < 0x1p-1000 && detail::DenormalMeanAndSquares(Cells, Mean, q, &Count);
   if (Exact) {
     n = static_cast<Integer>(Count);
   } else {
-    Double s = 0.0;
-    ForSelectedCells(LowCol, LowRow, HighCol, HighRow, Sel, Mask, [&](Integer) {
-      return [&](Double v) {
-        s += v;
-        ++n;
-      };
+    // A compensated sum in lanes over the runs of cells, so that cells with a large common
+    // offset (1E12 + small values) keep their mean; where it overflows while the cells are
+    // finite (near the top of the range), in units. The cells are counted as they go by.
+    const auto Counted = detail::LaneRunValues([&](auto&& Take) {
+      ForSelectedRuns(LowCol, LowRow, HighCol, HighRow, Sel, Mask,
+                      [&](const Double* p, std::size_t m) {
+                        Count += static_cast<Int64>(m);
+                        Take(p, m);
+                      });
     });
-    Mean = n > 0 ? s / n : 0.0;
-    // A sum that overflows while the cells are finite (near the top of the range): in units.
-    if (n > 0) Mean = detail::RescueMean(Cells, n, Mean);
+    // (The number read after the first pass: a rescue visits the cells again.)
+    const Double m = detail::MeanOfCounted(
+        Counted,
+        [&] {
+          n = static_cast<Integer>(Count);
+          return static_cast<Double>(Count);
+        },
+        &Total);
+    Mean = n > 0 ? m : 0.0;
   }
   Variance = 1.0;
   if (StdDev != nullptr) *StdDev = 1.0;
@@ -248,7 +259,7 @@ Integer TDataTable::MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Int
     // The sum of squared deviations about the mean: the same quantity as the sum of squares
     // less sum^2 / n, without its cancellation for data far from zero; in units of a power of
     // two where tiny or huge data need it.
-    if (!Exact) q = detail::SumOfSquaresAboutMean(Cells, Mean);
+    if (!Exact) q = detail::SumOfSquaresAboutMean(Cells, Mean, false, &Total, n);
     Variance = std::max(detail::ScaledQuotient(q.Scale, q.Sum, n - 1), 0.0);
     if (StdDev != nullptr) *StdDev = detail::ScaledRoot(q.Scale, q.Sum, n - 1);
   }

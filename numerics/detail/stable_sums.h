@@ -43,6 +43,13 @@ class TCompensatedSum {
   // The total; an infinite or NaN sum as it is (the low-order parts of an addition that
   // overflowed, or of an infinite value, are no number and are not added).
   Double Value() const { return std::isfinite(FSum) ? FSum + FLost : FSum; }
+  // The total less n c, from the unrounded parts and the rounding of n c (formed exactly by a
+  // fused multiply-add): for c the rounded mean of the values, the sum of their deviations from
+  // it, which holds that rounding even where it lies far below the total's precision.
+  Double Less(Double n, Double c) const {
+    const Double p = n * c;
+    return ((FSum - p) - std::fma(n, c, -p)) + FLost;
+  }
 
  private:
   Double FSum = 0.0;
@@ -465,10 +472,12 @@ Double RescueMean(Visit ForEach, Double n, Double Plain, bool Overflowed = false
   return Scaled.Value() / n / Down;
 }
 
-// The mean of the n values that ForEach gives, from a compensated sum (RescueMean where it
-// overflows). An infinite mean thus comes only from values holding that infinity.
-template <class Visit>
-Double MeanOf(Visit ForEach, Double n) {
+// The mean of the values that ForEach gives, from a compensated sum (RescueMean where it
+// overflows), their number n from Count() after the first pass over them (where the visitor
+// counts them as it goes). An infinite mean thus comes only from values holding that infinity.
+// Total (where given) receives the compensated sum.
+template <class Visit, class FCount>
+Double MeanOfCounted(Visit ForEach, FCount Count, TCompensatedSum* Total = nullptr) {
   TCompensatedSum Sum;
   if constexpr (kHasLanes<Visit>) {
     // A lane is NaN only for a NaN or an infinity among the values; lanes that are not add up
@@ -478,11 +487,22 @@ Double MeanOf(Visit ForEach, Double n) {
       Sum.Add(Lane);
       LaneNaN = LaneNaN || std::isnan(Lane.Value());
     }
+    if (Total != nullptr) *Total = Sum;
+    const Double n = Count();
     return RescueMean(ForEach, n, Sum.Value() / n, !LaneNaN && std::isnan(Sum.Value()));
   } else {
     ForEach([&](Double v) { Sum.Add(v); });
+    if (Total != nullptr) *Total = Sum;
+    const Double n = Count();
     return RescueMean(ForEach, n, Sum.Value() / n);
   }
+}
+
+// The mean of the n values that ForEach gives (MeanOfCounted).
+template <class Visit>
+Double MeanOf(Visit ForEach, Double n, TCompensatedSum* Total = nullptr) {
+  return MeanOfCounted(
+      ForEach, [n] { return n; }, Total);
 }
 
 // MeanOf for values whose first lies below 2^-1000 (denormal or nearly so): the compensated sum
@@ -698,20 +718,23 @@ inline Double ExtremeMeanUnit(Double Mean) {
 // The sum of the squared deviations x - Mean of the values that Values gives (it calls its
 // argument with every value, in the same order each time) from their mean as the caller formed
 // it (an infinite Mean only where the values hold that infinity, as MeanOf and RescueMean give
-// it: the sum is then NaN, the square of that value's deviation, without a pass). The plain sum
-// of squares serves every set whose sum lies in the range where FormScaledSums takes it as it
-// is, at its plain cost and with its bits. Only where it leaves that range while the values and
-// the mean are finite, the sum is formed in the corrected two-pass form sum d^2 - (sum d)^2 / n
-// (by FormScaledSums), which removes the rounding of the mean (huge values that are all equal
-// give 0, where the rounded mean of huge values left deviations whose squares overflow); and
-// where a deviation itself overflows (values of both signs near the top of the Double range),
-// of the halved values (exact), the sum multiplied by 4 in its unit, so that a variance or
-// standard deviation the Doubles hold is found, and one beyond them overflows only where it is
-// formed. Data whose mean lies far from 1 (tiny or huge data) take their single pass in a unit
-// near the mean instead of the plain one (ExtremeMeanUnit): the same sums in another power of
-// two, as long as they stay in range there.
+// it: the sum is then NaN, the square of that value's deviation, without a pass). The sums are
+// formed in the corrected two-pass form sum d^2 - (sum d)^2 / n, which removes the rounding of
+// the mean (data near a large offset, 1E12 + small values, whose mean is no Double). The plain
+// sum of squares serves every set whose sum lies in the range where FormScaledSums takes it as
+// it is, at its plain cost: the sum of the deviations then comes from Total, the compensated
+// sum of the Count values that gave the mean (where given; without it, no correction). Only where
+// it leaves that range while the values and the mean are finite, the sums are formed by
+// FormScaledSums (huge values that are all equal give 0, where the rounded mean of huge values left
+// deviations whose squares overflow); and where a deviation itself overflows (values of both signs
+// near the top of the Double range), of the halved values (exact), the sum multiplied by 4 in its
+// unit, so that a variance or standard deviation the Doubles hold is found, and one beyond them
+// overflows only where it is formed. Data whose mean lies far from 1 (tiny or huge data) take their
+// single pass in a unit near the mean instead of the plain one (ExtremeMeanUnit): the same sums in
+// another power of two, as long as they stay in range there.
 template <class Visit>
-TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean, bool Tiny = false) {
+TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean, bool Tiny = false,
+                                     const TCompensatedSum* Total = nullptr, Double Count = 0.0) {
   // The sums of the squares and of the deviations of the values times h (1 or 1/2) about
   // h Mean, each deviation taken in the unit that Unit[0] gives; then the corrected sum of
   // squares in that unit.
@@ -791,7 +814,9 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean, bool Tiny = fals
     if (SquaresInRange(r.Sum) && !SquaresInRange(Scale * (Scale * r.Sum)))
       return Corrected(Scale, r);
   }
-  // The plain sum of squares; where it does not serve, the largest deviation gives the unit.
+  // The plain sums, corrected by the sum of the deviations (which removes the rounding of the
+  // mean: data near a large offset whose mean is not a Double); where they do not serve, the
+  // largest deviation gives the unit.
   TScaledSquares q;
   if constexpr (kHasLanes<Visit>) {
     const auto Square = [Mean](Double& Sum, Double x) {
@@ -804,6 +829,11 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean, bool Tiny = fals
       const Double d = x - Mean;
       q.Sum += d * d;
     });
+  }
+  if (SquaresInRange(q.Sum) && Total != nullptr) {
+    // The sum of the deviations from the mean's sum, without a term in the pass.
+    const Double D1 = Total->Less(Count, Mean);
+    if (std::isfinite(D1)) q.Sum = std::max(0.0, q.Sum - D1 * D1 / Count);
   }
   if (std::isnan(q.Sum) || SquaresInRange(q.Sum) || !std::isfinite(Mean)) return q;
   // A sum of 0 about a mean of at least 2^-400: no deviation but 0 (one that is not is at least
@@ -902,8 +932,13 @@ TScaledSquares MeanAndSquares(Visit Values, Double n, bool Tiny, Double& Mean) {
     TScaledSquares q;
     if (Tiny && DenormalMeanAndSquares(Values, Mean, q)) return q;
   }
-  Mean = Tiny ? MeanOfTiny(Values, n) : MeanOf(Values, n);
-  return SumOfSquaresAboutMean(Values, Mean, Tiny);
+  if (Tiny) {
+    Mean = MeanOfTiny(Values, n);
+    return SumOfSquaresAboutMean(Values, Mean, Tiny);
+  }
+  TCompensatedSum Total;
+  Mean = MeanOf(Values, n, &Total);
+  return SumOfSquaresAboutMean(Values, Mean, false, &Total, n);
 }
 
 // The sums of the deviations of pairs from a centre (Cx, Cy) by FormScaledSums: of the first

@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "container_test_util.h"
+#include "datatable_test_util.h"
+#include "numerics/KYT_datatable.h"
 #include "numerics/KYT_matrix.h"
+#include "numerics/KYT_openarrays.h"
 #include "numerics/KYT_vector.h"
+#include "numerics/matrix/mat4d.h"
 
 namespace kyt {
 namespace {
@@ -116,6 +120,71 @@ TEST(ContainerStatsScale, DenormalData) {
   m.MeanVar(1, 1, 3, 4, Mean, Var);
   EXPECT_EQ(Mean, std::ldexp(84.0, -1074));
   EXPECT_EQ(Var, 0.0);
+}
+
+// Data near a large offset on a grid of 1/16 (every value an exact Double, the mean not): the
+// mean within one unit of 1E12 (2^-13) and the variance as the exact one, in every container.
+// A plain running sum of the 7200 values moved the mean by 0.028; the squared deviations about
+// the rounded mean, without the correction -(sum of deviations)^2 / n, moved the variance of the
+// three values by 1.3E-8 of itself.
+TEST(ContainerStatsScale, OffsetDataOnAGrid) {
+  struct Case {
+    std::vector<Double> x;
+    Double Mean, Var, Sd, Tol;
+  };
+  // Python fractions on the same Doubles: 1E12 + (0, 3/8, 7/8) has mean 1E12 + 5/12 and
+  // variance 37/192 (sd 0.43898557303553078535 by mpmath); 1E12 + k_i / 16, k_i = (i 2654435761
+  // mod 2^32) mod 4096 - 2048, i = 1 .. 7200, has mean 1E12 + 0.024583333333333332 and
+  // variance 5461.372459542992 (sd 73.901099176825455945).
+  std::vector<Double> Grid;
+  for (std::uint64_t i = 1; i <= 7200; ++i)
+    Grid.push_back(1e12 + static_cast<Double>(
+                              static_cast<Int64>(i * 2654435761ULL % 4294967296ULL % 4096) - 2048) /
+                              16);
+  const Case Cases[] = {
+      {{1e12, 1e12 + 0.375, 1e12 + 0.875},
+       1e12 + 5.0 / 12,
+       37.0 / 192,
+       0.43898557303553078535,
+       1e-15},
+      {Grid, 1e12 + 0.024583333333333332, 5461.372459542992, 73.901099176825455945, 1e-13}};
+  for (const Case& k : Cases) {
+    const auto n = static_cast<Integer>(k.x.size());
+    SCOPED_TRACE(n);
+    const auto Check = [&](const char* Name, Double Mean, Double Var, Double Sd) {
+      SCOPED_TRACE(Name);
+      EXPECT_NEAR(Mean, k.Mean, 0x1p-13);
+      if (!std::isnan(Var)) EXPECT_NEAR(Var, k.Var, k.Tol * k.Var);
+      if (!std::isnan(Sd)) EXPECT_NEAR(Sd, k.Sd, k.Tol * k.Sd);
+    };
+    const Double None = std::numeric_limits<Double>::quiet_NaN();
+    Double m = 0, v = 0, sd = 0;
+    auto t = test::MakeTable({k.x});
+    EXPECT_EQ(t->MeanVarOfNumCells(1, 1, 1, n, m, v), n);
+    Check("MeanVarOfNumCells", m, v, None);
+    ASSERT_EQ(MeanVarArray(k.x, 0, n - 1, m, v), 0);
+    Check("MeanVarArray", m, v, None);
+    ASSERT_EQ(StdDevArray(k.x, 0, n - 1, sd), 0);
+    Check("StdDevArray", k.Mean, None, sd);
+    std::vector<Double> y = k.x;
+    RescaleArray(y, 0, n - 1, sctStandardize, m, sd);
+    Check("RescaleArray", m, None, sd);
+    auto vec = test::MakeVector(k.x);
+    vec->MeanVar(1, n, m, v);
+    Check("TVector", m, v, None);
+    TMatrix mat(nullptr);
+    mat.Resize(1, n);
+    TMat4D m4(nullptr);
+    m4.Resize(1, n, 1, 1);
+    for (Integer r = 1; r <= n; ++r) {
+      mat.SetVal(1, r, k.x[static_cast<std::size_t>(r - 1)]);
+      m4.SetVal(1, r, 1, 1, k.x[static_cast<std::size_t>(r - 1)]);
+    }
+    mat.MeanVar(1, 1, 1, n, m, v);
+    Check("TMatrix", m, v, None);
+    m4.MeanVar(1, 1, 1, n, 1, 1, 1, 1, m, v);
+    Check("TMat4D", m, v, None);
+  }
 }
 
 }  // namespace
