@@ -241,6 +241,9 @@ Integer TMat4D::SaveBinary(const String& FName, Integer TSlotStart, Integer TSlo
   const Double* Next = FCells.data() + Index(1, 1, 1, TSlotStart);
   // 8-bit text without an escape: reported by name, not as a file error.
   CheckCodePageText(FDataID, u"data identifier");
+  // An append to the file (AppendToBinaryFile) ends before the file is replaced, so that it
+  // never writes after the old file's time slots into the new one.
+  const detail::TFileTurn Turn(FName);
   try {
     WriteFileWhole(FName, [&](TStream& File) {
       detail::WriteBlockFile<Double>(File, H, CellsPerTSlot() * H.Sizes[3],
