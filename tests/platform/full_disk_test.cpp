@@ -126,6 +126,8 @@ TEST(FullDisk, EveryPlatformWriterFollowsLinksAndRefusesFoldersAndProtectedFiles
       kCases, {
                   {"MoveToTrash: a link to a file",
                    "the link itself goes to the trash, as rm removes a link, not its file"},
+                  {"MoveToTrash: a link to a file in another folder",
+                   "the link itself goes to the trash (see above)"},
                   {"MoveToTrash: a folder", "a folder goes to the trash whole"},
                   {"MoveToTrash: a file nobody may write",
                    "moving a file needs the right to write in its folder only, as rm and mv"},

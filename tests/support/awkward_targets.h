@@ -1,7 +1,8 @@
 // The class check of the writers on awkward targets, run over the cases of the full-disk check
 // (tests/support/full_disk.h), so that its scope is the same: every writer of a package's
 // installed headers. What a user meets when saving, and what Python's open(name, "w") does:
-// - a symbolic link to a file: the file it names gets the content, the link stays a link;
+// - a symbolic link to a file: the file it names gets the content, the link stays a link; also
+//   where the link stands in another folder, one that takes no new file;
 // - a folder, a name ending in a separator, a name in a missing folder: the save is refused and
 //   nothing is made or changed;
 // - a file the user may not write (mode 0444), and a file in a folder that takes no new file:
@@ -98,6 +99,7 @@ inline void CheckWritersOnAwkwardTargets(const std::vector<TFullDiskCase>& Cases
       std::filesystem::create_symlink("target", Dir.Path(Name));
       EXPECT_FALSE(detail::SaveReported(c, Dir.U(Name), Raised)) << Raised;
       EXPECT_TRUE(std::filesystem::is_symlink(Dir.Path(Name))) << "the link was replaced";
+      EXPECT_NE(Dir.Get("target"), Before) << "the file the link names was not written";
       EXPECT_EQ(EntryNames(Dir), (std::vector<std::string>{Name, "target"}));
     }
     if (Tried(c, "a folder")) {
@@ -153,6 +155,26 @@ inline void CheckWritersOnAwkwardTargets(const std::vector<TFullDiskCase>& Cases
       ::chmod(Dir.Path("ro").c_str(), 0755);
       EXPECT_EQ(Dir.Get("ro/" + Name), Before);
       EXPECT_EQ(detail::EntriesOf(Dir.Path("ro")), std::vector<std::string>{Name});
+    }
+    if (Tried(c, "a link to a file in another folder")) {
+      // The link stands in a folder that takes no new file; the file it names, in a folder
+      // that does, gets the content, as Python's open() gives it.
+      SCOPED_TRACE(c.Key + ": a link to a file in another folder");
+      const TempDir Dir;
+      Dir.Dir("files");
+      Dir.Dir("links");
+      const std::string Before = detail::PutPrevious(Dir, "files/target", c);
+      std::filesystem::create_symlink("../files/target", Dir.Path("links/" + Name));
+      ::chmod(Dir.Path().c_str(), 0755);
+      ::chmod(Dir.Path("files").c_str(), 0777);
+      ::chmod(Dir.Path("files/target").c_str(), 0666);
+      ::chmod(Dir.Path("links").c_str(), 0555);
+      EXPECT_EQ(ReportedAsNobody(Dir.U("links/" + Name)), 1) << "the save was refused";
+      ::chmod(Dir.Path("links").c_str(), 0755);
+      EXPECT_TRUE(std::filesystem::is_symlink(Dir.Path("links/" + Name)));
+      EXPECT_NE(Dir.Get("files/target"), Before) << "the file the link names was not written";
+      EXPECT_EQ(detail::EntriesOf(Dir.Path("files")), std::vector<std::string>{"target"});
+      EXPECT_EQ(detail::EntriesOf(Dir.Path("links")), std::vector<std::string>{Name});
     }
   }
   for (const auto& u : Unlike) EXPECT_TRUE(Used.count(u.first)) << u.first << " names no case";
