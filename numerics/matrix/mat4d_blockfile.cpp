@@ -1,5 +1,7 @@
 // TMat4D: the block file (header, streaming and layer readers, writers, loaders) and the two
 // routines that read one layer of a four-dimensional block file into a plain array.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -258,6 +260,10 @@ Integer TMat4D::SaveBinary(const String& FName, Integer TSlotStart, Integer TSlo
 Integer TMat4D::AppendToBinaryFile(const String& FName, Integer TSlotStart, Integer TSlotEnd) {
   if (!TakeTSlotRange(FNumT, TSlotStart, TSlotEnd) || TSlotStart > TSlotEnd) return -1;
   const Integer Added = TSlotEnd - TSlotStart + 1;
+  // Only a regular file is added to in place: a FIFO or a device has no header to rewrite, and
+  // opening a FIFO to read the header would wait for a writer that never comes.
+  if (struct stat St{}; ::stat(NativeFileName(FName).c_str(), &St) == 0 && !S_ISREG(St.st_mode))
+    return -2;
   const detail::TFileTurn Turn(FName);
   Int64 First = 0;
   Integer NT = 0;

@@ -97,6 +97,12 @@ TEST_F(FullDisk, EveryMapWriterFollowsLinksAndRefusesFoldersAndProtectedFiles) {
                                          {"TGeoMap::CreateAndLoadEmptyMap: a link to a file",
                                           "a map is several files named after the name given: the "
                                           "calibration is written beside the link"},
+                                         {"TGeoMap::SaveMap: a FIFO",
+                                          "the calibration goes to the FIFO, the picture beside "
+                                          "it (see above)"},
+                                         {"TGeoMap::CreateAndLoadEmptyMap: a FIFO",
+                                          "the picture it writes to the name is loaded back from "
+                                          "it, which a FIFO cannot give"},
                                          {"TGeoMap::SaveMap: a link to a file in another folder",
                                           "the picture is written beside the link (see above)"},
                                          {"TGeoMap::CreateAndLoadEmptyMap: a link to a file in "

@@ -98,6 +98,10 @@ TEST(FullDisk, EveryFoundationWriterFollowsLinksAndRefusesFoldersAndProtectedFil
       {
           {"FileCopyFeedBk: a folder",
            "a copy onto a folder goes into it under the source's name, as cp and shutil.copy do"},
+          {"FilterCopyTextFile: a FIFO",
+           "the case copies the file onto itself: the FIFO it reads first has no writer"},
+          {"EnsureCRLFInFile: a FIFO",
+           "the case copies the file onto itself: the FIFO it reads first has no writer"},
           {"AppendToTextFile: a writable file in a folder that takes no new file",
            "adds to the file in place, which needs no new file"},
       });

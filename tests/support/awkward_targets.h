@@ -5,25 +5,31 @@
 //   where the link stands in another folder, one that takes no new file;
 // - a folder, a name ending in a separator, a name in a missing folder: the save is refused and
 //   nothing is made or changed;
+// - a FIFO: the save waits for its reader and hands it the bytes, or is refused;
 // - a file the user may not write (mode 0444), and a file in a folder that takes no new file:
 //   the save is refused and the file stays as it was.
-// Root may write anything, so the last two run as nobody. Where a writer
+// Root may write anything, so the last two, and the link in a folder that takes no new file,
+// run as nobody. Where a writer
 // means another thing by design (an appending writer writes in place; a copy into a folder
 // copies into it), Unlike names "<Key>: <target>" with the reason.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/full_disk.h"
@@ -175,6 +181,41 @@ inline void CheckWritersOnAwkwardTargets(const std::vector<TFullDiskCase>& Cases
       EXPECT_NE(Dir.Get("files/target"), Before) << "the file the link names was not written";
       EXPECT_EQ(detail::EntriesOf(Dir.Path("files")), std::vector<std::string>{"target"});
       EXPECT_EQ(detail::EntriesOf(Dir.Path("links")), std::vector<std::string>{Name});
+    }
+    if (Tried(c, "a FIFO")) {
+      // As "program > fifo": the save waits for the reader, and the reader gets the bytes;
+      // or the save is refused. Never success with the bytes dropped.
+      SCOPED_TRACE(c.Key + ": a FIFO");
+      const TempDir Dir;
+      ASSERT_EQ(::mkfifo(Dir.Path(Name).c_str(), 0600), 0);
+      // The reader runs beside the save (which stays on this thread, a control's writer needs
+      // it). It cannot wait for ever: opened without blocking, it reads until the save has
+      // returned and the pipe is empty, or a few seconds have passed; then a save still waiting
+      // to open the FIFO for reading gets a writer that ends at once.
+      std::atomic<int> Result{-1};  // 0 reported success, 1 reported a failure
+      std::string Got;
+      std::thread Reader([&] {
+        const int In = ::open(Dir.Path(Name).c_str(), O_RDONLY | O_NONBLOCK);
+        const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (bool Ended = false; !Ended && std::chrono::steady_clock::now() < Until;) {
+          char Buf[4096];
+          const ssize_t n = ::read(In, Buf, sizeof Buf);
+          if (n > 0) Got.append(Buf, static_cast<std::size_t>(n));
+          Ended = n <= 0 && Result != -1;
+          if (n <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (Result == -1) ::close(::open(Dir.Path(Name).c_str(), O_WRONLY | O_NONBLOCK));
+        ::close(In);
+      });
+      // Lets the reader open the FIFO first.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const auto Start = std::chrono::steady_clock::now();
+      Result = detail::SaveReported(c, Dir.U(Name), Raised) ? 1 : 0;
+      const auto Took = std::chrono::steady_clock::now() - Start;
+      Reader.join();
+      EXPECT_LT(Took, std::chrono::seconds(4)) << "the save waited until the reader gave up";
+      if (Result == 0) EXPECT_FALSE(Got.empty()) << "success reported, but the reader got nothing";
+      EXPECT_EQ(EntryNames(Dir), std::vector<std::string>{Name});
     }
   }
   for (const auto& u : Unlike) EXPECT_TRUE(Used.count(u.first)) << u.first << " names no case";
