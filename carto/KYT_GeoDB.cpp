@@ -479,6 +479,8 @@ void TGeoDB::SetDBName(const String& Value) {
   if (IsOpen() && FLazyWrite) EndLazySession();
   GdbReleaseLock(FLockHandle);
   TFileSet set(StripExtension(Value));
+  // Another object opening the same database waits until this one holds it or has given up.
+  const TGdbFolderLock Opening(set.gds);
   bool ok;
   // The lock first, before anything is settled or repaired; a new database's once its summary
   // file exists, and again when settling replaced that file.

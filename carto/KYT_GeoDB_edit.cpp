@@ -732,6 +732,8 @@ void TGeoDB::GarbageCollection() {
     DeleteFile(newGDS);
     throw;
   }
+  // An object opening the database meanwhile must not find the new summary file unlocked.
+  const TGdbFolderLock Moving(FNameGDS);
   try {
     // The data file first, then the summary with its offsets into it.
     GdbRenameFile(newGDD, FNameGDD);

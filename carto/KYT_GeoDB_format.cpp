@@ -359,11 +359,31 @@ void GdbSyncFile(const String& FileName) {
   f.Close();
 }
 
-void GdbSyncFolder(const String& FileName) {
-  if (GdbSkipFlush) return;
+namespace {
+
+// The folder that holds FileName, opened for reading; -1 with errno set when it cannot be.
+int OpenFolderOf(const String& FileName) {
   String dir = ExtractFilePath(FileName);
   if (dir.empty()) dir = u".";
-  const int h = ::open(NativeFileName(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return ::open(NativeFileName(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+}  // namespace
+
+TGdbFolderLock::TGdbFolderLock(const String& FileName) : FHandle(OpenFolderOf(FileName)) {
+  if (FHandle < 0) return;
+  while (::flock(FHandle, LOCK_EX) != 0) {
+    if (errno != EINTR) break;  // a file system without locks: nothing to wait for
+  }
+}
+
+TGdbFolderLock::~TGdbFolderLock() {
+  if (FHandle >= 0) ::close(FHandle);
+}
+
+void GdbSyncFolder(const String& FileName) {
+  if (GdbSkipFlush) return;
+  const int h = OpenFolderOf(FileName);
   if (h < 0) RaiseOsError(errno);
   const int rc = ::fsync(h);
   const int err = errno;

@@ -94,6 +94,23 @@ bool GdbHoldLock(const String& FileName, int& Handle);
 // Closes the lock's file (and so frees the lock); Handle becomes -1.
 void GdbReleaseLock(int& Handle);
 
+// While it lives, a lock (flock) on the folder that holds FileName, waited for: the TGeoDB
+// objects of every process open a database there, and move their lock to a summary file that
+// replaced the old one, one at a time. Without it, two objects opening a database that does
+// not exist yet would both make its files (neither has a summary file to lock), and one would
+// remove or empty what the other had just written. A folder that cannot be opened is not
+// locked.
+class TGdbFolderLock {
+ public:
+  explicit TGdbFolderLock(const String& FileName);
+  ~TGdbFolderLock();
+  TGdbFolderLock(const TGdbFolderLock&) = delete;
+  TGdbFolderLock& operator=(const TGdbFolderLock&) = delete;
+
+ private:
+  int FHandle = -1;
+};
+
 // True when the file exists (any entry that is not a directory).
 bool GdbFileExists(const String& FileName);
 // The temporary file that stands beside Name while Name is replaced as a whole.

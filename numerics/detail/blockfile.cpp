@@ -86,6 +86,9 @@ TBlockFile::TBlockFile(const String& FName) {
   std::vector<Byte> Rec(BlockRecordSize);
   ReadBytes(0, static_cast<Int64>(BlockRecordSize), Rec.data());
   FHeader = DecodeBlockHeader(Rec.data());
+  // The size again after the header: an append by another process writes its values before the
+  // header's new count, so the file now holds at least what the header read announces.
+  FSize = FFile->Size();
 }
 
 Int64 TBlockFile::ValueCount(std::size_t Rank, Integer Format) const {

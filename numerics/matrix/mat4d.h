@@ -478,7 +478,8 @@ class TMat4D : public TComponent {
   // Appends time slots TSlotStart .. TSlotEnd (as for SaveBinary) to the block file FName of
   // the same columns, rows and layers, the values continuing its numbering, and raises the
   // header's time slots by their number (the header is rewritten after the values). 0; -1
-  // as for SaveBinary; -2 the file cannot be opened, read or written; -3 it is not a file of
+  // as for SaveBinary; -2 the file cannot be opened, read or written, or is no regular file (a
+  // FIFO, a device: nothing is read from it or written to it); -3 it is not a file of
   // this class (ReadBinaryHeader's test), its sizes differ from the matrix's, it is shorter
   // than its header announces, or the time slots would exceed 2147483647. The file is
   // unchanged on -1, -3 and when it cannot be opened; a write that fails (a full disk) is cut

@@ -1,5 +1,7 @@
 // TMat4D: the block file (header, streaming and layer readers, writers, loaders) and the two
 // routines that read one layer of a four-dimensional block file into a plain array.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -233,6 +235,9 @@ Integer TMat4D::SaveBinary(const String& FName, Integer TSlotStart, Integer TSlo
   const Double* Next = FCells.data() + Index(1, 1, 1, TSlotStart);
   // 8-bit text without an escape: reported by name, not as a file error.
   CheckCodePageText(FDataID, u"data identifier");
+  // An append to the file (AppendToBinaryFile) ends before the file is replaced, so that it
+  // never writes after the old file's time slots into the new one.
+  const detail::TFileTurn Turn(FName);
   try {
     WriteFileWhole(FName, [&](TStream& File) {
       detail::WriteBlockFile<Double>(File, H, CellsPerTSlot() * H.Sizes[3],
@@ -247,6 +252,10 @@ Integer TMat4D::SaveBinary(const String& FName, Integer TSlotStart, Integer TSlo
 Integer TMat4D::AppendToBinaryFile(const String& FName, Integer TSlotStart, Integer TSlotEnd) {
   if (!TakeTSlotRange(FNumT, TSlotStart, TSlotEnd) || TSlotStart > TSlotEnd) return -1;
   const Integer Added = TSlotEnd - TSlotStart + 1;
+  // Only a regular file is added to in place: a FIFO or a device has no header to rewrite, and
+  // opening a FIFO to read the header would wait for a writer that never comes.
+  if (struct stat St{}; ::stat(NativeFileName(FName).c_str(), &St) == 0 && !S_ISREG(St.st_mode))
+    return -2;
   const detail::TFileTurn Turn(FName);
   Int64 First = 0;
   Integer NT = 0;

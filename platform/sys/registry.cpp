@@ -268,6 +268,21 @@ bool Save(HKEY root, const TStore& st) {
   // folder's lock, so the next writer takes over (and replaces) what one that was killed
   // before its rename left behind.
   const std::string tmp = file + ".tmp";
+  // The new store gets the old one's owner, where the process may give it, and permissions
+  // before a byte is written, so that a private store stays private and its user's (a new one
+  // gets those of a new file).
+  struct stat old {};
+  if (::stat(file.c_str(), &old) == 0) {
+    const int h = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (h < 0) return false;
+    (void)::fchown(h, old.st_uid, old.st_gid);
+    const bool kept = ::fchmod(h, old.st_mode & 07777) == 0;
+    ::close(h);
+    if (!kept) {
+      std::remove(tmp.c_str());
+      return false;
+    }
+  }
   {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
     if (!f) return false;

@@ -3,6 +3,7 @@
 #include "tests/support/full_disk.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "carto/KYT_GeoDB.h"
 #include "carto/KYT_geoatlas.h"
@@ -31,6 +32,7 @@ TGeoDB& OwnDatabase() {
   static const std::unique_ptr<TGeoDB> Db = [] {
     auto db = std::make_unique<TGeoDB>();
     db->SetName(u"GeoDB");
+    ::chmod(Dir.Path().c_str(), 0755);  // read by the cases that run as nobody too
     db->SetDBName(Dir.U("own"));
     db->AddTown("town", 0, 0, {48, 11}, 0, 0, 0);
     const std::string Blob = "the BLOB's bytes";
@@ -95,6 +97,17 @@ TEST_F(FullDisk, EveryMapWriterFollowsLinksAndRefusesFoldersAndProtectedFiles) {
                                          {"TGeoMap::CreateAndLoadEmptyMap: a link to a file",
                                           "a map is several files named after the name given: the "
                                           "calibration is written beside the link"},
+                                         {"TGeoMap::SaveMap: a FIFO",
+                                          "the calibration goes to the FIFO, the picture beside "
+                                          "it (see above)"},
+                                         {"TGeoMap::CreateAndLoadEmptyMap: a FIFO",
+                                          "the picture it writes to the name is loaded back from "
+                                          "it, which a FIFO cannot give"},
+                                         {"TGeoMap::SaveMap: a link to a file in another folder",
+                                          "the picture is written beside the link (see above)"},
+                                         {"TGeoMap::CreateAndLoadEmptyMap: a link to a file in "
+                                          "another folder",
+                                          "the calibration is written beside the link (see above)"},
                                      });
 }
 

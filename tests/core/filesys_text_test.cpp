@@ -1,11 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "core/KYT_filesys.h"
@@ -136,6 +141,39 @@ TEST(TextFileRoutines, LineCountersReadAPipeNamedAsTheFileOnce) {
 // A line the code page cannot hold is refused, naming the character (U+4E2D by hand; U+1F600
 // is D83D DE00 in UTF-16) and the line, and the file stays as it was: not even the good lines
 // before it are appended.
+// A line added to a FIFO reaches the program that reads it, as "echo line >> fifo" does: the
+// append waits for a reader. The turn that appenders take held the FIFO open for reading, so
+// that the append found a reader at once (itself), wrote into the pipe and reported success,
+// and the line was dropped when the turn closed it.
+TEST(TextFileRoutines, AppendToAFifoWaitsForItsReader) {
+  const TempDir Dir;
+  ASSERT_EQ(::mkfifo(Dir.Path("fifo").c_str(), 0600), 0);
+  std::atomic<bool> Returned{false};
+  std::thread Writer([&] {
+    AppendToTextFile(Dir.U("fifo"), u"line");
+    Returned = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(Returned) << "the append returned before any program read the FIFO";
+  // A reader that cannot wait for ever: the FIFO opened without blocking, read until the
+  // writer closes it or a few seconds have passed.
+  const int Reader = ::open(Dir.Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(Reader, 0);
+  std::string Got;
+  const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  bool Ended = false;
+  while (!Ended && std::chrono::steady_clock::now() < Until) {
+    char Buf[64];
+    const ssize_t n = ::read(Reader, Buf, sizeof Buf);
+    if (n > 0) Got.append(Buf, static_cast<std::size_t>(n));
+    Ended = n == 0 && Returned;
+    if (n <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::close(Reader);
+  Writer.join();
+  EXPECT_EQ(Got, "line\r\n");
+}
+
 TEST(TextFileRoutines, AppendRefusesALineBeyondTheCodePage) {
   TempDir d;
   d.Put("log.txt", "old\r\n");

@@ -3,6 +3,9 @@
 #include "tests/support/full_disk.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
 
 #include "core/KYT_dstruct.h"
 #include "core/KYT_filesys.h"
@@ -22,6 +25,7 @@ String Source() {
   static const test::TempDir Dir;
   static const String Name = [] {
     Dir.Put("source.txt", "first line\r\nsecond line\r\n");
+    ::chmod(Dir.Path().c_str(), 0755);  // read by the cases that run as nobody too
     return Dir.U("source.txt");
   }();
   return Name;
@@ -58,7 +62,9 @@ const std::vector<test::TFullDiskCase> kCases = {
     {"ClearTextFile", Raising([](const String& f) { ClearTextFile(f); })},
     // Onto itself: the copy must not empty its own source either.
     {"FilterCopyTextFile", [](const String& f) { return FilterCopyTextFile(f, f, {}) != 0; }},
-    {"EnsureCRLFInFile", Raising([](const String& f) { EnsureCRLFInFile(f, f); })},
+    // A lone CR in the previous file, so that the file written differs from it.
+    {"EnsureCRLFInFile", Raising([](const String& f) { EnsureCRLFInFile(f, f); }),
+     [](const String& f) { std::ofstream(StringToUtf8(f), std::ios::binary) << "a\rb"; }},
     {"FileCopyFeedBk",
      [](const String& f) { return FileCopyFeedBk(Source(), f, false, nullptr) != 0; },
      [](const String&) { (void)Source(); }},
@@ -92,6 +98,10 @@ TEST(FullDisk, EveryFoundationWriterFollowsLinksAndRefusesFoldersAndProtectedFil
       {
           {"FileCopyFeedBk: a folder",
            "a copy onto a folder goes into it under the source's name, as cp and shutil.copy do"},
+          {"FilterCopyTextFile: a FIFO",
+           "the case copies the file onto itself: the FIFO it reads first has no writer"},
+          {"EnsureCRLFInFile: a FIFO",
+           "the case copies the file onto itself: the FIFO it reads first has no writer"},
           {"AppendToTextFile: a writable file in a folder that takes no new file",
            "adds to the file in place, which needs no new file"},
       });

@@ -757,5 +757,42 @@ TEST(Mat4DBlockFile, TwoProcessesAppendingToOneFileLoseNoTimeSlot) {
   EXPECT_EQ(Count[2], Appends);
 }
 
+// One process replaces a file of one time slot (all 7) while another appends time slots (all 1)
+// to it: every load between the two finds the slot of 7 and then only whole slots of 1. The
+// appender used to read the count of time slots in the file it had locked and then write, after
+// that many slots, into the file that a replacement had put under the name meanwhile, leaving a
+// file with slots of zeros; and a load that took the file's size before an append's new count
+// refused the file as shorter than its header says.
+TEST(Mat4DBlockFile, AFileReplacedWhileAnotherProcessAppendsIsNeverMixed) {
+  test::TempDir Dir;
+  const String Name = Dir.U("a.bin");
+  const auto Filled = [](Double Value) {
+    return MakeMat4D(8, 8, 4, 1, [Value](Integer, Integer, Integer, Integer) { return Value; });
+  };
+  ASSERT_EQ(Filled(7.0)->SaveBinary(Name, 1, 1), 0);
+  const pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    auto m = Filled(1.0);
+    int Failed = 0;
+    for (int i = 0; i < 400; ++i) Failed += m->AppendToBinaryFile(Name, 1, 1) != 0;
+    ::_exit(Failed == 0 ? 0 : 1);
+  }
+  const auto Saved = Filled(7.0);
+  for (int i = 0; i < 400; ++i) {
+    TMat4D m(nullptr);
+    ASSERT_EQ(m.LoadBinary(Name, 0, 0), 0);
+    const std::vector<Double> Cells = Cells4D(m);
+    const std::size_t PerSlot = 8 * 8 * 4;
+    for (std::size_t k = 0; k < Cells.size(); ++k)
+      ASSERT_EQ(Cells[k], k < PerSlot ? 7.0 : 1.0)
+          << "load " << i << ", slot " << k / PerSlot + 1 << " of " << m.NrOfTimeSlots();
+    if (i % 4 == 0) ASSERT_EQ(Saved->SaveBinary(Name, 1, 1), 0);
+  }
+  int Status = 0;
+  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+}
+
 }  // namespace
 }  // namespace kyt

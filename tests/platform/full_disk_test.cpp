@@ -126,7 +126,10 @@ TEST(FullDisk, EveryPlatformWriterFollowsLinksAndRefusesFoldersAndProtectedFiles
       kCases, {
                   {"MoveToTrash: a link to a file",
                    "the link itself goes to the trash, as rm removes a link, not its file"},
+                  {"MoveToTrash: a link to a file in another folder",
+                   "the link itself goes to the trash (see above)"},
                   {"MoveToTrash: a folder", "a folder goes to the trash whole"},
+                  {"MoveToTrash: a FIFO", "the FIFO itself goes to the trash, as rm removes it"},
                   {"MoveToTrash: a file nobody may write",
                    "moving a file needs the right to write in its folder only, as rm and mv"},
                   {"TextFile::AssignFile: a writable file in a folder that takes no new file",

@@ -395,6 +395,39 @@ TEST_F(RegistryTest, AStoreReachedThroughALinkKeepsTheLink) {
   EXPECT_NE(Stored.find("V\tnew\tS\tvalue\n"), std::string::npos) << Stored;
 }
 
+// A change wrote a new store with the default permissions in the old one's place, so that a
+// store its user had made private (0600) became readable by everyone. It keeps its permissions
+// now, however open or closed they are.
+TEST_F(RegistryTest, AChangeKeepsThePermissionsOfTheStore) {
+  for (const mode_t Mode : {0600, 0640, 0666}) {
+    SCOPED_TRACE(Mode);
+    dir_.Put("HKEY_CURRENT_USER.reg", "KYT registry 1\nK\t\nK\tK\n");
+    ::chmod(dir_.Path("HKEY_CURRENT_USER.reg").c_str(), Mode);
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey(u"K", false));
+    r.WriteString(u"new", u"value");
+    EXPECT_NE(dir_.Get("HKEY_CURRENT_USER.reg").find("V\tnew\tS\tvalue\n"), std::string::npos);
+    struct stat St {};
+    ASSERT_EQ(::stat(dir_.Path("HKEY_CURRENT_USER.reg").c_str(), &St), 0);
+    EXPECT_EQ(St.st_mode & 07777, Mode);
+  }
+}
+
+// Root changing a user's store made the store root's, so that its user could no longer read
+// it. It keeps its owner now.
+TEST_F(RegistryTest, AChangeByRootKeepsTheOwnerOfTheStore) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  dir_.Put("HKEY_CURRENT_USER.reg", "KYT registry 1\nK\t\nK\tK\n");
+  ASSERT_EQ(::chown(dir_.Path("HKEY_CURRENT_USER.reg").c_str(), 65534, 65534), 0);
+  TRegistry r;
+  ASSERT_TRUE(r.OpenKey(u"K", false));
+  r.WriteString(u"new", u"value");
+  struct stat St {};
+  ASSERT_EQ(::stat(dir_.Path("HKEY_CURRENT_USER.reg").c_str(), &St), 0);
+  EXPECT_EQ(St.st_uid, 65534u);
+  EXPECT_EQ(St.st_gid, 65534u);
+}
+
 // A store the process may not read looked empty, and the first change wrote a store holding
 // that change alone over it: every other key and value was lost. Each change is refused now and
 // the store stays as it was. Root reads any file, so the changes run as nobody.

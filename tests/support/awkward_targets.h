@@ -1,28 +1,35 @@
 // The class check of the writers on awkward targets, run over the cases of the full-disk check
 // (tests/support/full_disk.h), so that its scope is the same: every writer of a package's
 // installed headers. What a user meets when saving, and what Python's open(name, "w") does:
-// - a symbolic link to a file: the file it names gets the content, the link stays a link;
+// - a symbolic link to a file: the file it names gets the content, the link stays a link; also
+//   where the link stands in another folder, one that takes no new file;
 // - a folder, a name ending in a separator, a name in a missing folder: the save is refused and
 //   nothing is made or changed;
+// - a FIFO: the save waits for its reader and hands it the bytes, or is refused;
 // - a file the user may not write (mode 0444), and a file in a folder that takes no new file:
 //   the save is refused and the file stays as it was.
-// Root may write anything, so the last two run as nobody. Where a writer
+// Root may write anything, so the last two, and the link in a folder that takes no new file,
+// run as nobody. Where a writer
 // means another thing by design (an appending writer writes in place; a copy into a folder
 // copies into it), Unlike names "<Key>: <target>" with the reason.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/full_disk.h"
@@ -98,6 +105,7 @@ inline void CheckWritersOnAwkwardTargets(const std::vector<TFullDiskCase>& Cases
       std::filesystem::create_symlink("target", Dir.Path(Name));
       EXPECT_FALSE(detail::SaveReported(c, Dir.U(Name), Raised)) << Raised;
       EXPECT_TRUE(std::filesystem::is_symlink(Dir.Path(Name))) << "the link was replaced";
+      EXPECT_NE(Dir.Get("target"), Before) << "the file the link names was not written";
       EXPECT_EQ(EntryNames(Dir), (std::vector<std::string>{Name, "target"}));
     }
     if (Tried(c, "a folder")) {
@@ -153,6 +161,61 @@ inline void CheckWritersOnAwkwardTargets(const std::vector<TFullDiskCase>& Cases
       ::chmod(Dir.Path("ro").c_str(), 0755);
       EXPECT_EQ(Dir.Get("ro/" + Name), Before);
       EXPECT_EQ(detail::EntriesOf(Dir.Path("ro")), std::vector<std::string>{Name});
+    }
+    if (Tried(c, "a link to a file in another folder")) {
+      // The link stands in a folder that takes no new file; the file it names, in a folder
+      // that does, gets the content, as Python's open() gives it.
+      SCOPED_TRACE(c.Key + ": a link to a file in another folder");
+      const TempDir Dir;
+      Dir.Dir("files");
+      Dir.Dir("links");
+      const std::string Before = detail::PutPrevious(Dir, "files/target", c);
+      std::filesystem::create_symlink("../files/target", Dir.Path("links/" + Name));
+      ::chmod(Dir.Path().c_str(), 0755);
+      ::chmod(Dir.Path("files").c_str(), 0777);
+      ::chmod(Dir.Path("files/target").c_str(), 0666);
+      ::chmod(Dir.Path("links").c_str(), 0555);
+      EXPECT_EQ(ReportedAsNobody(Dir.U("links/" + Name)), 1) << "the save was refused";
+      ::chmod(Dir.Path("links").c_str(), 0755);
+      EXPECT_TRUE(std::filesystem::is_symlink(Dir.Path("links/" + Name)));
+      EXPECT_NE(Dir.Get("files/target"), Before) << "the file the link names was not written";
+      EXPECT_EQ(detail::EntriesOf(Dir.Path("files")), std::vector<std::string>{"target"});
+      EXPECT_EQ(detail::EntriesOf(Dir.Path("links")), std::vector<std::string>{Name});
+    }
+    if (Tried(c, "a FIFO")) {
+      // As "program > fifo": the save waits for the reader, and the reader gets the bytes;
+      // or the save is refused. Never success with the bytes dropped.
+      SCOPED_TRACE(c.Key + ": a FIFO");
+      const TempDir Dir;
+      ASSERT_EQ(::mkfifo(Dir.Path(Name).c_str(), 0600), 0);
+      // The reader runs beside the save (which stays on this thread, a control's writer needs
+      // it). It cannot wait for ever: opened without blocking, it reads until the save has
+      // returned and the pipe is empty, or a few seconds have passed; then a save still waiting
+      // to open the FIFO for reading gets a writer that ends at once.
+      std::atomic<int> Result{-1};  // 0 reported success, 1 reported a failure
+      std::string Got;
+      std::thread Reader([&] {
+        const int In = ::open(Dir.Path(Name).c_str(), O_RDONLY | O_NONBLOCK);
+        const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (bool Ended = false; !Ended && std::chrono::steady_clock::now() < Until;) {
+          char Buf[4096];
+          const ssize_t n = ::read(In, Buf, sizeof Buf);
+          if (n > 0) Got.append(Buf, static_cast<std::size_t>(n));
+          Ended = n <= 0 && Result != -1;
+          if (n <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (Result == -1) ::close(::open(Dir.Path(Name).c_str(), O_WRONLY | O_NONBLOCK));
+        ::close(In);
+      });
+      // Lets the reader open the FIFO first.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const auto Start = std::chrono::steady_clock::now();
+      Result = detail::SaveReported(c, Dir.U(Name), Raised) ? 1 : 0;
+      const auto Took = std::chrono::steady_clock::now() - Start;
+      Reader.join();
+      EXPECT_LT(Took, std::chrono::seconds(4)) << "the save waited until the reader gave up";
+      if (Result == 0) EXPECT_FALSE(Got.empty()) << "success reported, but the reader got nothing";
+      EXPECT_EQ(EntryNames(Dir), std::vector<std::string>{Name});
     }
   }
   for (const auto& u : Unlike) EXPECT_TRUE(Used.count(u.first)) << u.first << " names no case";
