@@ -817,6 +817,11 @@ void TCurveFit::CalcHoerlFit(Double& k0, Double& k1, Double& k2, Double& FitQual
   k0 = k1 = k2 = FitQual = 0;
   NearSingular = false;
   CheckDomain(u"CalcHoerlFit", domXPos | domYPos);
+  // All x equal leave 1, x and ln x proportional: no fit to report, even a near singular one.
+  const Double x1 = FData->GetVal(1, 1);
+  Integer i = 2;
+  while (i <= FNumData && FData->GetVal(1, i) == x1) ++i;
+  if (i > FNumData) Fail(u"CalcHoerlFit: fit is undefined");
   // ln y = ln k0 + x ln k1 + k2 ln x; ln y as in CalcGaussFit.
   const TTransformed ly(Ln, FNumData, [&](Integer i) { return FData->GetVal(2, i); });
   TDoubleArray c;

@@ -633,6 +633,7 @@ TEST(CurveFitTransformedFits, PowerAgainstNumpyAndDomains) {
       {{{1, 4}, {2, 1}, {3, 4}}, rmGaussian, "CalcGaussFit: fit is undefined"},
       {{{2, 1}, {2, 2}, {2, 3}}, rmLog, "CalcLogFit: fit is undefined"},
       {{{1, 1}, {2, 2}}, rmHoerl, nullptr},
+      {{{2, 1}, {2, 2}, {2, 3}}, rmHoerl, "CalcHoerlFit: fit is undefined"},
   };
   for (const TDomainCase& t : Cases) {
     SCOPED_TRACE(static_cast<int>(t.Model));
