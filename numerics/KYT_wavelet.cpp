@@ -1,10 +1,13 @@
 #include "numerics/KYT_wavelet.h"
 
 #include <array>
+#include <bit>
+#include <cmath>
 #include <new>
 
 #include "numerics/detail/container_support.h"
 #include "numerics/detail/transform_size.h"
+#include "numerics/fourier/fft_engine.h"
 
 namespace kyt {
 
@@ -96,22 +99,31 @@ TDoubleArray TWavelet1D::WorkArray() const {
 
 void TWavelet1D::SingleStep(Boolean inverse) {
   if (FNumData < 2) return;
-  TDoubleArray Work = WorkArray();
-  PartialWLT(FNumData, inverse, Work.data());
+  DoWLT(1, inverse, true);
 }
 
-void TWavelet1D::DoWLT(Integer Level, bool inverse) {
+// The steps run in units of a power of two near the largest sample where that is huge (the
+// coefficients grow up to sqrt(n) times the largest sample, partial sums up to twice that) or
+// subnormal (products with the filters would lose digits): see detail::InTransformUnits.
+void TWavelet1D::DoWLT(Integer Level, bool inverse, bool Whole) {
   if (FNumData < 2) return;
   if (Level < 1) Level = 1;
   TDoubleArray Work = WorkArray();
-  Integer Steps = 0;
-  if (!inverse) {
-    for (Integer len = FNumData; len >= 2 && Steps < Level; len /= 2, ++Steps)
-      PartialWLT(len, false, Work.data());
-  } else {
-    for (Integer len = 2; len <= FNumData && Steps < Level; len *= 2, ++Steps)
-      PartialWLT(len, true, Work.data());
-  }
+  const int LogN = std::countr_zero(static_cast<Cardinal>(FNumData));
+  detail::InTransformUnits(FData.data(), FData.size(), std::ldexp(1.0, 1021 - LogN), [&] {
+    if (Whole) {
+      PartialWLT(FNumData, inverse, Work.data());
+      return;
+    }
+    Integer Steps = 0;
+    if (!inverse) {
+      for (Integer len = FNumData; len >= 2 && Steps < Level; len /= 2, ++Steps)
+        PartialWLT(len, false, Work.data());
+    } else {
+      for (Integer len = 2; len <= FNumData && Steps < Level; len *= 2, ++Steps)
+        PartialWLT(len, true, Work.data());
+    }
+  });
 }
 
 // One step on FData[0 .. len-1] through the work array Work (len Doubles). Position p of the

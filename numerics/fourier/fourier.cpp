@@ -186,19 +186,6 @@ void TFastFourier::ApplyWindow() {
   }
 }
 
-namespace {
-
-// A power of two near the largest magnitude of the values where it reaches Limit or lies below
-// 2^-969 (products with the twiddles would then fall among the subnormal numbers and lose
-// digits); else 1 (also for 0 and values that are not finite).
-Double TransformUnit(const TDoubleArray& Values, Double Limit) {
-  const Double Big = detail::LargestMagnitude(Values.data(), Values.size());
-  if (!std::isfinite(Big) || !(Big >= Limit || Big < 0x1p-969)) return 1.0;
-  return detail::PowerOfTwoScale(Big);
-}
-
-}  // namespace
-
 void TFastFourier::DoFFT(bool Inverse) {
   const int LogN = std::countr_zero(static_cast<Cardinal>(FNumData));
   if (!FPlan || FPlan->LogN() != LogN) {
@@ -220,17 +207,14 @@ void TFastFourier::DoFFT(bool Inverse) {
   // weighted as they are would be rounded to the subnormal numbers' coarse steps).
   const bool UserWeights = FWgtWin == fwUserDef;
   if (!Inverse && UserWeights) ApplyWindow();
-  const Double Unit = TransformUnit(FData, std::ldexp(1.0, 1021 - LogN));
-  if (Unit != 1.0)
-    for (Double& v : FData) v = v / Unit;
-  if (!Inverse && !UserWeights) ApplyWindow();
-  FPlan->Execute(FData.data(), Inverse);
-  if (Inverse) {
-    const Double Scale = 1.0 / FNumData;  // exact: N is a power of two
-    for (Double& v : FData) v *= Scale;
-  }
-  if (Unit != 1.0)
-    for (Double& v : FData) v = v * Unit;
+  detail::InTransformUnits(FData.data(), FData.size(), std::ldexp(1.0, 1021 - LogN), [&] {
+    if (!Inverse && !UserWeights) ApplyWindow();
+    FPlan->Execute(FData.data(), Inverse);
+    if (Inverse) {
+      const Double Scale = 1.0 / FNumData;  // exact: N is a power of two
+      for (Double& v : FData) v *= Scale;
+    }
+  });
   FMaxValuesValid = false;
 }
 
