@@ -1,5 +1,6 @@
 #include "numerics/KYT_wavelet.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -151,7 +152,10 @@ void TWavelet1D::PartialWLT(Integer len, bool inverse, Double* Work) {
     }
   };
   std::fill(Work, Work + len, 0.0);
-  for (Integer i = 0; i < half; ++i) {
+  // Terms left of the start occur for i < L/2 - 1 only; from there on the positions are
+  // 2i - L + 2 + k themselves (the same sums in the same order, without the extension).
+  const Integer Inner = std::min(half, L / 2 - 1);
+  for (Integer i = 0; i < Inner; ++i) {
     for (Integer k = 0; k < L; ++k) {
       const Integer p = Resolve(2 * i + k - L + 2);
       if (p < 0) continue;
@@ -161,6 +165,24 @@ void TWavelet1D::PartialWLT(Integer len, bool inverse, Double* Work) {
       } else {
         Work[p] += h[k] * x[i];
         Work[p] += g[k] * x[half + i];
+      }
+    }
+  }
+  for (Integer i = Inner; i < half; ++i) {
+    const Integer p0 = 2 * i - L + 2;
+    if (!inverse) {
+      Double a = 0.0, d = 0.0;
+      for (Integer k = 0; k < L; ++k) {
+        a += h[k] * x[p0 + k];
+        d += g[k] * x[p0 + k];
+      }
+      Work[i] = a;
+      Work[half + i] = d;
+    } else {
+      const Double a = x[i], d = x[half + i];
+      for (Integer k = 0; k < L; ++k) {
+        Work[p0 + k] += h[k] * a;
+        Work[p0 + k] += g[k] * d;
       }
     }
   }
