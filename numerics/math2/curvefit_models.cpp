@@ -15,6 +15,7 @@
 #include "numerics/KYT_statis.h"
 #include "numerics/math2/curvefit_detail.h"
 #include "numerics/math2/least_squares.h"
+#include "numerics/statis/statis_kernels.h"
 
 namespace kyt {
 
@@ -561,7 +562,7 @@ Boolean TCurveFit::PolyFit(Boolean IsCentred, Integer nOrder, TDoubleArray& kArr
 
   // Coefficients and their significances; the constant term is the last unknown.
   const auto AlphaOf = [&](Double cj, Double dj) {
-    return s != 0 && dj != 0 ? 2 * (1 - tDistriIntegral(std::fabs(cj / s / dj), df)) : 0.0;
+    return s != 0 && dj != 0 ? 2 * detail::TUpperTail(std::fabs(cj / s / dj), df) : 0.0;
   };
   TDoubleArray k(np, 0.0), alpha(np, 0.0);
   Double scale = 1;

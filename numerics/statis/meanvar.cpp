@@ -19,11 +19,6 @@ namespace {
 const Double kLnVarianceSubstitute = -9999999;
 
 // Upper tail probabilities, computed directly so that small ones keep their relative accuracy.
-// P(chi-square(df) >= x).
-Double Chi2Upper(Double x, Double df) {
-  if (x <= 0) return 1;
-  return std::exp(detail::LogIncompleteGamma(df / 2, x / 2).Upper);
-}
 // P(F(df1, df2) >= x), through I_u(df1/2, df2/2) with u = df1 x / (df1 x + df2).
 Double FUpper(Double x, Double df1, Double df2) {
   if (x <= 0) return 1;
@@ -198,7 +193,7 @@ Double BartlettTest(const TDouble2DArray& Data, const TIntArray& Sizes, Double& 
   Double chi2 = dfPooled * (top > 0 ? std::log(sp) + 2 * std::log(top) : kLnVarianceSubstitute) - l;
   chi2 /= 1 + (c - 1 / dfPooled) / 3 / (k - 1);
   Chi2 = chi2;
-  return Chi2Upper(chi2, k - 1);
+  return detail::Chi2UpperTail(chi2, k - 1);
 }
 
 namespace {

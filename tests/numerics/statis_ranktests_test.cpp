@@ -282,6 +282,15 @@ TEST(FriedmanTest, MatchesScipyWithTies) {
   EXPECT_NEAR(FriedmanTest(m, chi2), 0.047511216833935145, 1e-12);
   EXPECT_NEAR(chi2, 7.928571428571434, 1e-12);
 
+  // Thirty blocks ranking the three treatments alike: Chi2 = 60, p = exp(-30) (df 2), where
+  // 1 minus the lower tail kept three digits; scipy -> 60.0, 9.357622968840163e-14.
+  TMatrix same(nullptr);
+  same.Resize(3, 30);
+  for (Integer r = 1; r <= 30; ++r)
+    for (Integer c = 1; c <= 3; ++c) same.SetVal(c, r, c);
+  EXPECT_NEAR(FriedmanTest(same, chi2), 9.357622968840163e-14, 1e-12 * 9.357622968840163e-14);
+  EXPECT_NEAR(chi2, 60, 1e-12);
+
   TMatrix narrow(nullptr);
   narrow.Resize(2, 5);
   chi2 = -5;
