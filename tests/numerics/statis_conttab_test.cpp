@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <vector>
 
 #include "numerics/KYT_statis.h"
@@ -57,42 +56,27 @@ TEST(Chi2OfContTab, SmallPValuesKeepTheirDigits) {
   const TDoubleArray x = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
   TDoubleArray y(x);
   for (std::size_t i = 0; i < y.size(); ++i) y[i] += i % 2 == 0 ? 0.01 : -0.01;
+  Double c = 0, r = 0, pChi2 = 0, pYates = 0, pCorr = 0;
+  ASSERT_EQ(Chi2OfContTab(Tab, c, pChi2), 0);
+  ASSERT_EQ(Chi2OfContTabYates(Tab, c, pYates), 0);
+  ASSERT_EQ(CorrTest(x, y, 0, r, pCorr), 0);
   struct TCase {
     const char* What;
-    std::function<Double()> P;
-    Double Expected, RelTol;
+    Double Got, Expected, RelTol;
   };
   const TCase Cases[] = {
       // chi2_contingency([[500,3],[2,480]], correction=False) -> 965.0973602501264,
       //   6.933884906964892e-212
-      {"chi2",
-       [&] {
-         Double c, p;
-         Chi2OfContTab(Tab, c, p);
-         return p;
-       },
-       6.933884906964892e-212, 1e-11},
+      {"chi2", pChi2, 6.933884906964892e-212, 1e-11},
       // the same with correction=True -> 961.1404050812098, 5.024684869943902e-211
-      {"yates",
-       [&] {
-         Double c, p;
-         Chi2OfContTabYates(Tab, c, p);
-         return p;
-       },
-       5.024684869943902e-211, 1e-11},
+      {"yates", pYates, 5.024684869943902e-211, 1e-11},
       // t = r sqrt(18) / sqrt(1 - r^2) = 2455.30597 (r = 0.9999985071014470), t.sf(t, 18) ->
       //   1.74898199e-51 (t carries the rounding of 1 - r^2: 1E-8 relative in p)
-      {"corr",
-       [&] {
-         Double r, p;
-         CorrTest(x, y, 0, r, p);
-         return p;
-       },
-       1.7489819912343351e-51, 1e-7},
+      {"corr", pCorr, 1.7489819912343351e-51, 1e-7},
   };
-  for (const TCase& c : Cases) {
-    SCOPED_TRACE(c.What);
-    EXPECT_NEAR(c.P(), c.Expected, c.RelTol * c.Expected);
+  for (const TCase& t : Cases) {
+    SCOPED_TRACE(t.What);
+    EXPECT_NEAR(t.Got, t.Expected, t.RelTol * t.Expected);
   }
 }
 
