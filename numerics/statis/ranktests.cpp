@@ -509,8 +509,7 @@ Boolean RunsTestOf(Integer n, Get get, Double& p) {
     return false;
   }
   const Double z = (runs - 2.0 * a * b / total - 1.0) / s;
-  p = nDistriIntegral(z);
-  if (z > 0.0) p = 1.0 - p;
+  p = nDistriIntegral(-std::fabs(z));  // the tail beyond |z|, directly
   return p < 0.05;
 }
 

@@ -124,6 +124,12 @@ TEST(RunsTest, ExactAndNormalBranches) {
   for (const char* c = text; *c != 0; ++c) longBits.push_back(*c == '1' ? 1 : 0);
   EXPECT_FALSE(RunsTest(longBits, p));
   EXPECT_NEAR(p, 0.10919792048022935 / 2.0, 1e-9);
+  // 200 alternating values: 200 runs, z = (200 - 101) / 7.053 = 14.036025078347503, the upper
+  // tail scipy.stats.norm.sf(z) -> 4.691490694078813e-45 (1 minus the lower tail gave 0).
+  TBoolArray alternating(200);
+  for (std::size_t i = 0; i < alternating.size(); ++i) alternating[i] = i % 2;
+  EXPECT_TRUE(RunsTest(alternating, p));
+  EXPECT_NEAR(p, 4.691490694078813e-45, 1e-7 * 4.691490694078813e-45);
 
   // Equal values form a single run in their only arrangement: P(R <= 1) = 1, no evidence
   // against randomness, in the approximation's range (30, zero variance) and in the exact one
