@@ -104,7 +104,9 @@ class TCFEvaluator : public TComponent {
   void RefreshDicho() const {
     if (FDichoStale) UpdateDicho();
   }
-  Boolean IsPositive(std::size_t i) const { return FTrueVec[i] > (FDichoV1 + FDichoV2) / 2; }
+  // Above the mean of the two class values, that is above the lower one (the mean itself
+  // rounds to one of them for subnormal values, and overflows near the largest Double).
+  Boolean IsPositive(std::size_t i) const { return FTrueVec[i] > FDichoV1; }
   // NotDicho when not dichotomous, NotSorted when no confusion matrix is valid, else
   // Value(tp, fp, tn, fn).
   template <class F>
