@@ -116,8 +116,15 @@ Integer DeanDixonTest(const TDoubleArray& Data, TSignifLevelEx Level, Double& Q)
   } else if (n <= 13) {
     k = 1;
   }
-  const Double low = RatioOrZero(S(j) - S(0), S(n - 1 - k) - S(0));
-  const Double high = RatioOrZero(S(n - 1) - S(n - 1 - j), S(n - 1) - S(k));
+  // (a - b) / (c - d), from the halves where a difference of values of both signs near the
+  // largest Double overflows (the ratio does not).
+  const auto Ratio = [](Double a, Double b, Double c, Double d) {
+    const Double Num = a - b, Den = c - d;
+    if (std::isfinite(Num) && std::isfinite(Den)) return RatioOrZero(Num, Den);
+    return RatioOrZero(a / 2 - b / 2, c / 2 - d / 2);
+  };
+  const Double low = Ratio(S(j), S(0), S(n - 1 - k), S(0));
+  const Double high = Ratio(S(n - 1), S(n - 1 - j), S(n - 1), S(k));
   const Double suspect = high > low ? S(n - 1) : S(0);
   Q = high > low ? high : low;
   if (!(Q > DeanDixonCriticalValues(n, Level))) return -1;
