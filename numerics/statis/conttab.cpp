@@ -205,6 +205,12 @@ Double Correlation(std::span<const Double> x, std::span<const Double> y) {
 Integer PearsonCorrCoeff(const TDoubleArray& x, const TDoubleArray& y, Double& r) {
   if (x.size() != y.size()) return -2;
   if (x.size() < 3) return -1;
+  // Variables wholly among the subnormal numbers: each taken in a unit that multiplies it up.
+  const Double tx = detail::SubnormalUnitIfTiny(x), ty = detail::SubnormalUnitIfTiny(y);
+  if (tx != 1 || ty != 1) {
+    r = Correlation(detail::DividedBy(x, tx), detail::DividedBy(y, ty));
+    return 0;
+  }
   r = Correlation(x, y);
   if (std::isnan(r)) {
     // Values near the top of the Double range whose mean or deviations overflowed: r does not

@@ -65,6 +65,10 @@ bool GrubbsOf(const TDoubleArray& Data, Double Alpha, Double& G, Integer& Outlie
 // False (nothing computed) where a value is a NaN or an infinity, found from the mean rather
 // than by a pass of its own.
 bool GrubbsStatistic(const TDoubleArray& Data, Double Alpha, Double& G, Integer& OutlierIx) {
+  // Data wholly among the subnormal numbers (the first value tells cheaply whether to look):
+  // multiplied up first, as their mean would be rounded to the subnormal steps.
+  const Double tiny = detail::SubnormalUnitIfTiny(Data);
+  if (tiny != 1) return GrubbsOf(detail::DividedBy(Data, tiny), Alpha, G, OutlierIx);
   if (!GrubbsOf(Data, Alpha, G, OutlierIx)) return false;
   if (std::isfinite(G)) return true;
   const Double unit = detail::OverflowUnitOf(Data);
