@@ -298,6 +298,12 @@ void TCurveFit::CalcParabolFit(Double& k0, Double& k1, Double& k2, Double& FitQu
   k2 = a2;
   k1 = a1 - 2 * a2 * m.Mu;
   k0 = a0 + a2 * m.Mu * m.Mu - a1 * m.Mu + m.Mv;
+  // A coefficient beyond the Double range (k2 of the order of y / x^2 for x among the subnormal
+  // numbers) leaves the others infinite or NaN: no model to report.
+  if (!std::isfinite(k0) || !std::isfinite(k1) || !std::isfinite(k2)) {
+    k0 = k1 = k2 = 0;
+    Fail(u"CalcParabolFit: parameter out of range");
+  }
   const Double t = Syy - Sy * Sy / n;
   FitQual = m.Qvv != 0 && t != 0 ? (c0 * Sy + c1 * Sxy + c2 * Sx2y - Sy * Sy / n) / t : 1.0;
   StoreModel(rmParabolic, {k0, k1, k2}, FitQual);

@@ -245,6 +245,16 @@ TEST(CurveFitParabola, Fits) {
   auto two = FitOf({{1, 1}, {2, 2}});
   KYT_EXPECT_RAISES(two->CalcParabolFit(k0, k1, k2, q), EKYTMath2Error,
                     "CalcParabolFit: not enough data points");
+  // y = x^2 / q for x = 1 .. 5 times q = 2^-1074 (y = 1, 4, .. 25 times q): k2 = 1 / q = 2^1074
+  // lies beyond the Doubles (k0 and k1 came out NaN with success).
+  auto tiny = FitOf({{0x1p-1074, 0x1p-1074},
+                     {2 * 0x1p-1074, 4 * 0x1p-1074},
+                     {3 * 0x1p-1074, 9 * 0x1p-1074},
+                     {4 * 0x1p-1074, 16 * 0x1p-1074},
+                     {5 * 0x1p-1074, 25 * 0x1p-1074}});
+  KYT_EXPECT_RAISES(tiny->CalcParabolFit(k0, k1, k2, q), EKYTMath2Error,
+                    "CalcParabolFit: parameter out of range");
+  EXPECT_EQ(tiny->RegModel(), rmNone);
   // All x equal: no slope, no curvature; the mean of y.
   auto same = FitOf({{2, 1}, {2, 2}, {2, 6}});
   same->CalcParabolFit(k0, k1, k2, q);
