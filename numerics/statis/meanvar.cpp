@@ -171,10 +171,20 @@ Double BartlettTest(const TDouble2DArray& Data, const TIntArray& Sizes, Double& 
   if (result != 0) return result;
   const auto k = static_cast<Integer>(Sizes.size());
   std::vector<detail::TSpread> spread(static_cast<std::size_t>(k));
+  const auto Group = [&](std::size_t j) {
+    return std::span<const Double>(Data[j]).first(static_cast<std::size_t>(Sizes[j]));
+  };
+  // Groups wholly among the subnormal numbers: their spreads in a common unit that multiplies
+  // them up (their means would be rounded to the subnormal steps; Chi2 does not depend on it).
+  Double tiny = 0;
+  for (std::size_t j = 0; j < spread.size() && tiny != 1; ++j)
+    tiny = std::max(tiny, detail::SubnormalUnitIfTiny(Group(j)));
+  if (tiny == 0) tiny = 1;
   Double top = 0;  // the largest standard deviation: the variances are formed relative to it
   for (std::size_t j = 0; j < spread.size(); ++j) {
-    spread[j] = detail::SpreadOf(
-        std::span<const Double>(Data[j]).first(static_cast<std::size_t>(Sizes[j])));
+    spread[j] = tiny == 1
+                    ? detail::SpreadOf(Group(j))
+                    : detail::SpreadOf(std::span<const Double>(detail::DividedBy(Group(j), tiny)));
     if (!spread[j].Finite) return kNaN;
     top = std::max(top, spread[j].StdDev());
   }

@@ -42,7 +42,8 @@ void Layout(const std::vector<TDoubleArray>& groups, const std::vector<Integer>&
 // b = (10, 4, 15, 8, 11, 2, 13, 6): var ratio 2.0938337801608577, ttest_1samp
 // 0.929205554231415, ttest_ind -2.3382386335803877 (pooled and Welch alike), ttest_rel
 // -2.753785273643051, pearsonr 0.2982949789684046, Grubbs max|a - mean| / sd
-// 1.5266693038984056, levene(center='mean') 1.0723404255319149, f_oneway 5.46735990756788.
+// 1.5266693038984056, levene(center='mean') 1.0723404255319149, f_oneway 5.46735990756788,
+// bartlett 0.8724022950802891.
 TEST(SubnormalSamples, GiveTheStatisticsOfTheirMultiples) {
   const TDoubleArray ka = {3, -7, 12, 5, -2, 9, 1, -4}, kb = {10, 4, 15, 8, 11, 2, 13, 6};
   TDoubleArray a, b;
@@ -70,6 +71,8 @@ TEST(SubnormalSamples, GiveTheStatisticsOfTheirMultiples) {
   Integer dfB, dfW, dfT;
   ASSERT_GE(LeveneTest(data, ids, lev), 0);
   ASSERT_GE(Anova1F(data, ids, ssb, ssw, sst, dfB, dfW, dfT, an), 0);
+  Double bart = 0;
+  ASSERT_GE(BartlettTest({a, b}, {8, 8}, bart), 0);
   const struct {
     const char* What;
     Double Got, Want;
@@ -81,7 +84,8 @@ TEST(SubnormalSamples, GiveTheStatisticsOfTheirMultiples) {
               {"r", r, 0.2982949789684046},
               {"Grubbs", g, 1.5266693038984056},
               {"Levene", lev, 1.0723404255319149},
-              {"ANOVA", an, 5.46735990756788}};
+              {"ANOVA", an, 5.46735990756788},
+              {"Bartlett", bart, 0.8724022950802891}};
   for (const auto& c : Rows) {
     SCOPED_TRACE(c.What);
     EXPECT_NEAR(c.Got, c.Want, 1e-13 * std::fabs(c.Want));
