@@ -207,9 +207,11 @@ Integer TCFEvaluator::CalcConfusionMatrix(Double CFThresh) {
   if (FTrueVec.size() != FEstVec.size()) return -1;
   Ftp = Ffp = Ftn = Ffn = 0;
   FCFThresh = CFThresh;
+  FNaNEstimate = false;
   SortEstimated();
   for (std::size_t i = 0; i < FEstVec.size(); ++i) {
     const bool predicted = FEstVec[i] - CFThresh >= 0;
+    FNaNEstimate = FNaNEstimate || std::isnan(FEstVec[i]);
     if (IsPositive(i))
       ++(predicted ? Ftp : Ffn);
     else
@@ -236,6 +238,7 @@ Double TCFEvaluator::Score(Double NotSorted, Double NotDicho, F Value) const {
   RefreshDicho();
   if (!FIsDicho) return NotDicho;
   if (!FIsSorted) return NotSorted;
+  if (FNaNEstimate) return std::numeric_limits<Double>::quiet_NaN();
   return Value(Double(Ftp), Double(Ffp), Double(Ftn), Double(Ffn));
 }
 
@@ -345,6 +348,8 @@ Integer TCFEvaluator::OptimizeThresholds(TDouble2DArray& ROCCoords, Integer& Bes
     }
   }
   AUC += (cNeg - runNeg) * (cPos + runPos) / 2 / nNeg / nPos;
+  if (std::any_of(FEstVec.begin(), FEstVec.end(), [](Double v) { return std::isnan(v); }))
+    AUC = std::numeric_limits<Double>::quiet_NaN();
   ROCCoords[0][k] = cNeg / nNeg;
   ROCCoords[1][k] = cPos / nPos;
   ROCCoords[2][k] = FEstVec[n - 1];

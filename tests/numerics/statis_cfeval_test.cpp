@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "numerics/KYT_statis.h"
@@ -263,6 +264,33 @@ TEST(CFEvaluator, ThresholdScanOfEstimatesNearTheLargestDouble) {
     EXPECT_GT(t, -1.0e308);
     EXPECT_LE(t, 1.2e308);
   }
+}
+
+// A NaN estimate propagates: the scores and the ROC area are NaN, no threshold step scores
+// (they were finite, the pair counted as predicted negative and sorted somewhere); an
+// infinite estimate ranks as the extreme it is (by hand: the positives 0.9 and +inf above both
+// negatives, area 1).
+TEST(CFEvaluator, NaNEstimatePropagates) {
+  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  TCFEvaluator ev;
+  Load(ev, {0, 1, 1, 0}, {0.1, NaN, 0.75, 0.33});
+  ASSERT_EQ(ev.CalcConfusionMatrix(0.5), 0);
+  for (const Double s : {ev.TpRate(), ev.Precision(), ev.F1Score(), ev.Accuracy(),
+                         ev.Informedness(), ev.MatthewsCorr(), ev.UncertCoeff()})
+    EXPECT_TRUE(std::isnan(s)) << s;
+  TDouble2DArray roc;
+  Integer best = 0;
+  Double auc = 0, tMcc = -7, tAcc = -7, tInf = -7;
+  ASSERT_EQ(ev.OptimizeThresholds(roc, best, auc, tMcc, tAcc, tInf), 0);
+  EXPECT_TRUE(std::isnan(auc));
+  EXPECT_EQ(tMcc, -7.0);
+  EXPECT_EQ(tAcc, -7.0);
+  EXPECT_EQ(tInf, -7.0);
+
+  TCFEvaluator inf;
+  Load(inf, {0, 1, 1, 0}, {0.1, std::numeric_limits<Double>::infinity(), 0.9, 0.33});
+  ASSERT_EQ(inf.OptimizeThresholds(roc, best, auc, tMcc, tAcc, tInf), 0);
+  EXPECT_EQ(auc, 1.0);
 }
 
 TEST(CFEvaluator, OptimizeThresholdsNeedsBothClasses) {
