@@ -36,22 +36,23 @@ Double Flattening(TGeoEllipsoid e) {
 // =========================================================================
 
 Double GeoEllEccSquared(TGeoEllipsoid Ellipsoid) {
-  const Double a = AxisA(Ellipsoid), b = AxisB(Ellipsoid);
-  return 1.0 - (b * b) / (a * a);
+  return GeoEllEccSquared(AxisA(Ellipsoid), AxisB(Ellipsoid));
 }
 
 Double GeoEllEccSquared(Double AxisA, Double AxisB) {
   // An infinite axis would give the eccentricity of a degenerate ellipse (1) as a number.
   if (!std::isfinite(AxisA) || !std::isfinite(AxisB))
     return std::numeric_limits<Double>::quiet_NaN();
-  const Double q = AxisA > AxisB ? AxisB / AxisA : AxisA / AxisB;
-  return 1.0 - q * q;
+  // 1 - q^2 = (1 - q)(1 + q) with 1 - q = (larger - smaller) / larger: the difference of
+  // nearly equal axes is exact, where 1 - q^2 would lose the digits of q's rounding.
+  const Double Larger = AxisA > AxisB ? AxisA : AxisB, Smaller = AxisA > AxisB ? AxisB : AxisA;
+  return (Larger - Smaller) / Larger * (1.0 + Smaller / Larger);
 }
 
 Double GeoEllEccSquared(Double RecipFlat) {
   if (RecipFlat == 0) return 0.0;
   const Double f = 1.0 / RecipFlat;
-  return 2.0 * f - f * f;
+  return f * (2.0 - f);  // -inf, not NaN, where f overflows
 }
 
 Double RecipFlattening(TGeoEllipsoid Ellipsoid) {
@@ -62,18 +63,25 @@ Double RecipFlattening(Double MajorAxis, Double MinorAxis) {
   if (!std::isfinite(MajorAxis) || !std::isfinite(MinorAxis))
     return std::numeric_limits<Double>::quiet_NaN();
   if (MajorAxis == MinorAxis) return 0.0;
-  return 1.0 / (1.0 - MinorAxis / MajorAxis);
+  // Axes within a factor of two: a / (a - b) from their exact difference (1 - b/a would carry
+  // the rounding of b/a, 1E-14 relative for the earth's flattening).
+  const Double q = MinorAxis / MajorAxis;
+  if (q > 0.5 && q < 2) return MajorAxis / (MajorAxis - MinorAxis);
+  return 1.0 / (1.0 - q);
 }
 
 Double RecipFlattening(Double EccSqr) {
   if (!(EccSqr >= 0 && EccSqr <= 1)) RaiseInvalidEccentricity();
   if (EccSqr == 0) return 0.0;
-  return 1.0 / (1.0 - std::sqrt(1.0 - EccSqr));
+  // 1 / (1 - sqrt(1 - e2)) without the difference that cancels for small e2.
+  return (1.0 + std::sqrt(1.0 - EccSqr)) / EccSqr;
 }
 
 Double EllipsoidMinAxFlat(Double MajorAxis, Double RecipFlat) {
   if (!(RecipFlat >= 0)) throw EKYTGeoBasicsError(u"invalid reciprocal flattening");
   if (RecipFlat == 0) return MajorAxis;
+  // (rf - 1) / rf is exact in its difference where 1 - 1/rf cancels (rf near 1).
+  if (RecipFlat < 2) return (RecipFlat - 1.0) / RecipFlat * MajorAxis;
   return (1.0 - 1.0 / RecipFlat) * MajorAxis;
 }
 

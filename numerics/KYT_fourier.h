@@ -20,7 +20,9 @@
 // butterflies' sums could overflow) are transformed in units of a power of two near B and the
 // result multiplied back: a part of the result beyond the Double range is an infinity of its
 // sign, never NaN, and every other part is finite. The spectra and the inverse of such a stored
-// result see those infinities.
+// result see those infinities. Samples whose largest part lies below 2^-969 (where products
+// would fall among the subnormal numbers) are transformed in such units too, so that subnormal
+// samples give their transform rounded once.
 //
 // Samples are addressed 1-based (RealSpec(1) .. RealSpec(N)); spectral lines 0-based: line k is
 // sample k + 1, and the spectra are defined for the lines 0 .. N div 2 (0 elsewhere). With

@@ -127,7 +127,9 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
 // and per rotation pair. False when n > 10000 or an element read is NaN or an infinity (store
 // and Mat unchanged), when 100 sweeps did not
 // converge, when aborted (partial results stored) or for a null Mat. EKYTMath2Error
-// "CalcEigVec: not enough memory" when the store cannot be allocated.
+// "CalcEigVec: not enough memory" when the store cannot be allocated. Elements whose largest
+// magnitude lies outside 2^-400 .. 2^400 are rotated in units of a power of two near it and
+// the eigenvalues multiplied back (one beyond the Double range is an infinity of its sign).
 Boolean CalcEigVec(TMatrix* Mat);
 
 // The eigen store, one per process and not synchronized: two decompositions must not run at

@@ -162,7 +162,9 @@ class TCurveFit : public TComponent {
   // 0).
   void CalcLinFitThroughOrigin(Double& k, Double& FitQual);
   // y = k0 + k1 x + k2 x^2; FitQual = R^2. Singular normal equations give k2 = 0 (and the
-  // slope 0 when all x are equal). "CalcParabolFit: not enough data points" (n < 3).
+  // slope 0 when all x are equal). "CalcParabolFit: not enough data points" (n < 3),
+  // "CalcParabolFit: parameter out of range" (a coefficient beyond the Double range, such as
+  // k2 for x among the subnormal numbers).
   void CalcParabolFit(Double& k0, Double& k1, Double& k2, Double& FitQual);
   // Circle by the algebraic least-squares fit (Kasa): minimizes sum (d_i^2 - r^2)^2, d_i the
   // distance of pair i from the centre (dx, dy), from the moments of the points about their

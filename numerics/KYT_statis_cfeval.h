@@ -62,14 +62,15 @@ class TCFEvaluator : public TComponent {
   // dichotomous (checked first).
   Integer CalcConfusionMatrix(Double CFThresh);
   // The counts and threshold of the last confusion matrix. 0; -1 none valid; -2 not
-  // dichotomous.
+  // dichotomous. A NaN estimate is counted as predicted negative.
   Integer GetConfMatValues(Integer& tp, Integer& fp, Integer& tn, Integer& fn,
                            Double& Thresh) const;
 
   // Scores of the last confusion matrix; 0 when a denominator is 0. Status values instead of
   // a score: -2.0 not dichotomous, -1.0 not sorted (the not-dichotomous value wins), except
   // Informedness (-3.0 not dichotomous, -2.0 not sorted) and MatthewsCorr (-2.0 not
-  // dichotomous, -3.0 not sorted).
+  // dichotomous, -3.0 not sorted). NaN when an estimate of the last confusion matrix is NaN
+  // (an infinite estimate ranks as the extreme it is).
   Double TpRate() const;
   Double FnRate() const;
   Double TnRate() const;
@@ -94,7 +95,8 @@ class TCFEvaluator : public TComponent {
   // steps reaching the best Matthews correlation, accuracy and informedness (they stay as
   // passed when no step scores at least 0). The stored confusion matrix is that of the last
   // step. 0; -3 lengths differ; -1 not dichotomous; -2 one class is empty (ROCCoords sized
-  // 3 x (n + 1), nothing else done).
+  // 3 x (n + 1), nothing else done). A NaN estimate makes AUC NaN and leaves the thresholds as
+  // passed (no step scores).
   Integer OptimizeThresholds(TDouble2DArray& ROCCoords, Integer& BestROC, Double& AUC,
                              Double& ThreshMMC, Double& ThreshAccuracy, Double& ThreshInformedness);
 
@@ -104,7 +106,9 @@ class TCFEvaluator : public TComponent {
   void RefreshDicho() const {
     if (FDichoStale) UpdateDicho();
   }
-  Boolean IsPositive(std::size_t i) const { return FTrueVec[i] > (FDichoV1 + FDichoV2) / 2; }
+  // Above the mean of the two class values, that is above the lower one (the mean itself
+  // rounds to one of them for subnormal values, and overflows near the largest Double).
+  Boolean IsPositive(std::size_t i) const { return FTrueVec[i] > FDichoV1; }
   // NotDicho when not dichotomous, NotSorted when no confusion matrix is valid, else
   // Value(tp, fp, tn, fn).
   template <class F>
@@ -118,6 +122,7 @@ class TCFEvaluator : public TComponent {
   Int64 Ftn = 0;
   Int64 Ffn = 0;
   Double FCFThresh = 0;
+  Boolean FNaNEstimate = false;  // an estimate of the last confusion matrix is NaN
   // The class values, formed again from FTrueVec when FDichoStale is set.
   mutable Boolean FDichoStale = false;
   mutable Boolean FIsDicho = false;

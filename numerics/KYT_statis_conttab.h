@@ -18,16 +18,17 @@ namespace kyt {
 
 // Chi-square test of independence of a table with margins: Chi2 = sum (T - E)^2 / E over the
 // count cells with an expected count E = column total / N * row total > 0, and
-// p = 1 - chi2DistriIntegral(Chi2, (nc - 2)(nr - 2)). Chi2 and p are set to 0 first. Status 0;
+// p = 1 - chi2DistriIntegral(Chi2, (nc - 2)(nr - 2)) (the upper tail computed directly, so that
+// small p keep their digits). Chi2 and p are set to 0 first. Status 0;
 // -1 (nothing computed) when either dimension has fewer than 3 entries, the table is ragged
 // or the grand total is not positive.
 Integer Chi2OfContTab(const TInt2DArray& Table, Double& Chi2, Double& p);
 
 // Yates-corrected chi-square of a 2 x 2 table with margins (3 x 3 entries):
 // Chi2 = max(0, |ad - bc| - N/2)^2 N / (product of the two column and the two row totals),
-// p = 1 - chi2DistriIntegral(Chi2, 1). The difference is clipped at 0, so a table whose
-// |ad - bc| is below N/2 (four equal counts, say) gets Chi2 = 0. Chi2 and p are set to 0
-// first. Status 0; -1 when the table is not 3 x 3; -2 when a margin is 0.
+// p = 1 - chi2DistriIntegral(Chi2, 1) (the upper tail computed directly). The difference is clipped
+// at 0, so a table whose |ad - bc| is below N/2 (four equal counts, say) gets Chi2 = 0. Chi2 and p
+// are set to 0 first. Status 0; -1 when the table is not 3 x 3; -2 when a margin is 0.
 Integer Chi2OfContTabYates(const TInt2DArray& Table, Double& Chi2, Double& p);
 
 // Hypergeometric probability of a plain 2 x 2 table given its margins,
@@ -72,10 +73,10 @@ Double AdjustedRandIx(const TInt2DArray& Table);
 Integer PearsonCorrCoeff(const TDoubleArray& x, const TDoubleArray& y, Double& r);
 
 // One-sided test of the correlation r of (x, y) against the hypothesized value rho0:
-// t = (r - rho0) sqrt(n - 2) / sqrt((1 - r^2)(1 - rho0^2)), p = 1 - tDistriIntegral(|t|, n - 2);
-// t = 0 (p = 0.5) when r = rho0; p = 0 when |r| = 1 <> rho0 or when rho0 = +-1 <> r (the
-// observed r rules out a perfect correlation). Status as PearsonCorrCoeff, -3 when rho0 lies
-// outside -1 .. 1 (wins); r and p are set only with status 0.
+// t = (r - rho0) sqrt(n - 2) / sqrt((1 - r^2)(1 - rho0^2)), p = 1 - tDistriIntegral(|t|, n - 2)
+// (the upper tail computed directly); t = 0 (p = 0.5) when r = rho0; p = 0 when |r| = 1 <> rho0 or
+// when rho0 = +-1 <> r (the observed r rules out a perfect correlation). Status as
+// PearsonCorrCoeff, -3 when rho0 lies outside -1 .. 1 (wins); r and p are set only with status 0.
 Integer CorrTest(const TDoubleArray& x, const TDoubleArray& y, Double rho0, Double& r, Double& p);
 
 }  // namespace kyt

@@ -81,11 +81,10 @@ Double PerformLillieforsTest(TDoubleArray& Data, Boolean Sorted);
 // bin is not empty); each group adds (k1 r - k2 s)^2 / s, k1 = sqrt(Sum2/Sum1),
 // k2 = sqrt(Sum1/Sum2), r and s its counts (the last group always holds a
 // non-empty reference bin, so s > 0 for counts >= 0). DegFree = groups - 1, p =
-// 1 - chi2DistriIntegral(Chi2, DegFree) (NaN for one group: no degrees of
-// freedom). Sum1 and Sum2 receive the totals over the bins both arrays have.
-// Status 0; -1 lengths differ; -2 an array is empty; -3 a total is 0 (checked
-// last, it wins: an empty array thus gives -3). On a non-zero status Chi2, p
-// and DegFree are untouched.
+// 1 - chi2DistriIntegral(Chi2, DegFree) (the upper tail computed directly) (NaN for one group: no
+// degrees of freedom). Sum1 and Sum2 receive the totals over the bins both arrays have. Status 0;
+// -1 lengths differ; -2 an array is empty; -3 a total is 0 (checked last, it wins: an empty array
+// thus gives -3). On a non-zero status Chi2, p and DegFree are untouched.
 Integer PerformChi2DistComp(const TIntArray& Distrib1, const TIntArray& Distrib2, Double& Chi2,
                             Double& p, Integer& DegFree, Integer& Sum1, Integer& Sum2);
 

@@ -78,8 +78,9 @@ Integer MedianTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Double&
 // Friedman's test of a matrix of n blocks (rows) by k treatments (columns): ranks within each
 // row (mean ranks for ties), Chi2 = 12 S / (n k (k+1)) - 3 n (k+1) with S the sum of squared
 // column rank sums, corrected for ties by n / (n - T / (k (k^2 - 1))), T the sum of
-// t (t^2 - 1) over the tie groups. Result: p = 1 - chi2DistriIntegral(Chi2, k - 1); -1.0 for
-// k < 3 or a NaN in the matrix (Chi2 untouched; an infinity ranks as the extreme it is).
+// t (t^2 - 1) over the tie groups. Result: p = 1 - chi2DistriIntegral(Chi2, k - 1) (the upper tail
+// computed directly); -1.0 for k < 3 or a NaN in the matrix (Chi2 untouched; an infinity ranks as
+// the extreme it is).
 Double FriedmanTest(const TMatrix& Data, Double& Chi2);
 
 // Theil-Sen line through (x, y): Slope = the median of the pairwise slopes (1e99 for equal

@@ -1,10 +1,14 @@
 #include "numerics/KYT_wavelet.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <new>
 
 #include "numerics/detail/container_support.h"
 #include "numerics/detail/transform_size.h"
+#include "numerics/fourier/fft_engine.h"
 
 namespace kyt {
 
@@ -96,22 +100,31 @@ TDoubleArray TWavelet1D::WorkArray() const {
 
 void TWavelet1D::SingleStep(Boolean inverse) {
   if (FNumData < 2) return;
-  TDoubleArray Work = WorkArray();
-  PartialWLT(FNumData, inverse, Work.data());
+  DoWLT(1, inverse, true);
 }
 
-void TWavelet1D::DoWLT(Integer Level, bool inverse) {
+// The steps run in units of a power of two near the largest sample where that is huge (the
+// coefficients grow up to sqrt(n) times the largest sample, partial sums up to twice that) or
+// subnormal (products with the filters would lose digits): see detail::InTransformUnits.
+void TWavelet1D::DoWLT(Integer Level, bool inverse, bool Whole) {
   if (FNumData < 2) return;
   if (Level < 1) Level = 1;
   TDoubleArray Work = WorkArray();
-  Integer Steps = 0;
-  if (!inverse) {
-    for (Integer len = FNumData; len >= 2 && Steps < Level; len /= 2, ++Steps)
-      PartialWLT(len, false, Work.data());
-  } else {
-    for (Integer len = 2; len <= FNumData && Steps < Level; len *= 2, ++Steps)
-      PartialWLT(len, true, Work.data());
-  }
+  const int LogN = std::countr_zero(static_cast<Cardinal>(FNumData));
+  detail::InTransformUnits(FData.data(), FData.size(), std::ldexp(1.0, 1021 - LogN), [&] {
+    if (Whole) {
+      PartialWLT(FNumData, inverse, Work.data());
+      return;
+    }
+    Integer Steps = 0;
+    if (!inverse) {
+      for (Integer len = FNumData; len >= 2 && Steps < Level; len /= 2, ++Steps)
+        PartialWLT(len, false, Work.data());
+    } else {
+      for (Integer len = 2; len <= FNumData && Steps < Level; len *= 2, ++Steps)
+        PartialWLT(len, true, Work.data());
+    }
+  });
 }
 
 // One step on FData[0 .. len-1] through the work array Work (len Doubles). Position p of the
@@ -139,7 +152,10 @@ void TWavelet1D::PartialWLT(Integer len, bool inverse, Double* Work) {
     }
   };
   std::fill(Work, Work + len, 0.0);
-  for (Integer i = 0; i < half; ++i) {
+  // Terms left of the start occur for i < L/2 - 1 only; from there on the positions are
+  // 2i - L + 2 + k themselves (the same sums in the same order, without the extension).
+  const Integer Inner = std::min(half, L / 2 - 1);
+  for (Integer i = 0; i < Inner; ++i) {
     for (Integer k = 0; k < L; ++k) {
       const Integer p = Resolve(2 * i + k - L + 2);
       if (p < 0) continue;
@@ -149,6 +165,24 @@ void TWavelet1D::PartialWLT(Integer len, bool inverse, Double* Work) {
       } else {
         Work[p] += h[k] * x[i];
         Work[p] += g[k] * x[half + i];
+      }
+    }
+  }
+  for (Integer i = Inner; i < half; ++i) {
+    const Integer p0 = 2 * i - L + 2;
+    if (!inverse) {
+      Double a = 0.0, d = 0.0;
+      for (Integer k = 0; k < L; ++k) {
+        a += h[k] * x[p0 + k];
+        d += g[k] * x[p0 + k];
+      }
+      Work[i] = a;
+      Work[half + i] = d;
+    } else {
+      const Double a = x[i], d = x[half + i];
+      for (Integer k = 0; k < L; ++k) {
+        Work[p0 + k] += h[k] * a;
+        Work[p0 + k] += g[k] * d;
       }
     }
   }

@@ -21,6 +21,10 @@
 // (at most n), so it undoes a Transform that went down to length 2 when Level >= log2 n, but
 // not a shallower one. A step costs len * L multiply-adds and one work array of len Doubles.
 //
+// Samples near the top of the Double range or below its normal numbers are transformed in units
+// of a power of two near the largest one and the result multiplied back: a coefficient beyond
+// the Double range is an infinity of its sign, every other one is finite and rounded once.
+//
 // Errors raise EKYTWaveletError with the component's name in the text and leave the component
 // unchanged. A component is used from one thread at a time.
 #pragma once
@@ -80,7 +84,9 @@ class TWavelet1D : public TComponent {
   void SingleStep(Boolean inverse);
 
  private:
-  void DoWLT(Integer Level, bool inverse);
+  // Level steps (Whole: the one step over the whole signal), in units where the samples need
+  // them.
+  void DoWLT(Integer Level, bool inverse, bool Whole = false);
   void PartialWLT(Integer len, bool inverse, Double* Work);
   // A work array of n Doubles; the heap error when there is no memory.
   TDoubleArray WorkArray() const;

@@ -546,6 +546,27 @@ Double OverflowUnitOf(const Range& Data) {
   });
 }
 
+// The power of two near the largest magnitude of finite data that lie wholly below 2^-969,
+// where means and deviations formed from them would be rounded to the coarse steps of the
+// subnormal numbers: dividing by it multiplies them up, exactly. 1 for other data (also when a
+// value is not finite, and for zeros only).
+template <class Range>
+Double SubnormalUnitOf(const Range& Data) {
+  Double Big = 0.0;
+  for (const auto v : Data) {
+    if (!std::isfinite(static_cast<Double>(v))) return 1.0;
+    Big = std::max(Big, std::fabs(static_cast<Double>(v)));
+  }
+  return Big > 0 && Big < 0x1p-969 ? PowerOfTwoScale(Big) : 1.0;
+}
+// SubnormalUnitOf(Data) where the first value lies below 2^-969 (a cheap first look that
+// ordinary data pass at once), else 1.
+template <class Range>
+Double SubnormalUnitIfTiny(const Range& Data) {
+  if (Data.empty() || !(std::fabs(static_cast<Double>(*std::begin(Data))) < 0x1p-969)) return 1.0;
+  return SubnormalUnitOf(Data);
+}
+
 // The values of Data divided by Unit (a power of two: exact for all but values that fall below
 // the normal Doubles, far below the precision of the largest).
 template <class Range>

@@ -15,6 +15,7 @@
 // w = w_hi * w_lo from two tables of about sqrt(N) entries each (error <= 2 ulp).
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -61,5 +62,23 @@ class TFFTPlan {
 // The largest magnitude of the n values at x, NaN passed over (an infinity is found); 0 for
 // none. Vectorized like the transform, so that a look at the samples costs a small part of it.
 double LargestMagnitude(const double* x, std::size_t n);
+
+// Runs Transform on the n values at x in units of a power of two near their largest magnitude B
+// where B reaches Limit (sums could overflow) or lies below 2^-969 (products with coefficients
+// up to 1 would fall among the subnormal numbers and lose digits): the values are divided by
+// the unit (exact) and the result multiplied back (rounded once; a part beyond the Double range
+// becomes an infinity of its sign). Elsewhere, and for values that are not finite, Transform
+// runs on the values as they are.
+template <class F>
+void InTransformUnits(double* x, std::size_t n, double Limit, F&& Transform) {
+  const double B = LargestMagnitude(x, n);
+  const bool Scaled = std::isfinite(B) && B > 0 && (B >= Limit || B < 0x1p-969);
+  const double Unit = Scaled ? std::ldexp(1.0, std::ilogb(B)) : 1.0;
+  if (Scaled)
+    for (std::size_t i = 0; i < n; ++i) x[i] = x[i] / Unit;
+  Transform();
+  if (Scaled)
+    for (std::size_t i = 0; i < n; ++i) x[i] = x[i] * Unit;
+}
 
 }  // namespace kyt::detail

@@ -186,18 +186,6 @@ void TFastFourier::ApplyWindow() {
   }
 }
 
-namespace {
-
-// 1 when the largest magnitude of the values lies below Limit (or is not finite), else a power
-// of two near it.
-Double TransformUnit(const TDoubleArray& Values, Double Limit) {
-  const Double Big = detail::LargestMagnitude(Values.data(), Values.size());
-  if (!(Big >= Limit) || !std::isfinite(Big)) return 1.0;
-  return detail::PowerOfTwoScale(Big);
-}
-
-}  // namespace
-
 void TFastFourier::DoFFT(bool Inverse) {
   const int LogN = std::countr_zero(static_cast<Cardinal>(FNumData));
   if (!FPlan || FPlan->LogN() != LogN) {
@@ -211,23 +199,26 @@ void TFastFourier::DoFFT(bool Inverse) {
   // of the butterflies: for B from 2^(1021 - log2 N) on they could overflow (and infinities of
   // both signs meet as NaN). Such samples are transformed divided by a power of two near B
   // (exact) and the result multiplied back: a part beyond the Double range is an infinity of its
-  // sign, every other part is finite. Samples holding an infinity or NaN are transformed as
-  // they are.
-  const Double Unit = TransformUnit(FData, std::ldexp(1.0, 1021 - LogN));
-  if (Unit != 1.0)
-    for (Double& v : FData) v = v / Unit;
-  FPlan->Execute(FData.data(), Inverse);
-  if (Inverse) {
-    const Double Scale = 1.0 / FNumData;  // exact: N is a power of two
-    for (Double& v : FData) v *= Scale;
-  }
-  if (Unit != 1.0)
-    for (Double& v : FData) v = v * Unit;
+  // sign, every other part is finite. Samples below 2^-969 are transformed in the same way (the
+  // result rounded once when multiplied back). Samples holding an infinity or NaN are
+  // transformed as they are.
+  // User weights may have any size: the units are then taken from the weighted samples. The
+  // other windows lie within [0, 1] and weight the samples in the units (subnormal samples
+  // weighted as they are would be rounded to the subnormal numbers' coarse steps).
+  const bool UserWeights = FWgtWin == fwUserDef;
+  if (!Inverse && UserWeights) ApplyWindow();
+  detail::InTransformUnits(FData.data(), FData.size(), std::ldexp(1.0, 1021 - LogN), [&] {
+    if (!Inverse && !UserWeights) ApplyWindow();
+    FPlan->Execute(FData.data(), Inverse);
+    if (Inverse) {
+      const Double Scale = 1.0 / FNumData;  // exact: N is a power of two
+      for (Double& v : FData) v *= Scale;
+    }
+  });
   FMaxValuesValid = false;
 }
 
 void TFastFourier::Transform() {
-  ApplyWindow();
   DoFFT(false);
 }
 

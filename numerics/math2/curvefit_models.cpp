@@ -15,6 +15,7 @@
 #include "numerics/KYT_statis.h"
 #include "numerics/math2/curvefit_detail.h"
 #include "numerics/math2/least_squares.h"
+#include "numerics/statis/statis_kernels.h"
 
 namespace kyt {
 
@@ -297,6 +298,12 @@ void TCurveFit::CalcParabolFit(Double& k0, Double& k1, Double& k2, Double& FitQu
   k2 = a2;
   k1 = a1 - 2 * a2 * m.Mu;
   k0 = a0 + a2 * m.Mu * m.Mu - a1 * m.Mu + m.Mv;
+  // A coefficient beyond the Double range (k2 of the order of y / x^2 for x among the subnormal
+  // numbers) leaves the others infinite or NaN: no model to report.
+  if (!std::isfinite(k0) || !std::isfinite(k1) || !std::isfinite(k2)) {
+    k0 = k1 = k2 = 0;
+    Fail(u"CalcParabolFit: parameter out of range");
+  }
   const Double t = Syy - Sy * Sy / n;
   FitQual = m.Qvv != 0 && t != 0 ? (c0 * Sy + c1 * Sxy + c2 * Sx2y - Sy * Sy / n) / t : 1.0;
   StoreModel(rmParabolic, {k0, k1, k2}, FitQual);
@@ -561,7 +568,7 @@ Boolean TCurveFit::PolyFit(Boolean IsCentred, Integer nOrder, TDoubleArray& kArr
 
   // Coefficients and their significances; the constant term is the last unknown.
   const auto AlphaOf = [&](Double cj, Double dj) {
-    return s != 0 && dj != 0 ? 2 * (1 - tDistriIntegral(std::fabs(cj / s / dj), df)) : 0.0;
+    return s != 0 && dj != 0 ? 2 * detail::TUpperTail(std::fabs(cj / s / dj), df) : 0.0;
   };
   TDoubleArray k(np, 0.0), alpha(np, 0.0);
   Double scale = 1;
@@ -817,6 +824,11 @@ void TCurveFit::CalcHoerlFit(Double& k0, Double& k1, Double& k2, Double& FitQual
   k0 = k1 = k2 = FitQual = 0;
   NearSingular = false;
   CheckDomain(u"CalcHoerlFit", domXPos | domYPos);
+  // All x equal leave 1, x and ln x proportional: no fit to report, even a near singular one.
+  const Double x1 = FData->GetVal(1, 1);
+  Integer i = 2;
+  while (i <= FNumData && FData->GetVal(1, i) == x1) ++i;
+  if (i > FNumData) Fail(u"CalcHoerlFit: fit is undefined");
   // ln y = ln k0 + x ln k1 + k2 ln x; ln y as in CalcGaussFit.
   const TTransformed ly(Ln, FNumData, [&](Integer i) { return FData->GetVal(2, i); });
   TDoubleArray c;

@@ -572,6 +572,19 @@ Boolean CalcEigVec(TMatrix* Mat) {
     b[i] = Mat->GetVal(static_cast<Integer>(i) + 1, static_cast<Integer>(i) + 1);
     lambda[i] = b[i];
   }
+  // Elements whose largest magnitude lies outside 2^-400 .. 2^400 (where the sums and products
+  // of the rotations would overflow, or lose digits among the subnormal numbers) are rotated
+  // divided by a power of two near it (exact): the eigenvectors do not depend on it, the
+  // eigenvalues and the elements written back are multiplied back.
+  Double Big = 0;
+  for (const Double v : a) Big = std::max(Big, std::fabs(v));
+  for (const Double v : b) Big = std::max(Big, std::fabs(v));
+  const Double Unit =
+      Big > 0 && (Big < 0x1p-400 || Big > 0x1p400) ? detail::PowerOfTwoScale(Big) : 1.0;
+  if (Unit != 1.0) {
+    for (Double& v : a) v /= Unit;
+    for (std::size_t i = 0; i < nn; ++i) lambda[i] = b[i] /= Unit;
+  }
   bool written = false;  // an element of the work copy changed
 
   bool ended = false;
@@ -660,10 +673,12 @@ Boolean CalcEigVec(TMatrix* Mat) {
       ended = true;
     }
   }
+  if (Unit != 1.0)
+    for (Double& l : lambda) l *= Unit;
   if (written) {
     for (std::size_t r = 0; r < nn; ++r)
       for (std::size_t c = r + 1; c < nn; ++c)
-        Mat->SetVal(static_cast<Integer>(c) + 1, static_cast<Integer>(r) + 1, w[r * nn + c]);
+        Mat->SetVal(static_cast<Integer>(c) + 1, static_cast<Integer>(r) + 1, w[r * nn + c] * Unit);
   }
   if (AbortMathProc) result = false;
   return result;

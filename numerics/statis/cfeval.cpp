@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 #include "numerics/KYT_openarrays.h"
@@ -206,9 +207,11 @@ Integer TCFEvaluator::CalcConfusionMatrix(Double CFThresh) {
   if (FTrueVec.size() != FEstVec.size()) return -1;
   Ftp = Ffp = Ftn = Ffn = 0;
   FCFThresh = CFThresh;
+  FNaNEstimate = false;
   SortEstimated();
   for (std::size_t i = 0; i < FEstVec.size(); ++i) {
     const bool predicted = FEstVec[i] - CFThresh >= 0;
+    FNaNEstimate = FNaNEstimate || std::isnan(FEstVec[i]);
     if (IsPositive(i))
       ++(predicted ? Ftp : Ffn);
     else
@@ -235,6 +238,7 @@ Double TCFEvaluator::Score(Double NotSorted, Double NotDicho, F Value) const {
   RefreshDicho();
   if (!FIsDicho) return NotDicho;
   if (!FIsSorted) return NotSorted;
+  if (FNaNEstimate) return std::numeric_limits<Double>::quiet_NaN();
   return Value(Double(Ftp), Double(Ffp), Double(Ftn), Double(Ffn));
 }
 
@@ -308,9 +312,8 @@ Integer TCFEvaluator::OptimizeThresholds(TDouble2DArray& ROCCoords, Integer& Bes
   if (!FIsDicho) return -1;
   const std::size_t n = FEstVec.size();
   ROCCoords.assign(3, TDoubleArray(n + 1, 0.0));
-  const Double mid = (FDichoV1 + FDichoV2) / 2;
-  const auto nPos =
-      Double(std::count_if(FTrueVec.begin(), FTrueVec.end(), [mid](Double v) { return v >= mid; }));
+  Double nPos = 0;
+  for (std::size_t i = 0; i < n; ++i) nPos += IsPositive(i) ? 1 : 0;
   const Double nNeg = Double(n) - nPos;
   if (nPos == 0 || nNeg == 0) return -2;
 
@@ -330,7 +333,7 @@ Integer TCFEvaluator::OptimizeThresholds(TDouble2DArray& ROCCoords, Integer& Bes
       runNeg = cNeg;
       runPos = cPos;
     }
-    ++(FTrueVec[i] >= mid ? cPos : cNeg);
+    ++(IsPositive(i) ? cPos : cNeg);
     if (FEstVec[i] != last) {
       ROCCoords[0][k] = cNeg / nNeg;
       ROCCoords[1][k] = cPos / nPos;
@@ -345,6 +348,8 @@ Integer TCFEvaluator::OptimizeThresholds(TDouble2DArray& ROCCoords, Integer& Bes
     }
   }
   AUC += (cNeg - runNeg) * (cPos + runPos) / 2 / nNeg / nPos;
+  if (std::any_of(FEstVec.begin(), FEstVec.end(), [](Double v) { return std::isnan(v); }))
+    AUC = std::numeric_limits<Double>::quiet_NaN();
   ROCCoords[0][k] = cNeg / nNeg;
   ROCCoords[1][k] = cPos / nPos;
   ROCCoords[2][k] = FEstVec[n - 1];
@@ -356,27 +361,32 @@ Integer TCFEvaluator::OptimizeThresholds(TDouble2DArray& ROCCoords, Integer& Bes
   constexpr Integer kMaxSteps = 112;
   Double mn = 0, mx = 0;
   MinMaxArray(FEstVec, mn, mx);
-  const Double step = (mx - mn) * 0.01;
+  // Estimates of both signs near the largest Double: the range from halves, the scan starting
+  // at the lowest Double at most (thresholds below every estimate all count alike).
+  const Double Range = mx - mn;
+  const Double step = std::isfinite(Range) ? Range * 0.01 : (mx / 2 - mn / 2) * 0.02;
   struct Best {
-    Double score = 0, sum = 0;
+    Double score = 0, sum = 0, first = 0;
     Integer count = 0;
     void Take(Double s, Double t, Double& output) {
       if (s > score) {
         score = s;
         output = t;
-        sum = t;
+        sum = first = t;
         count = 1;
       } else if (s == score) {
+        if (count == 0) first = t;
         sum += t;
         ++count;
-        output = sum / count;
+        // The run's steps are evenly spaced: their mean is its middle where the sum overflows.
+        output = std::isfinite(sum) ? sum / count : std::midpoint(first, t);
       } else {
         sum = 0;
         count = 0;
       }
     }
   } bestMcc, bestAcc, bestInf;
-  Double t = mn - 5 * step;
+  Double t = std::max(mn - 5 * step, std::numeric_limits<Double>::lowest());
   for (Integer s = 0; s < kMaxSteps && t < mx + 5 * step; ++s) {
     CalcConfusionMatrix(t);
     bestMcc.Take(MatthewsCorr(), t, ThreshMMC);

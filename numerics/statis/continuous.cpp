@@ -89,7 +89,29 @@ detail::TLogTailSlope TailAndSlope(const detail::TLogTails& tails, Double lnXDen
   return {lnTail, Lower ? slope : -slope};
 }
 
+// P(T >= |t|) of Student's t, t != 0.
+Double TTailBeyond(Double t, Integer df) {
+  return 0.5 * std::exp(BetaTails(TArgument(t, df), df / 2.0, 0.5).Lower);
+}
+
 }  // namespace
+
+namespace detail {
+
+Double Chi2UpperTail(Double x, Double df) {
+  if (!(df >= 1) || std::isnan(x)) return kNaN;
+  if (x <= 0) return 1;
+  return std::exp(LogIncompleteGamma(df / 2, x / 2).Upper);
+}
+
+Double TUpperTail(Double t, Integer df) {
+  if (df < 1 || std::isnan(t)) return kNaN;
+  if (t == 0) return 0.5;
+  const Double half = TTailBeyond(t, df);
+  return t > 0 ? half : 1 - half;
+}
+
+}  // namespace detail
 
 // ---------------------------------------------------------------------------------------------
 // Chi-square: P(df/2, x/2), density (x/2)^(a-1) e^(-x/2) / (2 Gamma(a)) = power term / x.
@@ -170,7 +192,7 @@ Double FDistriQuantile(Double p, Integer df1, Integer df2) {
 Double tDistriIntegral(Double t, Integer df) {
   if (df < 1 || std::isnan(t)) return kNaN;
   if (t == 0) return 0.5;
-  const Double half = 0.5 * std::exp(BetaTails(TArgument(t, df), df / 2.0, 0.5).Lower);
+  const Double half = TTailBeyond(t, df);
   return t < 0 ? half : 1 - half;
 }
 

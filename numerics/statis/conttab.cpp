@@ -70,7 +70,7 @@ Integer Chi2OfContTab(const TInt2DArray& Table, Double& Chi2, Double& p) {
       }
     }
   }
-  p = 1 - chi2DistriIntegral(Chi2, static_cast<Integer>((nc - 2) * (nr - 2)));
+  p = detail::Chi2UpperTail(Chi2, static_cast<Double>((nc - 2) * (nr - 2)));
   return 0;
 }
 
@@ -84,7 +84,7 @@ Integer Chi2OfContTabYates(const TInt2DArray& Table, Double& Chi2, Double& p) {
   if (m == 0) return -2;
   const Double excess = std::max(0.0, std::fabs(a * d - b * c) - n / 2);
   Chi2 = excess * excess * n / m;
-  p = 1 - chi2DistriIntegral(Chi2, 1);
+  p = detail::Chi2UpperTail(Chi2, 1);
   return 0;
 }
 
@@ -205,6 +205,12 @@ Double Correlation(std::span<const Double> x, std::span<const Double> y) {
 Integer PearsonCorrCoeff(const TDoubleArray& x, const TDoubleArray& y, Double& r) {
   if (x.size() != y.size()) return -2;
   if (x.size() < 3) return -1;
+  // Variables wholly among the subnormal numbers: each taken in a unit that multiplies it up.
+  const Double tx = detail::SubnormalUnitIfTiny(x), ty = detail::SubnormalUnitIfTiny(y);
+  if (tx != 1 || ty != 1) {
+    r = Correlation(detail::DividedBy(x, tx), detail::DividedBy(y, ty));
+    return 0;
+  }
   r = Correlation(x, y);
   if (std::isnan(r)) {
     // Values near the top of the Double range whose mean or deviations overflowed: r does not
@@ -223,13 +229,13 @@ Integer CorrTest(const TDoubleArray& x, const TDoubleArray& y, Double rho0, Doub
   r = rr;
   const Integer df = static_cast<Integer>(x.size()) - 2;
   if (rr == rho0) {
-    p = 1 - tDistriIntegral(0, df);
+    p = detail::TUpperTail(0, df);
   } else if (rr * rr >= 1 || rho0 * rho0 >= 1) {
     p = 0;
   } else {
     const Double t = (rr - rho0) * std::sqrt(static_cast<Double>(df)) /
                      std::sqrt((1 - rr * rr) * (1 - rho0 * rho0));
-    p = 1 - tDistriIntegral(std::fabs(t), df);
+    p = detail::TUpperTail(std::fabs(t), df);
   }
   return 0;
 }

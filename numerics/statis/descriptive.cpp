@@ -58,6 +58,9 @@ Double GiniOfSorted(const std::vector<Double>& x) {
     sum.Add(x[kk]);
   }
   if (sum.Value() == 0) return kNaN;
+  // A total beyond the Double range would give 0 beside a finite sum of gaps: NaN, so that the
+  // caller takes the data in a unit.
+  if (!std::isfinite(sum.Value())) return kNaN;
   return 2 * pairs / sum.Value() / 2 / static_cast<Double>(n);
 }
 

@@ -19,11 +19,6 @@ namespace {
 const Double kLnVarianceSubstitute = -9999999;
 
 // Upper tail probabilities, computed directly so that small ones keep their relative accuracy.
-// P(chi-square(df) >= x).
-Double Chi2Upper(Double x, Double df) {
-  if (x <= 0) return 1;
-  return std::exp(detail::LogIncompleteGamma(df / 2, x / 2).Upper);
-}
 // P(F(df1, df2) >= x), through I_u(df1/2, df2/2) with u = df1 x / (df1 x + df2).
 Double FUpper(Double x, Double df1, Double df2) {
   if (x <= 0) return 1;
@@ -176,10 +171,20 @@ Double BartlettTest(const TDouble2DArray& Data, const TIntArray& Sizes, Double& 
   if (result != 0) return result;
   const auto k = static_cast<Integer>(Sizes.size());
   std::vector<detail::TSpread> spread(static_cast<std::size_t>(k));
+  const auto Group = [&](std::size_t j) {
+    return std::span<const Double>(Data[j]).first(static_cast<std::size_t>(Sizes[j]));
+  };
+  // Groups wholly among the subnormal numbers: their spreads in a common unit that multiplies
+  // them up (their means would be rounded to the subnormal steps; Chi2 does not depend on it).
+  Double tiny = 0;
+  for (std::size_t j = 0; j < spread.size() && tiny != 1; ++j)
+    tiny = std::max(tiny, detail::SubnormalUnitIfTiny(Group(j)));
+  if (tiny == 0) tiny = 1;
   Double top = 0;  // the largest standard deviation: the variances are formed relative to it
   for (std::size_t j = 0; j < spread.size(); ++j) {
-    spread[j] = detail::SpreadOf(
-        std::span<const Double>(Data[j]).first(static_cast<std::size_t>(Sizes[j])));
+    spread[j] = tiny == 1
+                    ? detail::SpreadOf(Group(j))
+                    : detail::SpreadOf(std::span<const Double>(detail::DividedBy(Group(j), tiny)));
     if (!spread[j].Finite) return kNaN;
     top = std::max(top, spread[j].StdDev());
   }
@@ -198,7 +203,7 @@ Double BartlettTest(const TDouble2DArray& Data, const TIntArray& Sizes, Double& 
   Double chi2 = dfPooled * (top > 0 ? std::log(sp) + 2 * std::log(top) : kLnVarianceSubstitute) - l;
   chi2 /= 1 + (c - 1 / dfPooled) / 3 / (k - 1);
   Chi2 = chi2;
-  return Chi2Upper(chi2, k - 1);
+  return detail::Chi2UpperTail(chi2, k - 1);
 }
 
 namespace {
@@ -209,7 +214,9 @@ namespace {
 // during the first).
 template <class FTest>
 Double WithOverflowRetry(const std::vector<Double>& x, FTest Test, const Double& F, Double& Unit) {
-  Unit = 1;
+  // Data wholly among the subnormal numbers: taken in a unit that multiplies them up.
+  Unit = detail::SubnormalUnitIfTiny(x);
+  if (Unit != 1) return Test(detail::DividedBy(x, Unit));
   const Double p = Test(x);
   if (!std::isnan(p) && std::isfinite(F)) return p;
   Unit = detail::OverflowUnitOf(x);
@@ -262,6 +269,13 @@ Double Anova1F(const TVector& Data, const TIntVector& Groups, Double& SSB, Doubl
 
 namespace {
 
+// The common unit of two samples wholly among the subnormal numbers (see
+// detail::SubnormalUnitOf), 1 otherwise.
+Double SubnormalUnitOfBoth(const TDoubleArray& Data1, const TDoubleArray& Data2) {
+  const Double u1 = detail::SubnormalUnitIfTiny(Data1), u2 = detail::SubnormalUnitIfTiny(Data2);
+  return u1 != 1 && u2 != 1 ? std::max(u1, u2) : 1.0;
+}
+
 // The power of two by which two finite samples are divided for a second run of a test that
 // overflowed on them (1: no second run helps, also when a value is not finite).
 Double OverflowUnitOfBoth(const TDoubleArray& Data1, const TDoubleArray& Data2) {
@@ -297,12 +311,16 @@ Double PerformFTest(const TDoubleArray& Data1, const TDoubleArray& Data2, Boolea
                     Double& Mean1, Double& Var1, Double& Mean2, Double& Var2, Double& F,
                     Integer& df1, Integer& df2) {
   if (Data1.size() < 2 || Data2.size() < 2) return -1.0;
-  const Double p = FTest(Data1, Data2, TwoSided, Mean1, Var1, Mean2, Var2, F, df1, df2);
-  if (!std::isnan(p) && std::isfinite(F)) return p;
-  // Values near the top of the Double range whose sums overflowed: F and p do not depend on
-  // a common scale of the samples.
-  const Double u = OverflowUnitOfBoth(Data1, Data2);
-  if (u == 1) return p;
+  // Samples wholly among the subnormal numbers are taken in a unit that multiplies them up;
+  // F and p do not depend on a common scale of the samples.
+  Double u = SubnormalUnitOfBoth(Data1, Data2);
+  if (u == 1) {
+    const Double p = FTest(Data1, Data2, TwoSided, Mean1, Var1, Mean2, Var2, F, df1, df2);
+    if (!std::isnan(p) && std::isfinite(F)) return p;
+    // Values near the top of the Double range whose sums overflowed.
+    u = OverflowUnitOfBoth(Data1, Data2);
+    if (u == 1) return p;
+  }
   const Double q = FTest(detail::DividedBy(Data1, u), detail::DividedBy(Data2, u), TwoSided, Mean1,
                          Var1, Mean2, Var2, F, df1, df2);
   if (!(q >= 0)) return q;  // the outputs were not written
@@ -351,15 +369,19 @@ Double OneSampleT(const TDoubleArray& Data, Double Mu0, Boolean TwoSided, Double
 Double Perform1SampleTTest(const TDoubleArray& Data, Double Mu0, Boolean TwoSided, Double& Mean,
                            Double& StdDev, Double& t, Integer& df) {
   if (Data.size() < 2) return -1.0;
-  const Double p = OneSampleT(Data, Mu0, TwoSided, Mean, StdDev, t, df);
-  if (!std::isnan(p) && std::isfinite(t)) return p;
-  // Values near the top of the Double range whose sums overflowed: the data and Mu0 divided
-  // by a common power of two give the same t.
-  const Double u = detail::OverflowUnit([&](auto Take) {
-    for (const Double v : Data) Take(v);
-    Take(Mu0);
-  });
-  if (u == 1) return p;
+  // Data wholly among the subnormal numbers are taken in a unit that multiplies them up; the
+  // data and Mu0 divided by a common power of two give the same t.
+  Double u = detail::SubnormalUnitIfTiny(Data);
+  if (u == 1) {
+    const Double p = OneSampleT(Data, Mu0, TwoSided, Mean, StdDev, t, df);
+    if (!std::isnan(p) && std::isfinite(t)) return p;
+    // Values near the top of the Double range whose sums overflowed.
+    u = detail::OverflowUnit([&](auto Take) {
+      for (const Double v : Data) Take(v);
+      Take(Mu0);
+    });
+    if (u == 1) return p;
+  }
   const Double q = OneSampleT(detail::DividedBy(Data, u), Mu0 / u, TwoSided, Mean, StdDev, t, df);
   if (!(q >= 0)) return q;  // the outputs were not written
   Mean *= u;
@@ -437,13 +459,18 @@ Double Perform2SampleTTest(const TDoubleArray& Data1, const TDoubleArray& Data2,
                            Integer& df) {
   if (Data1.size() < 2 || Data2.size() < 2) return -1.0;
   if (Version == ttPaired && Data1.size() != Data2.size()) return -2.0;
-  const Double p = TwoSampleT(Data1, Data2, Version, TwoSided, Mean1, Var1, Mean2, Var2, MeanDiff,
-                              StdErr, t, df);
-  if (!std::isnan(p) && p != -3.0 && std::isfinite(t)) return p;
-  // Values near the top of the Double range whose sums or differences overflowed (a standard
-  // error that came out NaN reads as -3.0): t does not depend on a common scale of the samples.
-  const Double u = OverflowUnitOfBoth(Data1, Data2);
-  if (u == 1) return p;
+  // Samples wholly among the subnormal numbers are taken in a unit that multiplies them up
+  // (their means would be rounded to the subnormal steps): t does not depend on a common scale.
+  Double u = SubnormalUnitOfBoth(Data1, Data2);
+  if (u == 1) {
+    const Double p = TwoSampleT(Data1, Data2, Version, TwoSided, Mean1, Var1, Mean2, Var2, MeanDiff,
+                                StdErr, t, df);
+    if (!std::isnan(p) && p != -3.0 && std::isfinite(t)) return p;
+    // Values near the top of the Double range whose sums or differences overflowed (a standard
+    // error that came out NaN reads as -3.0).
+    u = OverflowUnitOfBoth(Data1, Data2);
+    if (u == 1) return p;
+  }
   const Double q = TwoSampleT(detail::DividedBy(Data1, u), detail::DividedBy(Data2, u), Version,
                               TwoSided, Mean1, Var1, Mean2, Var2, MeanDiff, StdErr, t, df);
   if (!(q >= 0)) return q;  // the outputs were not written

@@ -459,7 +459,7 @@ Integer PerformChi2DistComp(const TIntArray& Distrib1, const TIntArray& Distrib2
   }
   if (r + s > 0) addGroup();
   DegFree = groups - 1;
-  p = 1 - chi2DistriIntegral(Chi2, DegFree);
+  p = detail::Chi2UpperTail(Chi2, DegFree);
   return 0;
 }
 

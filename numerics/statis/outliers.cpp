@@ -65,6 +65,10 @@ bool GrubbsOf(const TDoubleArray& Data, Double Alpha, Double& G, Integer& Outlie
 // False (nothing computed) where a value is a NaN or an infinity, found from the mean rather
 // than by a pass of its own.
 bool GrubbsStatistic(const TDoubleArray& Data, Double Alpha, Double& G, Integer& OutlierIx) {
+  // Data wholly among the subnormal numbers (the first value tells cheaply whether to look):
+  // multiplied up first, as their mean would be rounded to the subnormal steps.
+  const Double tiny = detail::SubnormalUnitIfTiny(Data);
+  if (tiny != 1) return GrubbsOf(detail::DividedBy(Data, tiny), Alpha, G, OutlierIx);
   if (!GrubbsOf(Data, Alpha, G, OutlierIx)) return false;
   if (std::isfinite(G)) return true;
   const Double unit = detail::OverflowUnitOf(Data);
@@ -116,8 +120,15 @@ Integer DeanDixonTest(const TDoubleArray& Data, TSignifLevelEx Level, Double& Q)
   } else if (n <= 13) {
     k = 1;
   }
-  const Double low = RatioOrZero(S(j) - S(0), S(n - 1 - k) - S(0));
-  const Double high = RatioOrZero(S(n - 1) - S(n - 1 - j), S(n - 1) - S(k));
+  // (a - b) / (c - d), from the halves where a difference of values of both signs near the
+  // largest Double overflows (the ratio does not).
+  const auto Ratio = [](Double a, Double b, Double c, Double d) {
+    const Double Num = a - b, Den = c - d;
+    if (std::isfinite(Num) && std::isfinite(Den)) return RatioOrZero(Num, Den);
+    return RatioOrZero(a / 2 - b / 2, c / 2 - d / 2);
+  };
+  const Double low = Ratio(S(j), S(0), S(n - 1 - k), S(0));
+  const Double high = Ratio(S(n - 1), S(n - 1 - j), S(n - 1), S(k));
   const Double suspect = high > low ? S(n - 1) : S(0);
   Q = high > low ? high : low;
   if (!(Q > DeanDixonCriticalValues(n, Level))) return -1;

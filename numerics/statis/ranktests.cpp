@@ -16,6 +16,7 @@
 #include "numerics/KYT_openarrays.h"
 #include "numerics/KYT_statis.h"
 #include "numerics/detail/exact_sum.h"
+#include "numerics/statis/statis_kernels.h"
 #include "numerics/statis/vector_values.h"
 
 namespace kyt {
@@ -508,8 +509,7 @@ Boolean RunsTestOf(Integer n, Get get, Double& p) {
     return false;
   }
   const Double z = (runs - 2.0 * a * b / total - 1.0) / s;
-  p = nDistriIntegral(z);
-  if (z > 0.0) p = 1.0 - p;
+  p = nDistriIntegral(-std::fabs(z));  // the tail beyond |z|, directly
   return p < 0.05;
 }
 
@@ -762,7 +762,7 @@ Double FriedmanTest(const TMatrix& Data, Double& Chi2) {
   const Double kd = k;
   Chi2 = 12.0 * s / (nd * kd * (kd + 1.0)) - 3.0 * nd * (kd + 1.0);
   if (tieTerm > 0.0) Chi2 = Chi2 * nd / (nd - tieTerm / (kd * (kd * kd - 1.0)));
-  return 1.0 - chi2DistriIntegral(Chi2, k - 1);
+  return detail::Chi2UpperTail(Chi2, k - 1);
 }
 
 Integer TheilSenEstimator(const TDoubleArray& x, const TDoubleArray& y, Double& Slope,

@@ -36,6 +36,12 @@ Double LogGammaPowerTerm(Double a, Double x);
 // (x = +infinity allowed).
 TLogTails LogIncompleteGamma(Double a, Double x);
 
+// Upper tail probabilities computed directly (1 minus the lower tail would lose the relative
+// accuracy of small ones, and give 0 below 1E-16): P(X >= x) of the chi-square distribution
+// (1 for x <= 0) and P(T >= t) of Student's t. NaN for df below 1 or a NaN argument.
+Double Chi2UpperTail(Double x, Double df);
+Double TUpperTail(Double t, Integer df);
+
 // ln(x^a y^b / B(a, b)) with y = 1 - x, a, b > 0, 0 <= x <= 1.
 Double LogBetaPowerTerm(Double x, Double y, Double a, Double b);
 // ln I_x(a, b) and ln (1 - I_x(a, b)), y = 1 - x, a, b > 0, 0 <= x <= 1.

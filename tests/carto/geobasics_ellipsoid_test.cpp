@@ -106,6 +106,48 @@ TEST(GeoEllipsoidParameters, ValuesOfTheSixRoutines) {
   }
 }
 
+// The formulas in exact arithmetic (mpmath, 50 digits) on the exact Doubles given, where the
+// direct forms cancel: axes close to each other (1 - q^2 and 1 / (1 - q) carry the rounding of
+// q = b/a: 7E-15 and 9E-15 relative at WGS 84's axes), 1 - sqrt(1 - e2) for small e2 (8E-8 at
+// 1E-10, infinity below 1E-16), 1 - 1/rf near rf = 1, and 2f - f^2 where f = 1/rf overflows
+// (NaN).
+TEST(GeoEllipsoidParameters, NearlyEqualAxesAndSmallFlattenings) {
+  constexpr Double Inf = std::numeric_limits<Double>::infinity();
+  struct TExactCase {
+    const char* what;
+    std::function<Double()> call;
+    Double expected;
+  };
+  const TExactCase cases[] = {
+      {"EccSquared(WGS84)", [] { return GeoEllEccSquared(gelWGS84); }, 0.0066943799901975541},
+      {"EccSquared(a, b)", [] { return GeoEllEccSquared(6378137.0, 6356752.314245); },
+       0.0066943799901975541},
+      {"EccSquared(1, 1 + 2^-40)", [] { return GeoEllEccSquared(1.0, 1.0 + 0x1p-40); },
+       1.8189894035433749e-12},
+      {"EccSquared(1E300, 9.9E299)", [] { return GeoEllEccSquared(1e300, 9.9e299); },
+       0.019900000000000118},
+      {"EccSquared(rf 5E-324)", [] { return GeoEllEccSquared(5e-324); }, -Inf},
+      {"RecipFlattening(WGS84)", [] { return RecipFlattening(gelWGS84); }, 298.25722356049023},
+      {"RecipFlattening(a, b)", [] { return RecipFlattening(6378137.0, 6356752.314245); },
+       298.25722356049023},
+      {"RecipFlattening(1E300, 9.9E299)", [] { return RecipFlattening(1e300, 9.9e299); },
+       99.999999999999405},
+      {"RecipFlattening(e2 1E-10)", [] { return RecipFlattening(1e-10); }, 19999999999.499999},
+      {"RecipFlattening(e2 1E-17)", [] { return RecipFlattening(1e-17); }, 1.9999999999999999e17},
+      {"RecipFlattening(e2 1E-300)", [] { return RecipFlattening(1e-300); }, 2e300},
+      {"MinAxFlat(1E308, 1.0000001)", [] { return EllipsoidMinAxFlat(1e308, 1.0000001); },
+       9.9999990058387707e300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::isinf(c.expected)) {
+      EXPECT_EQ(c.call(), c.expected);
+    } else {
+      EXPECT_NEAR(c.call(), c.expected, 4e-16 * std::fabs(c.expected));
+    }
+  }
+}
+
 TEST(GeoEllipsoidParameters, InvalidArgumentsRaiseTheUnitError) {
   KYT_EXPECT_RAISES(RecipFlattening(1.5), EKYTGeoBasicsError, "invalid eccentricity");
   KYT_EXPECT_RAISES(RecipFlattening(-0.1), EKYTGeoBasicsError, "invalid eccentricity");

@@ -358,6 +358,48 @@ TEST(FastFourier, ParsevalAndRoundTrip) {
   }
 }
 
+// Samples k_n 2^-1074 with integers |k_n| <= 2000 (subnormal): the transform and its inverse
+// are those of the integers k_n scaled by 2^-1074, rounded once (within a quantum 2^-1074 of
+// it), with or without a window (way 0 and 1 forward, 2 inverse). Products with the weights and
+// the twiddles formed among the subnormal numbers lost up to 27 (39 with a window) quanta per
+// line at N = 1024.
+TEST(FastFourier, SubnormalSamplesScaleWithTheirUnit) {
+  constexpr Double Quantum = 0x1p-1074;
+  std::uint64_t Seed = 0x2545F4914F6CDD1Du;
+  auto Next = [&Seed] {
+    Seed = Seed * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<Double>(static_cast<std::int64_t>(Seed >> 33) % 2001);
+  };
+  for (const int LogN : {3, 6, 10}) {
+    const std::size_t N = std::size_t{1} << LogN;
+    CpxVec k(N), x(N);
+    for (std::size_t n = 0; n < N; ++n) {
+      k[n] = {Next(), Next()};
+      x[n] = {k[n].real() * Quantum, k[n].imag() * Quantum};
+    }
+    for (const int Way : {0, 1, 2}) {
+      const bool Inverse = Way == 2;
+      SCOPED_TRACE(testing::Message() << "N " << N << " way " << Way);
+      auto Whole = MakeFFT(k);
+      auto Tiny = MakeFFT(x);
+      Whole->SetWeightingWindow(Way == 1 ? fwCos2 : fwRectangle);
+      Tiny->SetWeightingWindow(Whole->WeightingWindow());
+      if (Inverse) {
+        Whole->InverseTransform();
+        Tiny->InverseTransform();
+      } else {
+        Whole->Transform();
+        Tiny->Transform();
+      }
+      const CpxVec Want = Values(*Whole), Got = Values(*Tiny);
+      for (std::size_t n = 0; n < N; ++n) {
+        EXPECT_LE(std::fabs(Got[n].real() - Want[n].real() * Quantum), Quantum) << n;
+        EXPECT_LE(std::fabs(Got[n].imag() - Want[n].imag() * Quantum), Quantum) << n;
+      }
+    }
+  }
+}
+
 TEST(FastFourier, VariantsGiveTheSameBits) {
   for (const int LogN : {0, 1, 2, 3, 4, 5, 7, 11, 12, 13, 15, 17}) {
     SCOPED_TRACE(LogN);

@@ -16,6 +16,7 @@
 #include "numerics/KYT_statis.h"
 #include "numerics/math2/curvefit_detail.h"
 #include "numerics/math2/least_squares.h"
+#include "numerics/statis/statis_kernels.h"
 #include "tests/numerics/math2_curvefit_test_util.h"
 #include "tests/support/kernel_variants.h"
 #include "tests/support/kyt_test.h"
@@ -244,6 +245,16 @@ TEST(CurveFitParabola, Fits) {
   auto two = FitOf({{1, 1}, {2, 2}});
   KYT_EXPECT_RAISES(two->CalcParabolFit(k0, k1, k2, q), EKYTMath2Error,
                     "CalcParabolFit: not enough data points");
+  // y = x^2 / q for x = 1 .. 5 times q = 2^-1074 (y = 1, 4, .. 25 times q): k2 = 1 / q = 2^1074
+  // lies beyond the Doubles (k0 and k1 came out NaN with success).
+  auto tiny = FitOf({{0x1p-1074, 0x1p-1074},
+                     {2 * 0x1p-1074, 4 * 0x1p-1074},
+                     {3 * 0x1p-1074, 9 * 0x1p-1074},
+                     {4 * 0x1p-1074, 16 * 0x1p-1074},
+                     {5 * 0x1p-1074, 25 * 0x1p-1074}});
+  KYT_EXPECT_RAISES(tiny->CalcParabolFit(k0, k1, k2, q), EKYTMath2Error,
+                    "CalcParabolFit: parameter out of range");
+  EXPECT_EQ(tiny->RegModel(), rmNone);
   // All x equal: no slope, no curvature; the mean of y.
   auto same = FitOf({{2, 1}, {2, 2}, {2, 6}});
   same->CalcParabolFit(k0, k1, k2, q);
@@ -451,10 +462,27 @@ TPlainPoly PlainPolyFit(const std::vector<Double>& x, const std::vector<Double>&
     const Integer col = j == 0 ? m + 1 : j;
     const Double cj = c.GetVal(col), dj = dev.GetVal(col);
     r.k.push_back(cj / 1.0 + 0.0);  // the scale of the plain fit is 1, its y shift 0
-    r.alpha.push_back(s != 0 && dj != 0 ? 2 * (1 - tDistriIntegral(std::fabs(cj / s / dj), df))
-                                        : 0.0);
+    r.alpha.push_back(s != 0 && dj != 0 ? 2 * detail::TUpperTail(std::fabs(cj / s / dj), df) : 0.0);
   }
   return r;
+}
+
+// A slope whose t statistic is 2455: statsmodels OLS pvalues -> 3.49796398e-51 for the
+// slope (mpmath's regularized incomplete beta: 3.4979639824682964e-51); 1 minus the lower tail
+// of t gave 0.
+TEST(CurveFitPoly, SmallProbabilitiesKeepTheirDigits) {
+  std::vector<Double> x(20), y(20);
+  for (std::size_t i = 0; i < 20; ++i) {
+    x[i] = static_cast<Double>(i + 1);
+    y[i] = x[i] + (i % 2 == 0 ? 0.01 : -0.01);
+  }
+  auto c = test::FitOf(x, y);
+  TDoubleArray k, alpha;
+  Double q = 0;
+  Boolean ns = false;
+  ASSERT_TRUE(c->CalcPolyFit(1, k, alpha, q, ns));
+  EXPECT_NEAR(alpha[1], 3.4979639824682964e-51, 1e-7 * 3.4979639824682964e-51);
+  EXPECT_NEAR(alpha[0], 0.749912620, 1e-8);
 }
 
 TEST(CurveFitPoly, SameBitsAsThePlainFit) {
@@ -633,6 +661,7 @@ TEST(CurveFitTransformedFits, PowerAgainstNumpyAndDomains) {
       {{{1, 4}, {2, 1}, {3, 4}}, rmGaussian, "CalcGaussFit: fit is undefined"},
       {{{2, 1}, {2, 2}, {2, 3}}, rmLog, "CalcLogFit: fit is undefined"},
       {{{1, 1}, {2, 2}}, rmHoerl, nullptr},
+      {{{2, 1}, {2, 2}, {2, 3}}, rmHoerl, "CalcHoerlFit: fit is undefined"},
   };
   for (const TDomainCase& t : Cases) {
     SCOPED_TRACE(static_cast<int>(t.Model));

@@ -523,6 +523,51 @@ TEST(CalcEigVec, AgainstReference) {
   }
 }
 
+// Elements at the ends of the range. Near the top: K / 10 times 1E308 for the integers K
+// below; mpmath.eigsy (40 digits) of the matrix divided by 2^1023, multiplied back. The sums
+// of the rotations overflowed (eigenvalues 20 % off, with success). Subnormal: tridiag(1, 2, 1)
+// times 2^-1064; by hand eigenvalues (2 + 2 cos(k pi / 6)) 2^-1064 and eigenvectors
+// sqrt(1/3) sin(j k pi / 6) (k, j = 1 .. 5), which the rotations among the subnormal numbers
+// missed by 5E-4.
+TEST(CalcEigVec, ElementsAtTheEndsOfTheRange) {
+  const Integer K[5][5] = {{3, 2, -5, -1, -6},
+                           {2, 0, -9, -5, 4},
+                           {-5, -9, -5, -8, 2},
+                           {-1, -5, -8, 8, -6},
+                           {-6, 4, 2, -6, 0}};
+  auto top = std::make_unique<TMatrix>(nullptr);
+  top->Resize(5, 5);
+  for (Integer r = 0; r < 5; ++r)
+    for (Integer c = 0; c < 5; ++c) top->SetVal(c + 1, r + 1, K[r][c] / 10.0 * 1e308);
+  ASSERT_TRUE(CalcEigVec(top.get()));
+  std::vector<Double> got;
+  for (Integer i = 1; i <= 5; ++i) got.push_back(GetEigenResult(i, 0));
+  std::sort(got.begin(), got.end());
+  const Double want[] = {-1.6100165436044831e+308, -7.6969135843032329e+307,
+                         4.2098740159492863e+307, 9.754965882839824e+307, 1.5832239121558953e+308};
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(got[i], want[i], 1e-14 * 1.62e308) << i;
+
+  constexpr Double q = 0x1p-1064;
+  auto tiny = std::make_unique<TMatrix>(nullptr);
+  tiny->Resize(5, 5);
+  for (Integer r = 1; r <= 5; ++r)
+    for (Integer c = 1; c <= 5; ++c)
+      tiny->SetVal(c, r, r == c ? 2 * q : (std::abs(r - c) == 1 ? q : 0));
+  ASSERT_TRUE(CalcEigVec(tiny.get()));
+  const Double Pi = std::acos(-1.0);
+  for (Integer i = 1; i <= 5; ++i) {
+    // Which k: from the eigenvalue, (2 + 2 cos(k pi / 6)) q within a few quanta.
+    const Double l = GetEigenResult(i, 0) / q;
+    const Integer k = static_cast<Integer>(std::lround(std::acos((l - 2) / 2) * 6 / Pi));
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(GetEigenResult(i, 0), (2 + 2 * std::cos(k * Pi / 6)) * q, 2 * 0x1p-1074);
+    const Double sign = GetEigenResult(i, 1) < 0 ? -1 : 1;
+    for (Integer j = 1; j <= 5; ++j)
+      EXPECT_NEAR(sign * GetEigenResult(i, j), std::sqrt(1 / 3.0) * std::sin(j * k * Pi / 6),
+                  1e-14);
+  }
+}
+
 TEST(CalcEigVec, LargerMatrixEveryVariant) {
   // A symmetric 37 x 37 matrix, a(r, c) = sin(r c) + (r == c ? r : 0). Independent checks:
   // A v = lambda v with the input, unit-length, mutually orthogonal eigenvectors, and the trace

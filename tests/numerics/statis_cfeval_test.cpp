@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "numerics/KYT_statis.h"
@@ -217,6 +218,79 @@ TEST(CFEvaluator, RocAreaIsMannWhitneyU) {
     ASSERT_EQ(ev.OptimizeThresholds(roc, best, auc, t1, t2, t3), 0);
     EXPECT_DOUBLE_EQ(auc, c.auc);
   }
+}
+
+// Class values at the ends of the range: their mean rounds to the higher one when subnormal
+// (5E-324 and 1E-323: 7.5E-324 is no Double) and overflows near the largest Double, which made
+// every pair negative. By hand, as in OptimizeThresholdsHandMadeCase: at 0.5 two true positives
+// and two true negatives, ROC area 1.
+TEST(CFEvaluator, ClassValuesAtTheEndsOfTheRange) {
+  const struct {
+    const char* What;
+    Double Neg, Pos;
+  } cases[] = {{"ordinary", 0, 1}, {"subnormal", 5e-324, 1e-323}, {"top", 1.5e308, 1.7e308}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TCFEvaluator ev;
+    Load(ev, {c.Neg, c.Pos, c.Pos, c.Neg}, {0.1, 0.9, 0.75, 0.33});
+    ASSERT_EQ(ev.CalcConfusionMatrix(0.5), 0);
+    Integer tp = -1, fp = -1, tn = -1, fn = -1;
+    Double th = 0;
+    ASSERT_EQ(ev.GetConfMatValues(tp, fp, tn, fn, th), 0);
+    EXPECT_EQ(tp, 2);
+    EXPECT_EQ(fp, 0);
+    EXPECT_EQ(tn, 2);
+    EXPECT_EQ(fn, 0);
+    TDouble2DArray roc;
+    Integer best = 0;
+    Double auc = 0, t1 = 0, t2 = 0, t3 = 0;
+    ASSERT_EQ(ev.OptimizeThresholds(roc, best, auc, t1, t2, t3), 0);
+    EXPECT_EQ(auc, 1.0);
+  }
+}
+
+// Estimates of both signs near the largest Double: their range overflows. Every threshold in
+// (-1E308, 1.2E308] separates the classes (MCC 1, accuracy 1, informedness 1); the scan's best
+// thresholds lie there (they were -infinity).
+TEST(CFEvaluator, ThresholdScanOfEstimatesNearTheLargestDouble) {
+  TCFEvaluator ev;
+  Load(ev, {0, 1, 1, 0}, {-1.6e308, 1.6e308, 1.2e308, -1.0e308});
+  TDouble2DArray roc;
+  Integer best = 0;
+  Double auc = 0, tMcc = 0, tAcc = 0, tInf = 0;
+  ASSERT_EQ(ev.OptimizeThresholds(roc, best, auc, tMcc, tAcc, tInf), 0);
+  EXPECT_EQ(auc, 1.0);
+  for (const Double t : {tMcc, tAcc, tInf}) {
+    EXPECT_GT(t, -1.0e308);
+    EXPECT_LE(t, 1.2e308);
+  }
+}
+
+// A NaN estimate propagates: the scores and the ROC area are NaN, no threshold step scores
+// (they were finite, the pair counted as predicted negative and sorted somewhere); an
+// infinite estimate ranks as the extreme it is (by hand: the positives 0.9 and +inf above both
+// negatives, area 1).
+TEST(CFEvaluator, NaNEstimatePropagates) {
+  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  TCFEvaluator ev;
+  Load(ev, {0, 1, 1, 0}, {0.1, NaN, 0.75, 0.33});
+  ASSERT_EQ(ev.CalcConfusionMatrix(0.5), 0);
+  for (const Double s : {ev.TpRate(), ev.Precision(), ev.F1Score(), ev.Accuracy(),
+                         ev.Informedness(), ev.MatthewsCorr(), ev.UncertCoeff()})
+    EXPECT_TRUE(std::isnan(s)) << s;
+  TDouble2DArray roc;
+  Integer best = 0;
+  Double auc = 0, tMcc = -7, tAcc = -7, tInf = -7;
+  ASSERT_EQ(ev.OptimizeThresholds(roc, best, auc, tMcc, tAcc, tInf), 0);
+  EXPECT_TRUE(std::isnan(auc));
+  EXPECT_EQ(tMcc, -7.0);
+  EXPECT_EQ(tAcc, -7.0);
+  EXPECT_EQ(tInf, -7.0);
+
+  TCFEvaluator inf;
+  Load(inf, {0, 1, 1, 0}, {0.1, std::numeric_limits<Double>::infinity(), 0.9, 0.33});
+  ASSERT_EQ(inf.OptimizeThresholds(roc, best, auc, tMcc, tAcc, tInf), 0);
+  EXPECT_EQ(auc, 1.0);
 }
 
 TEST(CFEvaluator, OptimizeThresholdsNeedsBothClasses) {

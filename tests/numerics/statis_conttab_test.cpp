@@ -48,6 +48,38 @@ TEST(Chi2OfContTab, MatchesScipyWithoutCorrection) {
   EXPECT_NEAR(p, 0.015534341414683461, 1e-13);
 }
 
+// Upper tails far below 1E-16, where 1 minus the lower tail gave 0 (and lost the relative
+// accuracy of every small p): scipy.stats (references beside each row, agreeing with mpmath's
+// regularized incomplete gamma and beta functions to 1E-15).
+TEST(Chi2OfContTab, SmallPValuesKeepTheirDigits) {
+  const auto Tab = WithMargins({{500, 3}, {2, 480}});
+  const TDoubleArray x = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+  TDoubleArray y(x);
+  for (std::size_t i = 0; i < y.size(); ++i) y[i] += i % 2 == 0 ? 0.01 : -0.01;
+  Double c = 0, r = 0, pChi2 = 0, pYates = 0, pCorr = 0;
+  ASSERT_EQ(Chi2OfContTab(Tab, c, pChi2), 0);
+  ASSERT_EQ(Chi2OfContTabYates(Tab, c, pYates), 0);
+  ASSERT_EQ(CorrTest(x, y, 0, r, pCorr), 0);
+  struct TCase {
+    const char* What;
+    Double Got, Expected, RelTol;
+  };
+  const TCase Cases[] = {
+      // chi2_contingency([[500,3],[2,480]], correction=False) -> 965.0973602501264,
+      //   6.933884906964892e-212
+      {"chi2", pChi2, 6.933884906964892e-212, 1e-11},
+      // the same with correction=True -> 961.1404050812098, 5.024684869943902e-211
+      {"yates", pYates, 5.024684869943902e-211, 1e-11},
+      // t = r sqrt(18) / sqrt(1 - r^2) = 2455.30597 (r = 0.9999985071014470), t.sf(t, 18) ->
+      //   1.74898199e-51 (t carries the rounding of 1 - r^2: 1E-8 relative in p)
+      {"corr", pCorr, 1.7489819912343351e-51, 1e-7},
+  };
+  for (const TCase& t : Cases) {
+    SCOPED_TRACE(t.What);
+    EXPECT_NEAR(t.Got, t.Expected, t.RelTol * t.Expected);
+  }
+}
+
 TEST(Chi2OfContTab, EqualCountsGiveZero) {
   Double chi2 = -1, p = -1;
   ASSERT_EQ(Chi2OfContTab(WithMargins({{10, 10}, {10, 10}}), chi2, p), 0);

@@ -71,6 +71,9 @@ TEST(GiniCoeff, KnownValues) {
   // (1,2,3,4): unordered differences 1,2,3,1,2,1 sum to 10, ordered 20: 20 / 10 / 2 / 4.
   EXPECT_NEAR(GiniCoeff({3, 1, 4, 2}), 0.25, 1e-15);
   EXPECT_TRUE(std::isnan(GiniCoeff({-1, 1})));
+  // (0.6, 0.9, 1.5) times 1E308, whose total overflows while their gaps do not: unordered
+  // differences 0.3, 0.9, 0.6 sum to 1.8, ordered 3.6: 3.6 / 3 / 2 / 3 = 0.2 (it was 0).
+  EXPECT_NEAR(GiniCoeff({0.6e308, 0.9e308, 1.5e308}), 0.2, 1e-15);
 }
 
 TEST(GiniCoeff, NaNGivesNaN) {

@@ -36,6 +36,62 @@ void Layout(const std::vector<TDoubleArray>& groups, const std::vector<Integer>&
   }
 }
 
+// Samples of small multiples of the least subnormal 2^-1074, whose means and deviations were
+// rounded to the subnormal steps (F off by 65 % for values of some 30 steps): every statistic
+// equals that of the integers themselves, from scipy.stats on a = (3, -7, 12, 5, -2, 9, 1, -4),
+// b = (10, 4, 15, 8, 11, 2, 13, 6): var ratio 2.0938337801608577, ttest_1samp
+// 0.929205554231415, ttest_ind -2.3382386335803877 (pooled and Welch alike), ttest_rel
+// -2.753785273643051, pearsonr 0.2982949789684046, Grubbs max|a - mean| / sd
+// 1.5266693038984056, levene(center='mean') 1.0723404255319149, f_oneway 5.46735990756788,
+// bartlett 0.8724022950802891.
+TEST(SubnormalSamples, GiveTheStatisticsOfTheirMultiples) {
+  const TDoubleArray ka = {3, -7, 12, 5, -2, 9, 1, -4}, kb = {10, 4, 15, 8, 11, 2, 13, 6};
+  TDoubleArray a, b;
+  for (const Double v : ka) a.push_back(v * 0x1p-1074);
+  for (const Double v : kb) b.push_back(v * 0x1p-1074);
+  Double m1, v1, m2, v2, f, md, se, t, sd, g, r;
+  Integer d1, d2, df, ix;
+  ASSERT_GE(PerformFTest(a, b, true, m1, v1, m2, v2, f, d1, d2), 0);
+  const Double F = f;
+  ASSERT_GE(Perform1SampleTTest(a, 0, true, m1, sd, t, df), 0);
+  const Double T1 = t;
+  Double T2[3];
+  for (int v = 0; v < 3; ++v) {
+    ASSERT_GE(Perform2SampleTTest(a, b, static_cast<TtTestVersion>(v), true, m1, v1, m2, v2, md, se,
+                                  t, df),
+              0);
+    T2[v] = t;
+  }
+  ASSERT_EQ(PearsonCorrCoeff(a, b, r), 0);
+  GrubbsTest(a, 0.05, g, ix);
+  TVector data;
+  TIntVector ids;
+  Layout({a, b}, {1, 2}, 0, data, ids);
+  Double lev = 0, ssb, ssw, sst, an = 0;
+  Integer dfB, dfW, dfT;
+  ASSERT_GE(LeveneTest(data, ids, lev), 0);
+  ASSERT_GE(Anova1F(data, ids, ssb, ssw, sst, dfB, dfW, dfT, an), 0);
+  Double bart = 0;
+  ASSERT_GE(BartlettTest({a, b}, {8, 8}, bart), 0);
+  const struct {
+    const char* What;
+    Double Got, Want;
+  } Rows[] = {{"F", F, 2.0938337801608577},
+              {"t 1 sample", T1, 0.929205554231415},
+              {"t paired", T2[0], -2.753785273643051},
+              {"t pooled", T2[1], -2.3382386335803877},
+              {"t Welch", T2[2], -2.3382386335803877},
+              {"r", r, 0.2982949789684046},
+              {"Grubbs", g, 1.5266693038984056},
+              {"Levene", lev, 1.0723404255319149},
+              {"ANOVA", an, 5.46735990756788},
+              {"Bartlett", bart, 0.8724022950802891}};
+  for (const auto& c : Rows) {
+    SCOPED_TRACE(c.What);
+    EXPECT_NEAR(c.Got, c.Want, 1e-13 * std::fabs(c.Want));
+  }
+}
+
 TEST(BartlettTest, MatchesScipy) {
   // scipy.stats.bartlett(g1, g2, g3) -> 2.032901043946201, 0.3618771382105349
   Double chi2 = -1;

@@ -103,6 +103,10 @@ TEST(DeanDixon, FindsTheHighOutlier) {
   EXPECT_DOUBLE_EQ(q, 7.0 / 9.0);
   // At 1 % the critical value 0.889 is not exceeded.
   EXPECT_EQ(DeanDixonTest(v.get(), Dot010, q), -1);
+  // Values of both signs near the largest Double, whose span overflows: by hand
+  // r10 high = (1.6 - (-1.2)) / (1.6 - (-1.5)) = 2.8 / 3.1 (it was 0).
+  EXPECT_EQ(DeanDixonTest(TDoubleArray{-1.5e308, -1.4e308, -1.2e308, 1.6e308}, Dot050, q), 3);
+  EXPECT_NEAR(q, 2.8 / 3.1, 1e-15);
 }
 
 TEST(DeanDixon, RatiosForEachSampleSize) {

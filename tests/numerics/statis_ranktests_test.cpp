@@ -124,6 +124,12 @@ TEST(RunsTest, ExactAndNormalBranches) {
   for (const char* c = text; *c != 0; ++c) longBits.push_back(*c == '1' ? 1 : 0);
   EXPECT_FALSE(RunsTest(longBits, p));
   EXPECT_NEAR(p, 0.10919792048022935 / 2.0, 1e-9);
+  // 200 alternating values: 200 runs, z = (200 - 101) / 7.053 = 14.036025078347503, the upper
+  // tail scipy.stats.norm.sf(z) -> 4.691490694078813e-45 (1 minus the lower tail gave 0).
+  TBoolArray alternating(200);
+  for (std::size_t i = 0; i < alternating.size(); ++i) alternating[i] = i % 2;
+  EXPECT_TRUE(RunsTest(alternating, p));
+  EXPECT_NEAR(p, 4.691490694078813e-45, 1e-7 * 4.691490694078813e-45);
 
   // Equal values form a single run in their only arrangement: P(R <= 1) = 1, no evidence
   // against randomness, in the approximation's range (30, zero variance) and in the exact one
@@ -281,6 +287,15 @@ TEST(FriedmanTest, MatchesScipyWithTies) {
   //   p 0.047511216833935145
   EXPECT_NEAR(FriedmanTest(m, chi2), 0.047511216833935145, 1e-12);
   EXPECT_NEAR(chi2, 7.928571428571434, 1e-12);
+
+  // Thirty blocks ranking the three treatments alike: Chi2 = 60, p = exp(-30) (df 2), where
+  // 1 minus the lower tail kept three digits; scipy -> 60.0, 9.357622968840163e-14.
+  TMatrix same(nullptr);
+  same.Resize(3, 30);
+  for (Integer r = 1; r <= 30; ++r)
+    for (Integer c = 1; c <= 3; ++c) same.SetVal(c, r, c);
+  EXPECT_NEAR(FriedmanTest(same, chi2), 9.357622968840163e-14, 1e-12 * 9.357622968840163e-14);
+  EXPECT_NEAR(chi2, 60, 1e-12);
 
   TMatrix narrow(nullptr);
   narrow.Resize(2, 5);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -339,6 +340,53 @@ TEST(Wavelet, RoundTrips) {
   w->Transform(99);
   w->InverseTransform(99);
   ExpectNearSignal(Samples(*w), Long, 1e-12);
+}
+
+// Samples at the ends of the Double range. Near the top: D4 over four samples d = 0.7 times the
+// largest Double; by hand the approximation is sqrt(2) d (the filter sums to sqrt 2, 0.99 times
+// the largest Double) and the detail 0, but the partial sum (h0 + h1 + h2) d overflowed to an
+// infinity. Subnormal: kSignal times 2^-1068 (multiples of 2^-1074) through every level in every
+// mode is the transform of kSignal times 2^-1068 rounded once, within a quantum 2^-1074 (the
+// products with the filters formed among the subnormal numbers lost up to 5 quanta).
+TEST(Wavelet, SamplesAtTheEndsOfTheRange) {
+  const Double d = 0.7 * std::numeric_limits<Double>::max();
+  for (const bool Whole : {false, true}) {
+    SCOPED_TRACE(Whole);
+    auto w = MakeWavelet(2, wseWrap, {d, d, d, d});
+    if (Whole) {
+      w->SingleStep(false);
+    } else {
+      w->Transform(1);
+    }
+    const Signal Got = Samples(*w);
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_NEAR(Got[i], std::sqrt(2.0) * d, 1e-15 * d) << i;
+      EXPECT_NEAR(Got[i + 2], 0.0, 1e-15 * d) << i;
+    }
+  }
+  constexpr Double Quantum = 0x1p-1074;
+  for (Integer Order = 1; Order <= 3; ++Order) {
+    for (const TWLSigExtMode Mode : {wseWrap, wseZeroPad, wseSymmetric}) {
+      for (const bool Inverse : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "order " << Order << " mode " << static_cast<int>(Mode)
+                                        << (Inverse ? " inverse" : " forward"));
+        Signal Tiny(kSignal);
+        for (Double& v : Tiny) v = std::ldexp(v, -1068);
+        auto Ref = MakeWavelet(Order, Mode, kSignal);
+        auto w = MakeWavelet(Order, Mode, Tiny);
+        if (Inverse) {
+          Ref->InverseTransform(99);
+          w->InverseTransform(99);
+        } else {
+          Ref->Transform(99);
+          w->Transform(99);
+        }
+        const Signal Want = Samples(*Ref), Got = Samples(*w);
+        for (std::size_t i = 0; i < Got.size(); ++i)
+          EXPECT_LE(std::fabs(Got[i] - std::ldexp(Want[i], -1068)), Quantum) << i;
+      }
+    }
+  }
 }
 
 }  // namespace
