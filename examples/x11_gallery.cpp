@@ -2,8 +2,8 @@
 // each under a label whose underlined letter (Alt+letter) moves the focus to it, in the order
 // Tab goes through them: a list box, a tree, a folder tree, a colour picker, a calendar, a
 // date picker, a number entry of each kind, a switch, a mark selector, a slide strip, a table
-// editor and a report list (its popup menu on Shift+F10 or the Menu key), and a button that
-// opens the save dialog. The standard edit, memo, combo box, grid, the open and colour dialogs
+// editor (its menus on Shift+F10 or the Menu key), a report list, and a button that opens the
+// save dialog. The standard edit, memo, combo box, grid, the open and colour dialogs
 // are in example_x11_controls.
 //
 //   example_x11_gallery    waits for a person; closing the window ends it
@@ -60,12 +60,12 @@ class TGalleryForm : public TForm {
     Tile<TMarkSel>(u"&Marks");
     auto* slides = Tile<TThumbnails>(u"Sl&ides", 280, 120);
     slides->SetMax(12);
-    auto* table = Tile<TNTabEd>(u"T&able editor", 300, 200);
+    auto* table = Tile<TNTabEd>(u"T&able editor", 300, 150);
     table->SetNrOfColumns(3);
     table->SetNrOfRows(4);
     for (Integer c = 1; c <= 3; ++c)
       for (Integer r = 1; r <= 4; ++r) table->SetElem(c, r, c * 10 + r);
-    auto* report = Tile<TReportListView>(u"&Report list", 300, 200);
+    auto* report = Tile<TReportListView>(u"&Report list", 300, 150);
     report->SetNrCols(3);
     report->SetNrRows(4);
     for (Integer c = 1; c <= 3; ++c)
