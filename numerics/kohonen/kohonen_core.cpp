@@ -47,24 +47,27 @@ int UnitExponent(Double M) {
 struct TNearestCell {
   std::size_t Best = 0;
   Double DMin = std::numeric_limits<Double>::quiet_NaN();  // NaN: no distance is a number
-  int Exp = 0;  // Dist and DMin hold the squared distances times 2^(2 Exp)
+  int Exp = 0;        // Dist and DMin hold the squared distances times 2^(2 Exp)
+  Double ObjMax = 0;  // the object's largest magnitude
 };
 
 // The squared distances of Obj (NW values) to every cell into Dist, and the first nearest cell
 // (NaN distances passed over). Objects whose values leave 2^-250 .. 2^250 are compared in
 // units of a power of two near their largest magnitude (Scaled receives the object in that
-// unit), so that huge values do not overflow to infinite distances and tiny ones do not vanish
-// into equal ones; where every distance then overflows (the cells far larger than the object),
-// or the object is 0, the unit is taken from MapMax(), the largest magnitude of the weights.
+// unit, sized when needed), so that huge values do not overflow to infinite distances and tiny ones
+// do not vanish into equal ones; where every distance then overflows (the cells far larger than the
+// object), or the object is 0, the unit is taken from MapMax(), the largest magnitude of the
+// weights.
 template <class MapMaxFn>
 TNearestCell NearestCell(std::size_t NCells, std::size_t NW, const Double* W, const Double* Obj,
-                         Double* Scaled, Double* Dist, MapMaxFn MapMax) {
+                         std::vector<Double>& Scaled, Double* Dist, MapMaxFn MapMax) {
   const auto Pass = [&](int e) {
     if (e == 0) {
       detail::CellDistances(NCells, NW, W, Obj, Dist);
     } else {
+      Scaled.resize(NW);
       for (std::size_t k = 0; k < NW; ++k) Scaled[k] = std::ldexp(Obj[k], e);
-      detail::CellDistancesScaled(NCells, NW, W, std::ldexp(1.0, e), Scaled, Dist);
+      detail::CellDistancesScaled(NCells, NW, W, std::ldexp(1.0, e), Scaled.data(), Dist);
     }
     // The first smallest number: NaN never compares below, and the first +Inf is looked for
     // only where no distance is finite.
@@ -92,6 +95,7 @@ TNearestCell NearestCell(std::size_t NCells, std::size_t NW, const Double* W, co
     const int e2 = UnitExponent(std::max(ObjMax, MapMax()));
     if (e2 != e) r = Pass(e2);
   }
+  r.ObjMax = ObjMax;
   return r;
 }
 
@@ -261,7 +265,7 @@ void TKohonen::TrainStep() {
   // 0 <= h <= alpha, so it stays within (|1 - alpha| + |alpha|) max(|w|, |o|).
   Double MapMax = MaxAbs(W, NCells * NWeights);
   const Double Growth = std::max(1.0, std::fabs(1.0 - FCurAlpha) + std::fabs(FCurAlpha));
-  std::vector<Double> Scaled(NWeights);
+  std::vector<Double> Scaled;
 
   const Integer NObj = FDataMat->NrOfRows();
   const auto NData = static_cast<std::size_t>(std::clamp(FDataMat->NrOfColumns(), 0, NW));
@@ -272,13 +276,14 @@ void TKohonen::TrainStep() {
     const auto Row = static_cast<std::size_t>(j - 1);
     for (std::size_t k = 0; k < NWeights; ++k) Obj[k] = k < NData ? DataCols[k][Row] : 0.0;
     // The winner: the first cell of smallest distance (x outer, y inner: the storage order).
-    const TNearestCell Near = NearestCell(NCells, NWeights, W, Obj.data(), Scaled.data(),
-                                          Dist.data(), [&] { return MapMax; });
+    const TNearestCell Near =
+        NearestCell(NCells, NWeights, W, Obj.data(), Scaled, Dist.data(), [&] { return MapMax; });
     const std::size_t Best = Near.Best;
     const Double DMin = Near.DMin;
     const Integer bx = static_cast<Integer>(Best / static_cast<std::size_t>(NY)) + 1;
     const Integer by = static_cast<Integer>(Best % static_cast<std::size_t>(NY)) + 1;
-    const Double Unit = std::ldexp(1.0, Near.Exp), InvUnit = std::ldexp(1.0, -Near.Exp);
+    const Double Unit = Near.Exp == 0 ? 1.0 : std::ldexp(1.0, Near.Exp);
+    const Double InvUnit = Near.Exp == 0 ? 1.0 : std::ldexp(1.0, -Near.Exp);
     const Double* WBest = W + Best * NWeights;
     // sqrt(d^2 - d^2min) in the units of the data. Where the two distances agree to half of
     // their digits (an object far from cells close to each other) their difference is formed
@@ -313,7 +318,7 @@ void TKohonen::TrainStep() {
     }
     // The winner lies in every window that is not empty; its gap is 0.
     if (rx >= 0 && ry >= 0) Update(Best, FCurAlpha);
-    MapMax = std::max(MapMax, MaxAbs(Obj.data(), NWeights)) * Growth;
+    MapMax = std::max(MapMax, Near.ObjMax) * Growth;
   }
   FKohMat->Changed();
 }
@@ -333,10 +338,10 @@ void TKohonen::ApplyIt(const TVector& InData, Integer& BestIx, Integer& BestIy,
   }
   const std::size_t NWeights = static_cast<std::size_t>(NW);
   const Double* W = FKohMat->CellData();
-  std::vector<Double> Scaled(NWeights);
+  std::vector<Double> Scaled;
   // From the first number, so that distances of every magnitude are compared; uc_MaxDouble
   // only where no distance is a number.
-  const TNearestCell Near = NearestCell(NCells, NWeights, W, Obj.data(), Scaled.data(), Dist.data(),
+  const TNearestCell Near = NearestCell(NCells, NWeights, W, Obj.data(), Scaled, Dist.data(),
                                         [&] { return MaxAbs(W, NCells * NWeights); });
   if (std::isnan(Near.DMin)) {
     Distance = static_cast<Double>(uc_MaxDouble);
@@ -344,7 +349,7 @@ void TKohonen::ApplyIt(const TVector& InData, Integer& BestIx, Integer& BestIy,
   }
   BestIx = static_cast<Integer>(Near.Best / static_cast<std::size_t>(NY)) + 1;
   BestIy = static_cast<Integer>(Near.Best % static_cast<std::size_t>(NY)) + 1;
-  Distance = std::ldexp(Near.DMin, -2 * Near.Exp);
+  Distance = Near.Exp == 0 ? Near.DMin : std::ldexp(Near.DMin, -2 * Near.Exp);
 }
 
 }  // namespace kyt
