@@ -27,9 +27,15 @@ class TRandGen : public TComponent {
   ~TRandGen() override;
 
   Double LowBorder() const { return FLowBorder; }
-  void SetLowBorder(Double Value) { FLowBorder = Value; }
+  void SetLowBorder(Double Value) {
+    FLowBorder = Value;
+    UpdateRange();
+  }
   Double HighBorder() const { return FHighBorder; }
-  void SetHighBorder(Double Value) { FHighBorder = Value; }
+  void SetHighBorder(Double Value) {
+    FHighBorder = Value;
+    UpdateRange();
+  }
   Integer Resolution() const { return FResolution; }
   // Clamps Value to 10 .. 4000 and resets every bin to 1.0. EKYTStatisError
   // "Component "<name>": not enough memory" when the table cannot be obtained.
@@ -69,8 +75,9 @@ class TRandGen : public TComponent {
 
  private:
   void ResizeTable(Integer Size, const char16_t* FailText);
-  // 0, or 13 where the borders are taken in units of 2^13 (their difference overflows).
-  int RangeExponent() const;
+  // Forms the range in the unit used by the positions (after each change of the borders or
+  // the resolution).
+  void UpdateRange();
   Double BinWidth() const;
   // The position Bins bin widths above LowBorder (0 .. Resolution).
   Double At(Double Bins) const;
@@ -85,6 +92,11 @@ class TRandGen : public TComponent {
   Double FLowBorder = 0;
   Double FHighBorder = 0;
   Integer FResolution = 0;
+  // The borders' unit: 1, or 2^13 where their difference, or its product with the resolution,
+  // leaves the Doubles; the lower border and the difference in that unit.
+  Double FUnit = 1;
+  Double FLowInUnit = 0;
+  Double FSpanInUnit = 0;
   TDoubleArray FDistVec;
 };
 

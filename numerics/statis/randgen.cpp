@@ -22,27 +22,27 @@ void TRandGen::ResizeTable(Integer Size, const char16_t* FailText) {
     throw EKYTStatisError(u"Component \"" + Name() + u"\"" + FailText);
   }
   FResolution = Size;
+  UpdateRange();
 }
 
 void TRandGen::SetResolution(Integer Value) {
   ResizeTable(std::clamp<Integer>(Value, 10, 4000), u": not enough memory");
 }
 
-int TRandGen::RangeExponent() const {
+void TRandGen::UpdateRange() {
   // Borders whose difference, or its product with the resolution (below 2^12), leaves the
   // Doubles are taken in units of 2^13 (exact for such magnitudes).
-  return std::isfinite((FHighBorder - FLowBorder) * FResolution) ? 0 : 13;
+  FUnit = std::isfinite((FHighBorder - FLowBorder) * FResolution) ? 1.0 : 0x1p13;
+  FLowInUnit = FLowBorder / FUnit;
+  FSpanInUnit = FHighBorder / FUnit - FLowInUnit;
 }
 
 Double TRandGen::BinWidth() const {
-  const int e = RangeExponent();
-  return std::ldexp((std::ldexp(FHighBorder, -e) - std::ldexp(FLowBorder, -e)) / FResolution, e);
+  return FSpanInUnit / FResolution * FUnit;
 }
 
 Double TRandGen::At(Double Bins) const {
-  const int e = RangeExponent();
-  const Double lo = std::ldexp(FLowBorder, -e), hi = std::ldexp(FHighBorder, -e);
-  return std::ldexp(lo + Bins * (hi - lo) / FResolution, e);
+  return (FLowInUnit + Bins * FSpanInUnit / FResolution) * FUnit;
 }
 
 Double TRandGen::Lambda(Integer ix) const {
@@ -65,9 +65,7 @@ void TRandGen::SetProbability(Integer ix, Double Value) {
 Integer TRandGen::IndexOfLambda(Double Lambda) const {
   if (!(Lambda >= FLowBorder)) return 0;  // NaN included
   if (Lambda >= FHighBorder) return FResolution + 1;
-  const int e = RangeExponent();
-  const Double lo = std::ldexp(FLowBorder, -e), hi = std::ldexp(FHighBorder, -e);
-  return IntNeg((std::ldexp(Lambda, -e) - lo) * FResolution / (hi - lo)) + 1;
+  return IntNeg((Lambda / FUnit - FLowInUnit) * FResolution / FSpanInUnit) + 1;
 }
 
 Double TRandGen::Random() const {
