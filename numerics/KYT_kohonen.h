@@ -4,7 +4,10 @@
 // input variable (NrOfInSens), is adapted to a set of training objects (the rows of
 // TrainData, one column per input variable) so that neighbouring cells respond to similar
 // objects. Distances are squared Euclidean distances in the space of the training data as
-// stored, i.e. in standardized units after StandardizeData.
+// stored, i.e. in standardized units after StandardizeData. An object whose values leave
+// 2^-250 .. 2^250 is compared with the cells in units of a power of two near its largest
+// magnitude (exact), so that huge data do not overflow to infinite distances (nor the weights
+// to NaN) and tiny data keep distinct distances.
 //
 // Training (Trainit: random weights in [-0.1, 0.1) from the shared generator, then
 // ContinueTraining from step 1) runs the steps FCurStep .. NrOfTrnSteps - 1; step s has
@@ -26,8 +29,10 @@
 //
 // Errors: setters ignore sizes and counts below 1. Trainit and ContinueTraining raise
 // EKYTError "ContinueTraining: NrOfTrnSteps must be at least 1" (nothing changed) when
-// NrOfTrnSteps < 1. EKYTMatrixError / EKYTVectorError out-of-memory errors of the containers
-// pass. Threads: one thread at a time uses a map; only AbortTraining may be called from
+// NrOfTrnSteps < 1, and "ContinueTraining: the training data hold NaN (object r, variable
+// c)" (or "an infinity"; nothing changed) for the first value of the training data, column
+// by column, that is not finite. EKYTMatrixError / EKYTVectorError out-of-memory errors of the
+// containers pass. Threads: one thread at a time uses a map; only AbortTraining may be called from
 // another thread. Trainit draws from the framework's process-wide random generator.
 //
 // XML: one element of the suite's XML convention (core/KYT_xmlfile.h; a text holding a
@@ -186,8 +191,9 @@ class TKohonen : public TComponent {
   // variable k; missing elements read 0): each element is standardized with the stored mean
   // and standard deviation (only centred where that is 0) and Distance is the smallest squared
   // Euclidean distance to a cell's weights, the first such cell in x-outer, y-inner order.
-  // Distances of every magnitude are compared; when no distance is a number (NaN distances),
-  // Distance is uc_MaxDouble and BestIx and BestIy stay as they were.
+  // Distances of every magnitude are compared (a distance beyond the Doubles reads +infinity);
+  // when no distance is a number (NaN distances), Distance is uc_MaxDouble and BestIx and
+  // BestIy stay as they were.
   void ApplyIt(const TVector& InData, Integer& BestIx, Integer& BestIy, Double& Distance) const;
 
   // ---- XML (layout above) ----

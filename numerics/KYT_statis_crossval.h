@@ -31,7 +31,11 @@ using TOnModelApplyRequestEvent =
 // objects until every object has been tested once. For each test set OnModelCreateRequest
 // builds a model from the other objects and OnModelApplyRequest predicts each test object;
 // the component sums per response column the squared prediction errors (RMSEP) and, for
-// responses coded 1.0 for the positive class, the counts of a two-class confusion matrix.
+// responses coded 1.0 for the positive class, the counts of a two-class confusion matrix
+// (a test object is positive when its response exceeds its threshold, negative when the
+// threshold exceeds the response, so that a NaN prediction counts as an error in either class;
+// an object whose true value is NaN is left out of the counts, and its NaN error makes the
+// column's RMSEP NaN).
 // The random draws use the shared generator (Random). Everything runs on the caller's thread.
 class TCrossValidator : public TComponent {
  public:

@@ -12,8 +12,12 @@ namespace kyt {
 // LowBorder + i w) and holding a relative probability in 0 .. 1. Random draws by rejection,
 // interpolating linearly inside a bin towards the next one (the last bin falls to 0 at
 // HighBorder). The shape routines sample a density at the left edges of the bins with the
-// borders in force when they run, so set the borders first. Draws come from the framework's
-// shared generator (Random, RandSeed): not guarded against concurrent use.
+// borders in force when they run, so set the borders first. Positions inside the range are
+// formed in units of 2^13 where the difference of the borders would overflow, so borders
+// anywhere in the Doubles (-1E308 .. 1E308, subnormal) work and scaling both by a power of two
+// scales every position; borders that are NaN or infinite make Lambda and Random NaN or
+// infinite. Draws come from the framework's shared generator (Random, RandSeed): not guarded
+// against concurrent use.
 class TRandGen : public TComponent {
  public:
   KYT_CLASSNAME(TRandGen)
@@ -23,9 +27,15 @@ class TRandGen : public TComponent {
   ~TRandGen() override;
 
   Double LowBorder() const { return FLowBorder; }
-  void SetLowBorder(Double Value) { FLowBorder = Value; }
+  void SetLowBorder(Double Value) {
+    FLowBorder = Value;
+    UpdateRange();
+  }
   Double HighBorder() const { return FHighBorder; }
-  void SetHighBorder(Double Value) { FHighBorder = Value; }
+  void SetHighBorder(Double Value) {
+    FHighBorder = Value;
+    UpdateRange();
+  }
   Integer Resolution() const { return FResolution; }
   // Clamps Value to 10 .. 4000 and resets every bin to 1.0. EKYTStatisError
   // "Component "<name>": not enough memory" when the table cannot be obtained.
@@ -35,7 +45,8 @@ class TRandGen : public TComponent {
   Double Lambda(Integer ix) const;
   // Bin ix (1 .. Resolution); 0 for other indexes.
   Double Probability(Integer ix) const;
-  // Stores Value clamped to 0 .. 1 into bin ix; other indexes are ignored.
+  // Stores Value clamped to 0 .. 1 into bin ix; other indexes are ignored. EKYTStatisError
+  // "Component "<name>": SetProbability: the probability is NaN" (bin unchanged) for NaN.
   void SetProbability(Integer ix, Double Value);
   // The bin holding Lambda: 0 below LowBorder, Resolution + 1 at or above HighBorder.
   Integer IndexOfLambda(Double Lambda) const;
@@ -49,7 +60,12 @@ class TRandGen : public TComponent {
   Boolean Standardize();
   // Shapes: bin i := the density at its left edge x_i. The normal shape peaks at 1 at the
   // mean; the others are the densities themselves (0 outside their support) and should be
-  // followed by Standardize for efficient drawing.
+  // followed by Standardize for efficient drawing. Where the density is infinite at a left
+  // edge (chi-square with 1 degree of freedom, F with 1 numerator degree, at 0) the bin
+  // holds its mean density, the probability of the bin over its width. Parameters outside
+  // their domain raise EKYTStatisError "Component "<name>": <routine>: ..." and leave the
+  // table unchanged: a mean or deviation that is not finite or a deviation <= 0; degrees of
+  // freedom below 1; a Weibull shape or scale that is not finite and positive.
   void NormalDistri(Double m, Double s);
   void tDistri(Integer df);
   void Chi2Distri(Integer df);
@@ -59,13 +75,28 @@ class TRandGen : public TComponent {
 
  private:
   void ResizeTable(Integer Size, const char16_t* FailText);
+  // Forms the range in the unit used by the positions (after each change of the borders or
+  // the resolution).
+  void UpdateRange();
   Double BinWidth() const;
+  // The position Bins bin widths above LowBorder (0 .. Resolution).
+  Double At(Double Bins) const;
+  [[noreturn]] void Refuse(const char16_t* Text) const;
   template <typename Density>
   void FillShape(Density density);
+  // The same, with the bin's mean density from the distribution function where the density
+  // is infinite.
+  template <typename Density, typename Integral>
+  void FillShape(Density density, Integral integral);
 
   Double FLowBorder = 0;
   Double FHighBorder = 0;
   Integer FResolution = 0;
+  // The borders' unit: 1, or 2^13 where their difference, or its product with the resolution,
+  // leaves the Doubles; the lower border and the difference in that unit.
+  Double FUnit = 1;
+  Double FLowInUnit = 0;
+  Double FSpanInUnit = 0;
   TDoubleArray FDistVec;
 };
 

@@ -17,10 +17,10 @@ using kernels::TVec;
 // blocks of W, read as W contiguous runs (one per cell) and transposed, so that each lane still
 // takes its cell's terms one by one in ascending k; the weights left over are gathered. U
 // independent accumulators hide the latency of the additions. The cells left over are summed
-// one by one.
-template <int W, int U>
+// one by one. With Scaled every weight is first multiplied by s.
+template <int W, int U, bool Scaled>
 [[gnu::always_inline]] inline void CellDistancesBody(std::size_t nc, std::size_t nw,
-                                                     const double* Cells, const double* q,
+                                                     const double* Cells, double s, const double* q,
                                                      double* d) {
   using V = TVec<double, W>;
   constexpr std::size_t B = static_cast<std::size_t>(W) * U;
@@ -41,7 +41,7 @@ template <int W, int U>
         const double qk = q[k + static_cast<std::size_t>(i)];
 #pragma GCC unroll 4
         for (int u = 0; u < U; ++u) {
-          const V e = x[u][i] - qk;
+          const V e = (Scaled ? x[u][i] * s : x[u][i]) - qk;
           Acc[u] = Acc[u] + e * e;
         }
       }
@@ -50,7 +50,8 @@ template <int W, int U>
       const double qk = q[k];
 #pragma GCC unroll 4
       for (int u = 0; u < U; ++u) {
-        const V e = Gathered<W>([&](int l) { return Cell(u, l) + k; }) - qk;
+        const V g = Gathered<W>([&](int l) { return Cell(u, l) + k; });
+        const V e = (Scaled ? g * s : g) - qk;
         Acc[u] = Acc[u] + e * e;
       }
     }
@@ -59,40 +60,51 @@ template <int W, int U>
   }
   for (; c < nc; ++c) {
     const double* p = Cells + c * nw;
-    double s = 0.0;
+    double Sum = 0.0;
     for (std::size_t k = 0; k < nw; ++k) {
-      const double e = p[k] - q[k];
-      s = s + e * e;
+      const double e = (Scaled ? p[k] * s : p[k]) - q[k];
+      Sum = Sum + e * e;
     }
-    d[c] = s;
+    d[c] = Sum;
   }
 }
 
-using TCellDistancesFn = void(std::size_t, std::size_t, const double*, const double*, double*);
+template <bool Scaled>
+using TCellDistancesFn = void(std::size_t, std::size_t, const double*, double, const double*,
+                              double*);
 
-void CellDistancesBaseline(std::size_t nc, std::size_t nw, const double* Cells, const double* q,
-                           double* d) {
-  CellDistancesBody<2, 2>(nc, nw, Cells, q, d);
+template <bool Scaled>
+void CellDistancesBaseline(std::size_t nc, std::size_t nw, const double* Cells, double s,
+                           const double* q, double* d) {
+  CellDistancesBody<2, 2, Scaled>(nc, nw, Cells, s, q, d);
 }
+template <bool Scaled>
 KYT_TARGET_AVX2 void CellDistancesAvx2(std::size_t nc, std::size_t nw, const double* Cells,
-                                       const double* q, double* d) {
-  CellDistancesBody<4, 2>(nc, nw, Cells, q, d);
+                                       double s, const double* q, double* d) {
+  CellDistancesBody<4, 2, Scaled>(nc, nw, Cells, s, q, d);
 }
+template <bool Scaled>
 KYT_TARGET_AVX512 void CellDistancesAvx512(std::size_t nc, std::size_t nw, const double* Cells,
-                                           const double* q, double* d) {
-  CellDistancesBody<8, 2>(nc, nw, Cells, q, d);
+                                           double s, const double* q, double* d) {
+  CellDistancesBody<8, 2, Scaled>(nc, nw, Cells, s, q, d);
 }
 
-constinit kernels::TKernel<TCellDistancesFn> CellDistancesKernel{
-    {kernels::cfAVX512, &CellDistancesAvx512},
-    {kernels::cfAVX2, &CellDistancesAvx2},
-    {kernels::cfNone, &CellDistancesBaseline}};
+template <bool Scaled>
+constinit kernels::TKernel<TCellDistancesFn<Scaled>> CellDistancesKernel{
+    {kernels::cfAVX512, &CellDistancesAvx512<Scaled>},
+    {kernels::cfAVX2, &CellDistancesAvx2<Scaled>},
+    {kernels::cfNone, &CellDistancesBaseline<Scaled>}};
 
 }  // namespace
 
 void CellDistances(std::size_t nc, std::size_t nw, const double* Cells, const double* q,
                    double* d) {
-  CellDistancesKernel(nc, nw, Cells, q, d);
+  CellDistancesKernel<false>(nc, nw, Cells, 1.0, q, d);
+}
+
+void CellDistancesScaled(std::size_t nc, std::size_t nw, const double* Cells, double s,
+                         const double* q, double* d) {
+  CellDistancesKernel<true>(nc, nw, Cells, s, q, d);
 }
 
 }  // namespace kyt::detail

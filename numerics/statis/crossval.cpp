@@ -136,7 +136,9 @@ Boolean TCrossValidator::Execute() {
           const Double d = Response[i] - y;
           FPress[i] += d * d;
           FErrors[i].push_back(d);
-          // A response equal to its threshold counts as an error in both classes.
+          // A response equal to its threshold (or NaN) counts as an error in both classes; a
+          // NaN true value belongs to neither class.
+          if (std::isnan(y)) continue;
           if (y == 1.0) {
             ++(Response[i] > Thresh[i] ? FTPCnt : FFNCnt)[i];
           } else {

@@ -417,21 +417,129 @@ TEST(KohonenKernel, CellDistancesEqualThePlainLoopBitForBit) {
       for (Double& v : Cells) v = U(Gen);
       for (Double& v : q) v = U(Gen);
       Cells[0] = std::numeric_limits<Double>::infinity();
-      for (std::size_t c = 0; c < nc; ++c) {
-        Double s = 0.0;
-        for (std::size_t k = 0; k < nw; ++k) {
-          const Double e = Cells[c * nw + k] - q[k];
-          s = s + e * e;
+      // The plain kernel, then the scaled one with weights taken in units 2^-600 and 2^600.
+      for (const Double Scale : {0.0, 0x1p600, 0x1p-600}) {
+        SCOPED_TRACE(Scale);
+        for (std::size_t c = 0; c < nc; ++c) {
+          Double s = 0.0;
+          for (std::size_t k = 0; k < nw; ++k) {
+            const Double w = Cells[c * nw + k];
+            const Double e = (Scale == 0.0 ? w : w * Scale) - q[k];
+            s = s + e * e;
+          }
+          Expected[c] = s;
         }
-        Expected[c] = s;
+        test::ForEachKernelLevel(test::VectorLevels(), [&] {
+          std::vector<Double> d(nc, -1.0);
+          if (Scale == 0.0)
+            detail::CellDistances(nc, nw, Cells.data(), q.data(), d.data());
+          else
+            detail::CellDistancesScaled(nc, nw, Cells.data(), Scale, q.data(), d.data());
+          for (std::size_t c = 0; c < nc; ++c)
+            EXPECT_TRUE(test::SameDouble(d[c], Expected[c])) << "cell " << c;
+        });
       }
-      test::ForEachKernelLevel(test::VectorLevels(), [&] {
-        std::vector<Double> d(nc, -1.0);
-        detail::CellDistances(nc, nw, Cells.data(), q.data(), d.data());
-        for (std::size_t c = 0; c < nc; ++c)
-          EXPECT_TRUE(test::SameDouble(d[c], Expected[c])) << "cell " << c;
-      });
     }
+}
+
+// Training data holding NaN or an infinity are refused before anything changes: such an
+// object would turn every weight it reaches into NaN.
+TEST(Kohonen, TrainingRefusesDataThatAreNotFinite) {
+  const Double Inf = std::numeric_limits<Double>::infinity();
+  const struct {
+    Double Value;
+    const char* Message;
+  } Cases[] = {
+      {std::numeric_limits<Double>::quiet_NaN(),
+       "ContinueTraining: the training data hold NaN (object 3, variable 2)"},
+      {Inf, "ContinueTraining: the training data hold an infinity (object 3, variable 2)"},
+      {-Inf, "ContinueTraining: the training data hold an infinity (object 3, variable 2)"},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Value);
+    TKohonen k(nullptr);
+    k.SetSizeX(3);
+    k.SetSizeY(2);
+    k.SetTrainData(*MakeData({{0, 1}, {1, 0}, {2, c.Value}, {3, 3}}));
+    TMat3D& m = Access::Map(k);
+    m.SetVal(2, 1, 2, 0.25);
+    const std::vector<Double> Before = MapValues(k);
+    Access::SetCurStep(k, 5);
+    KYT_EXPECT_RAISES(k.Trainit(), EKYTError, c.Message);
+    KYT_EXPECT_RAISES(k.ContinueTraining(), EKYTError, c.Message);
+    EXPECT_EQ(MapValues(k), Before);
+    EXPECT_EQ(Access::CurStep(k), 5);
+  }
+}
+
+// Data whose squared distances leave the Doubles: cells and objects of one input variable set
+// by hand around 2^600 and 2^-600. The nearest cell follows from the differences alone (by
+// hand: |q - w|), which the plain squares lose (both overflow to +Inf, or both vanish to 0,
+// and the first cell won).
+TEST(Kohonen, LookupOfHugeAndTinyData) {
+  const struct {
+    Double Cell1, Cell2, Query;
+    Double Distance;  // squared distance to cell 2
+  } Cases[] = {
+      // Differences 3 * 2^560 and 2^560: the distance 2^1120 lies beyond the Doubles.
+      {0x1p600 + 0x3p560, 0x1p600 - 0x1p560, 0x1p600, std::numeric_limits<Double>::infinity()},
+      // Values near the largest Double: q - w overflows for cell 1, and its square for cell 2.
+      {-1.7e308, 1e308, 1.7e308, std::numeric_limits<Double>::infinity()},
+      // Differences 3 * 2^-600 and 2^-600: the distance 2^-1200 rounds to 0.
+      {0x1p-600 * 4, 0.0, 0x1p-600, 0.0},
+      // Subnormal data: differences 3 * 2^-1070 and 2^-1070.
+      {0x1p-1070 * 4, 0.0, 0x1p-1070, 0.0},
+      // Differences 3 * 2^-300 and 2^-300: the distance 2^-600 is a Double.
+      {0x1p-300 * 4, 0.0, 0x1p-300, 0x1p-600},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(testing::Message() << c.Cell1 << " " << c.Cell2 << " " << c.Query);
+    TKohonen k(nullptr);
+    k.SetSizeX(2);
+    TMat3D& m = Access::Map(k);
+    m.SetVal(1, 1, 1, c.Cell1);
+    m.SetVal(2, 1, 1, c.Cell2);
+    auto In = MakeVector({c.Query});
+    Integer bx = 0, by = 0;
+    Double d = -1;
+    k.ApplyIt(*In, bx, by, d);
+    EXPECT_EQ(bx, 2);
+    EXPECT_EQ(by, 1);
+    EXPECT_EQ(d, c.Distance);
+  }
+}
+
+// Two clusters of objects near +-2^900 (unstandardized): the squared distances to the initial
+// weights overflow. Training keeps finite weights and gives each cluster its own cell, whose
+// weights lie in the cluster.
+TEST(Kohonen, TrainingOnHugeDataKeepsTheWeightsFinite) {
+  test::ScopedValue<Integer> Seed(RandSeed, 4711);
+  std::vector<std::vector<Double>> Rows;
+  for (Integer j = 0; j < 8; ++j) {
+    const Double Base = j < 4 ? 0x1p900 : -0x1p900;
+    Rows.push_back({Base * (1 + 0.01 * j), Base * (1 - 0.01 * j)});
+  }
+  TKohonen k(nullptr);
+  k.SetSizeX(2);
+  k.SetSizeY(2);
+  k.SetNrOfTrnSteps(20);
+  k.SetTrainData(*MakeData(Rows));
+  k.Trainit();
+  for (const Double w : MapValues(k)) EXPECT_TRUE(std::isfinite(w)) << w;
+  std::set<std::pair<Integer, Integer>> Cells[2];
+  for (Integer j = 0; j < 8; ++j) {
+    SCOPED_TRACE(j);
+    auto In = MakeVector(Rows[j]);
+    Integer bx = 0, by = 0;
+    Double d = -1;
+    k.ApplyIt(*In, bx, by, d);
+    ASSERT_GE(bx, 1);
+    Cells[j < 4 ? 0 : 1].insert({bx, by});
+    const Double Base = j < 4 ? 0x1p900 : -0x1p900;
+    EXPECT_NEAR(k.Weights(bx, by, 1) / Base, 1.0, 0.1);
+    EXPECT_NEAR(k.Weights(bx, by, 2) / Base, 1.0, 0.1);
+  }
+  for (const auto& c : Cells[0]) EXPECT_EQ(Cells[1].count(c), 0u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -252,6 +253,49 @@ TEST(CrossValidator, ConfusionCountsOfZeroOneResponse) {
   cv.SetTestSize(3);
   EXPECT_EQ(cv.TPCnt(1), -1);
   EXPECT_EQ(cv.RMSEP(2), -1.0);
+}
+
+// Non-finite true values and predictions: a NaN true value belongs to neither class and is
+// left out of the counts (it was counted as a negative); a NaN prediction is an error in either
+// class; an infinite prediction ranks as the extreme it is. The RMSEP of a column with a NaN
+// (or an infinite error) is NaN (infinite). Counts by hand from the table below.
+TEST(CrossValidator, NonFiniteTrueValuesAndPredictions) {
+  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  const Double Inf = std::numeric_limits<Double>::infinity();
+  test::ScopedValue<Integer> seed(RandSeed, 11);
+  TCrossValidator cv;
+  // Objects 1 .. 6; column 1: true values with a NaN, predictions finite; column 2: true values
+  // finite, predictions NaN (object 1), +Inf (object 2) and -Inf (object 3).
+  const auto X = Columns({Serial(6)});
+  const auto Y = Columns({{1, NaN, 0, 1, 0, NaN}, {1, 1, 0, 0, 0, 1}});
+  cv.SetXMat(X.get());
+  cv.SetYMat(Y.get());
+  cv.OnModelCreateRequest = [](TObject*, Integer, const TIntArray&, Boolean& Success) {
+    Success = true;
+  };
+  cv.OnModelApplyRequest = [&](TObject*, Integer, const TDoubleArray& x, TDoubleArray& r,
+                               TDoubleArray& t) {
+    const Integer o = Integer(x[0]);
+    const Double Pred2[] = {NaN, Inf, -Inf, 0.9, 0.1, 0.9};
+    r[0] = o <= 3 ? 0.9 : 0.1;
+    r[1] = Pred2[o - 1];
+    t[0] = t[1] = 0.5;
+  };
+  ASSERT_TRUE(cv.Execute());
+  // Column 1: object 1 (1, 0.9) TP, 3 (0, 0.9) FP, 4 (1, 0.1) FN, 5 (0, 0.1) TN; 2 and 6 left
+  // out.
+  EXPECT_EQ(cv.TPCnt(1), 1);
+  EXPECT_EQ(cv.FPCnt(1), 1);
+  EXPECT_EQ(cv.FNCnt(1), 1);
+  EXPECT_EQ(cv.TNCnt(1), 1);
+  EXPECT_TRUE(std::isnan(cv.RMSEP(1)));
+  // Column 2: 1 (1, NaN) FN, 2 (1, +Inf) TP, 3 (0, -Inf) TN, 4 (0, 0.9) FP, 5 (0, 0.1) TN,
+  // 6 (1, 0.9) TP.
+  EXPECT_EQ(cv.TPCnt(2), 2);
+  EXPECT_EQ(cv.FNCnt(2), 1);
+  EXPECT_EQ(cv.TNCnt(2), 2);
+  EXPECT_EQ(cv.FPCnt(2), 1);
+  EXPECT_TRUE(std::isnan(cv.RMSEP(2)));
 }
 
 void ExpectInvalid(const TCrossValidator& cv) {
