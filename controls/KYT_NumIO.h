@@ -117,7 +117,8 @@
 // other key that enters nothing. Backspace, Delete, Home, End and the
 // arrows (with Shift they select from the caret, or extend the selection, as a drag does;
 // without Shift Left and Up leave a selection at its start, Right and Down at its end);
-// Ctrl+C and Ctrl+Insert copy the selection (also when read-only; it stays), Ctrl+X and
+// Ctrl+A selects the whole text (also when read-only), Ctrl+C and Ctrl+Insert copy the
+// selection (also when read-only; it stays), Ctrl+X and
 // Shift+Delete cut it, Ctrl+V and Shift+Insert paste the clipboard text, as in the desktop's
 // edit boxes. A key that
 // changes the text is checked, one that only moves the caret is not (so the caret moves in any
