@@ -119,8 +119,8 @@
 // without Shift Left and Up leave a selection at its start, Right and Down at its end);
 // Ctrl+A selects the whole text (also when read-only), Ctrl+C and Ctrl+Insert copy the
 // selection (also when read-only; it stays), Ctrl+X and
-// Shift+Delete cut it, Ctrl+V and Shift+Insert paste the clipboard text, as in the desktop's
-// edit boxes. A key that
+// Shift+Delete cut it, Ctrl+V and Shift+Insert paste the clipboard text up to its first line
+// break, as in the desktop's edit boxes. A key that
 // changes the text is checked, one that only moves the caret is not (so the caret moves in any
 // text). A key that makes the text invalid is undone (with a beep when Beep is
 // set) and leaves the text, the caret and the selection as they were, so that a digit typed

@@ -737,7 +737,10 @@ void TNumIO2::KeyDownNotification(Word Key) {
     } else {
       editBegin = editEnd = FCaretPos;
     }
-    inserted = Clipboard().AsText();
+    // Up to the first line break, as the desktop's single-line edits take it: text from other
+    // programs (a copied spreadsheet cell, a line of a terminal) often ends with one.
+    const String clip = Clipboard().AsText();
+    inserted = clip.substr(0, clip.find_first_of(u"\r\n"));
     FInBuffer.insert(static_cast<std::size_t>(FCaretPos), inserted);
     FCaretPos += Length(inserted);
     FSelBegin = 0;

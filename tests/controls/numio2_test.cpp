@@ -1522,7 +1522,9 @@ TEST_F(NumIO2, ClipboardKeys) {
 }
 
 // The desktop's clipboard keys do in the field what they do in the platform's edit box, with
-// a selection and without one: the same text and the same clipboard afterwards.
+// a selection and without one, also with clipboard text from other programs that ends with a
+// line break or holds several lines (a single-line box takes the first): the same text and the
+// same clipboard afterwards.
 TEST_F(NumIO2, ClipboardKeysAsInTheEditBox) {
   const struct {
     const char* Name;
@@ -1542,29 +1544,31 @@ TEST_F(NumIO2, ClipboardKeysAsInTheEditBox) {
   e->SetBounds(8, 60, 200, 24);
   ShowForm();
   for (const auto& k : keys) {
-    for (const bool selected : {true, false}) {
-      SCOPED_TRACE(std::string(k.Name) + (selected ? ", selection 1..3" : ", no selection"));
-      std::string text[2], clip[2];
-      for (int i = 0; i < 2; ++i) {
-        Clipboard().SetAsText(u"7");
-        if (i == 0) {
-          n.SetText(u"12.50");
-          n.SetFocus();
-          n.SetSelBegin(selected ? 1 : 2);
-          n.SetSelEnd(selected ? 3 : 2);
-        } else {
-          e->SetText(u"12.50");
-          e->SetFocus();
-          e->SetSelStart(selected ? 1 : 2);
-          e->SetSelLength(selected ? 2 : 0);
+    for (const char16_t* pasted : {u"7", u"7\n", u"7\r\n", u"7\r\n9\r\n"})
+      for (const bool selected : {true, false}) {
+        SCOPED_TRACE(std::string(k.Name) + (selected ? ", selection 1..3" : ", no selection") +
+                     ", clipboard " + ::testing::PrintToString(Text8(pasted)));
+        std::string text[2], clip[2];
+        for (int i = 0; i < 2; ++i) {
+          Clipboard().SetAsText(pasted);
+          if (i == 0) {
+            n.SetText(u"12.50");
+            n.SetFocus();
+            n.SetSelBegin(selected ? 1 : 2);
+            n.SetSelEnd(selected ? 3 : 2);
+          } else {
+            e->SetText(u"12.50");
+            e->SetFocus();
+            e->SetSelStart(selected ? 1 : 2);
+            e->SetSelLength(selected ? 2 : 0);
+          }
+          Desk().PressKey(k.Key, k.Shift);
+          text[i] = Text8(i == 0 ? n.Text() : e->Text());
+          clip[i] = Text8(Clipboard().AsText());
         }
-        Desk().PressKey(k.Key, k.Shift);
-        text[i] = Text8(i == 0 ? n.Text() : e->Text());
-        clip[i] = Text8(Clipboard().AsText());
+        EXPECT_EQ(text[0], text[1]);
+        EXPECT_EQ(clip[0], clip[1]);
       }
-      EXPECT_EQ(text[0], text[1]);
-      EXPECT_EQ(clip[0], clip[1]);
-    }
   }
 }
 
