@@ -117,9 +117,10 @@
 // other key that enters nothing. Backspace, Delete, Home, End and the
 // arrows (with Shift they select from the caret, or extend the selection, as a drag does;
 // without Shift Left and Up leave a selection at its start, Right and Down at its end);
-// Ctrl+C and Ctrl+Insert copy the selection (also when read-only; it stays), Ctrl+X and
-// Shift+Delete cut it, Ctrl+V and Shift+Insert paste the clipboard text, as in the desktop's
-// edit boxes. A key that
+// Ctrl+A selects the whole text (also when read-only), Ctrl+C and Ctrl+Insert copy the
+// selection (also when read-only; it stays), Ctrl+X and
+// Shift+Delete cut it, Ctrl+V and Shift+Insert paste the clipboard text up to its first line
+// break, as in the desktop's edit boxes. A key that
 // changes the text is checked, one that only moves the caret is not (so the caret moves in any
 // text). A key that makes the text invalid is undone (with a beep when Beep is
 // set) and leaves the text, the caret and the selection as they were, so that a digit typed

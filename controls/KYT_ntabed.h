@@ -25,7 +25,8 @@
 // pick list are held by the editor; the heading editor (TEdit) and the comment editor (TMemo)
 // are owned children, absent while the component is being designed. The heading editor takes
 // what a name holds: at most 50 characters of the code page for a name (a character beyond it,
-// typed or pasted, is refused with a beep).
+// typed or pasted, is refused with a beep). The comment editor takes what the comment holds:
+// a line break or another control character, pasted, is refused with a beep.
 //
 // Repainting. To repaint means calling Paint at once (only while the control has a window);
 // Paint draws nothing while SuppressPaint or the internal suppression (set by the editor's own

@@ -2,9 +2,9 @@
 // each under a label whose underlined letter (Alt+letter) moves the focus to it, in the order
 // Tab goes through them: a list box, a tree, a folder tree, a colour picker, a calendar, a
 // date picker, a number entry of each kind, a switch, a mark selector, a slide strip, a table
-// editor (its menus on Shift+F10 or the Menu key), a report list, and a button that opens the
-// save dialog. The standard edit, memo, combo box, grid, the open and colour dialogs
-// are in example_x11_controls.
+// editor and a report list (its popup menu on Shift+F10 or the Menu key opens the row editor),
+// and a button that opens the save dialog. The standard edit, memo, combo box, grid, the open
+// and colour dialogs are in example_x11_controls.
 //
 //   example_x11_gallery    waits for a person; closing the window ends it
 #include <cstdio>
@@ -22,6 +22,7 @@
 #include "platform/controls/comctrls.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/menus.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/x11/x11backend.h"
 
@@ -32,7 +33,7 @@ namespace {
 class TGalleryForm : public TForm {
  public:
   TGalleryForm() : TForm(nullptr) {
-    SetBounds(20, 20, 1240, 700);
+    SetBounds(20, 20, 1240, 730);
     SetCaption(u"KYT keyboard gallery");
     auto* list = Tile<TListBox>(u"&List box (Ctrl+Space: several)");
     list->SetMultiSelect(true);
@@ -60,20 +61,29 @@ class TGalleryForm : public TForm {
     Tile<TMarkSel>(u"&Marks");
     auto* slides = Tile<TThumbnails>(u"Sl&ides", 280, 120);
     slides->SetMax(12);
-    auto* table = Tile<TNTabEd>(u"T&able editor", 300, 150);
+    auto* table = Tile<TNTabEd>(u"T&able editor (Tab: next cell, Ctrl+Tab: leave)", 300, 200);
     table->SetNrOfColumns(3);
     table->SetNrOfRows(4);
     for (Integer c = 1; c <= 3; ++c)
       for (Integer r = 1; r <= 4; ++r) table->SetElem(c, r, c * 10 + r);
-    auto* report = Tile<TReportListView>(u"&Report list", 300, 150);
+    auto* report = Tile<TReportListView>(u"&Report list", 300, 200);
     report->SetNrCols(3);
     report->SetNrRows(4);
     for (Integer c = 1; c <= 3; ++c)
       for (Integer r = 1; r <= 4; ++r)
         report->SetElem(c, r, String(1, static_cast<Char>(u'A' + c - 1)) + IntToStr(r));
+    // Its popup menu opens the row editor for the current row.
+    auto* menu = new TPopupMenu(this);
+    auto* editRow = new TMenuItem(menu);
+    editRow->SetCaption(u"&Edit row...");
+    editRow->OnClick = [report](TObject*) {
+      report->EditRowEntries(std::max(1, report->Row() - report->CountHeadRows() + 1), 100, 100);
+    };
+    menu->Items().Add(editRow);
+    report->SetPopupMenu(menu);
     auto* save = new TButton(this);
     save->SetParent(this);
-    save->SetBounds(1040, 660, 90, 26);
+    save->SetBounds(1040, 692, 90, 26);
     save->SetCaption(u"Sa&ve...");
     save->OnClick = [this](TObject*) {
       TFileSaveDialog dlg;
@@ -82,12 +92,12 @@ class TGalleryForm : public TForm {
     };
     auto* ok = new TButton(this);
     ok->SetParent(this);
-    ok->SetBounds(1140, 660, 90, 26);
+    ok->SetBounds(1140, 692, 90, 26);
     ok->SetCaption(u"&Quit");
     ok->OnClick = [this](TObject*) { Close(); };
     FStatus = new TLabel(this);
     FStatus->SetParent(this);
-    FStatus->SetBounds(10, 666, 1100, 16);
+    FStatus->SetBounds(10, 698, 1020, 16);
     FTicker = std::make_unique<TAllocatedHWnd>([this](TMessage& M) {
       if (M.Msg == WM_TIMER) ShowFocus();
     });

@@ -32,12 +32,17 @@ inline bool InCodePage(Char c) {
   return AnsiCharToChar(CharToAnsiChar(c)) == c;
 }
 
-// An edit field (TEdit, TComboBox ...) for text that is stored in the system code page: a
-// change of the user's that brings characters the code page lacks (typed or pasted) has them
-// taken out again, with a beep, before the change is reported; the caret stays behind what was
-// kept. Texts the program sets pass as they are.
+// True for a character of code 32 or above (a table's comment keeps no others).
+inline bool IsNoControlChar(Char c) {
+  return c >= 32;
+}
+
+// An edit field (TEdit, TComboBox, TMemo ...) for text whose store holds only the characters
+// Keeps accepts, by default those of the system code page: a change of the user's that brings
+// other characters (typed or pasted) has them taken out again, with a beep, before the change
+// is reported; the caret stays behind what was kept. Texts the program sets pass as they are.
 // MaxLength limits the field to the length of its store.
-template <class TBase>
+template <class TBase, bool (*Keeps)(Char) = InCodePage>
 class TCodePageField : public TBase {
  public:
   using TBase::TBase;
@@ -61,7 +66,7 @@ class TCodePageField : public TBase {
     kept.reserve(t.size());
     Integer caret = this->SelStart();
     for (std::size_t i = 0; i < t.size(); ++i) {
-      if (InCodePage(t[i])) {
+      if (Keeps(t[i])) {
         kept += t[i];
       } else if (static_cast<Integer>(i) < this->SelStart()) {
         --caret;

@@ -76,7 +76,9 @@ TNTabEd::TNTabEd(TComponent* AOwner) : TCustomGrid(AOwner) {
     FNameEd->SetParent(this);
     FNameEd->OnKeyPress = [this](TObject* Sender, Char& Key) { NameEdKeyPress(Sender, Key); };
     FNameEd->SetVisible(false);
-    FCommentMM = new TMemo(this);
+    // The comment keeps no line breaks nor other control characters: a paste that brings them
+    // has them taken out at once, with a beep, so that the field shows what Enter stores.
+    FCommentMM = new detail::TCodePageField<TMemo, detail::IsNoControlChar>(this);
     FCommentMM->SetParent(this);
     FCommentMM->OnKeyPress = [this](TObject* Sender, Char& Key) {
       CommentMemoKeyPress(Sender, Key);

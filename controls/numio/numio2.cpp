@@ -689,9 +689,11 @@ void TNumIO2::KeyDownNotification(Word Key) {
     ToggleFreezeBox();
     return;
   }
-  // Copying (Ctrl+C, Ctrl+Insert) works on read-only text too.
+  // Copying (Ctrl+C, Ctrl+Insert) and selecting the whole text (Ctrl+A) work on read-only text
+  // too.
   const bool copyKey = FKeyCntrl && (Key == 'C' || Key == VK_INSERT);
-  if (!Editable() && !copyKey) return;
+  const bool selectAllKey = FKeyCntrl && Key == 'A';
+  if (!Editable() && !copyKey && !selectAllKey) return;
   const String savedText = FInBuffer;
   const Integer savedCaret = FCaretPos;
   const Integer savedSelBegin = FSelBegin, savedSelEnd = FSelEnd;
@@ -735,7 +737,10 @@ void TNumIO2::KeyDownNotification(Word Key) {
     } else {
       editBegin = editEnd = FCaretPos;
     }
-    inserted = Clipboard().AsText();
+    // Up to the first line break, as the desktop's single-line edits take it: text from other
+    // programs (a copied spreadsheet cell, a line of a terminal) often ends with one.
+    const String clip = Clipboard().AsText();
+    inserted = clip.substr(0, clip.find_first_of(u"\r\n"));
     FInBuffer.insert(static_cast<std::size_t>(FCaretPos), inserted);
     FCaretPos += Length(inserted);
     FSelBegin = 0;
@@ -761,6 +766,9 @@ void TNumIO2::KeyDownNotification(Word Key) {
         break;
       case 'X':
         counts = cut();
+        break;
+      case 'A':
+        FCaretPos = len;
         break;
       default:
         refused = true;
@@ -923,6 +931,10 @@ void TNumIO2::KeyDownNotification(Word Key) {
     FSelBegin = savedSelBegin;
     FSelEnd = savedSelEnd;
     FOverwriteSel = savedOverwriteSel;
+  } else if (selectAllKey) {
+    // The whole text, the caret behind it, as in the desktop's edit boxes.
+    FSelBegin = 0;
+    FSelEnd = n;
   } else if (extend) {
     FSelBegin = std::min(anchor, FCaretPos);
     FSelEnd = std::max(anchor, FCaretPos);

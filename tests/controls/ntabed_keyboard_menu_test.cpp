@@ -174,6 +174,17 @@ TEST_F(NTabEdKeyboardMenu, TheKeysReachTheHeadings) {
   Desk().PressKey(VK_RETURN, {}, u'\r');
   EXPECT_EQ(Ed->Comment(), u"typed");
   EXPECT_TRUE(Ed->Focused());
+  // The comment holds no line breaks nor TABs: a paste of several lines from another program
+  // shows at once, with a beep, the one line that Enter stores.
+  Press(VK_APPS, {});
+  Clipboard().SetAsText(u"two\r\nlines\tx\n");
+  Desk().ClearBeepLog();
+  Desk().PressKey('A', {ssCtrl});
+  Desk().PressKey('V', {ssCtrl});
+  EXPECT_EQ(Ed->CommentEditor()->Text(), u"twolinesx");
+  EXPECT_EQ(Desk().BeepLog().size(), 1u);
+  Desk().PressKey(VK_RETURN, {}, u'\r');
+  EXPECT_EQ(Ed->Comment(), u"twolinesx");
 }
 
 // The control's own PopupMenu wins, as at a right press; BlockInternalPopup leaves the keys to

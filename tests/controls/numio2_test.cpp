@@ -770,6 +770,28 @@ TEST_F(NumIO2, KeySequences) {
        2,
        0,
        0},
+      {"Ctrl+A, then a digit replaces the whole text",
+       itFloat,
+       dsBoth,
+       u"12.5",
+       0,
+       0,
+       {Home, {'A', ctrl}, {'7'}},
+       u"7",
+       1,
+       1,
+       0},
+      {"fixed point: Ctrl+A, then a digit gives the digit with its decimals",
+       itFixPoint,
+       dsBoth,
+       u"3.25",
+       0,
+       0,
+       {End, {'A', ctrl}, {'7'}},
+       u"7.00",
+       1,
+       1,
+       0},
       {"another key with Ctrl beeps",
        itFloat,
        dsBoth,
@@ -1438,8 +1460,14 @@ TEST_F(NumIO2, ClipboardKeys) {
   Desk().PressKey('X', {ssCtrl});
   EXPECT_EQ(Text8(n.Text()), "12.50");
   EXPECT_EQ(Text8(Clipboard().AsText()), "12");
+  // Ctrl+A selects the whole read-only text for copying.
+  Desk().PressKey('A', {ssCtrl});
+  Desk().PressKey('C', {ssCtrl});
+  EXPECT_EQ(Text8(Clipboard().AsText()), "12.50");
   EXPECT_EQ(Changes, 0);
   n.SetReadOnly(false);
+  n.SetSelBegin(0);
+  n.SetSelEnd(0);
   // Paste at the caret: Home, Right puts it behind the 1.
   Clipboard().SetAsText(u"34");
   Desk().PressKey(VK_HOME);
@@ -1494,7 +1522,9 @@ TEST_F(NumIO2, ClipboardKeys) {
 }
 
 // The desktop's clipboard keys do in the field what they do in the platform's edit box, with
-// a selection and without one: the same text and the same clipboard afterwards.
+// a selection and without one, also with clipboard text from other programs that ends with a
+// line break or holds several lines (a single-line box takes the first): the same text and the
+// same clipboard afterwards.
 TEST_F(NumIO2, ClipboardKeysAsInTheEditBox) {
   const struct {
     const char* Name;
@@ -1514,29 +1544,31 @@ TEST_F(NumIO2, ClipboardKeysAsInTheEditBox) {
   e->SetBounds(8, 60, 200, 24);
   ShowForm();
   for (const auto& k : keys) {
-    for (const bool selected : {true, false}) {
-      SCOPED_TRACE(std::string(k.Name) + (selected ? ", selection 1..3" : ", no selection"));
-      std::string text[2], clip[2];
-      for (int i = 0; i < 2; ++i) {
-        Clipboard().SetAsText(u"7");
-        if (i == 0) {
-          n.SetText(u"12.50");
-          n.SetFocus();
-          n.SetSelBegin(selected ? 1 : 2);
-          n.SetSelEnd(selected ? 3 : 2);
-        } else {
-          e->SetText(u"12.50");
-          e->SetFocus();
-          e->SetSelStart(selected ? 1 : 2);
-          e->SetSelLength(selected ? 2 : 0);
+    for (const char16_t* pasted : {u"7", u"7\n", u"7\r\n", u"7\r\n9\r\n"})
+      for (const bool selected : {true, false}) {
+        SCOPED_TRACE(std::string(k.Name) + (selected ? ", selection 1..3" : ", no selection") +
+                     ", clipboard " + ::testing::PrintToString(Text8(pasted)));
+        std::string text[2], clip[2];
+        for (int i = 0; i < 2; ++i) {
+          Clipboard().SetAsText(pasted);
+          if (i == 0) {
+            n.SetText(u"12.50");
+            n.SetFocus();
+            n.SetSelBegin(selected ? 1 : 2);
+            n.SetSelEnd(selected ? 3 : 2);
+          } else {
+            e->SetText(u"12.50");
+            e->SetFocus();
+            e->SetSelStart(selected ? 1 : 2);
+            e->SetSelLength(selected ? 2 : 0);
+          }
+          Desk().PressKey(k.Key, k.Shift);
+          text[i] = Text8(i == 0 ? n.Text() : e->Text());
+          clip[i] = Text8(Clipboard().AsText());
         }
-        Desk().PressKey(k.Key, k.Shift);
-        text[i] = Text8(i == 0 ? n.Text() : e->Text());
-        clip[i] = Text8(Clipboard().AsText());
+        EXPECT_EQ(text[0], text[1]);
+        EXPECT_EQ(clip[0], clip[1]);
       }
-      EXPECT_EQ(text[0], text[1]);
-      EXPECT_EQ(clip[0], clip[1]);
-    }
   }
 }
 
@@ -1891,6 +1923,7 @@ TEST_F(NumIO2, ShiftWithTheCaretKeysSelectsAsADragDoes) {
   const Key SHome{VK_HOME, {ssShift}}, SEnd{VK_END, {ssShift}};
   const Key SRight{VK_RIGHT, {ssShift}}, SLeft{VK_LEFT, {ssShift}};
   const Key SUp{VK_UP, {ssShift}}, SDown{VK_DOWN, {ssShift}};
+  const Key CtrlA{'A', {ssCtrl}};
   const struct {
     const char* Name;
     TInFormat Format;
@@ -1929,6 +1962,9 @@ TEST_F(NumIO2, ShiftWithTheCaretKeysSelectsAsADragDoes) {
        2,
        0,
        "3."},
+      // Ctrl+A selects the whole text with the caret behind it, as the desktop's edit boxes do.
+      {"Ctrl+A: all", itFloat, u"12345", {Home, Right, CtrlA}, 0, 5, 5, "12345"},
+      {"Ctrl+A in fixed point", itFixPoint, u"3.25", {End, Left, CtrlA}, 0, 4, 4, "3.25"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
