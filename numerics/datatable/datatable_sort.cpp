@@ -63,10 +63,11 @@ struct TAttribOrder {
 };
 
 struct TNameOrder;
-// A name's key: its first eight codes, the first the most significant, zeros after its end.
-// Where two prefixes differ they order the names as the whole names do (a name that ends within
-// them is a prefix of the other, or the other holds a zero code there: the prefixes then tie);
-// where they are equal the whole names decide.
+// A name's key: its first eight codes, the first the most significant, a shorter name padded
+// with zeros. Where two prefixes differ they order the names as the whole names do (a padding
+// zero stands where the other name holds a code, which is either above zero, so the shorter
+// name comes first as it does whole, or zero, which leaves the prefixes equal); where they are
+// equal the whole names decide.
 struct TNameKey {
   std::uint64_t Prefix;
   Integer Line;
