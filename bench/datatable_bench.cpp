@@ -372,6 +372,40 @@ void BM_CSVRead_plain(benchmark::State& state) {
   Items(state);
 }
 
+// SortRows of n rows of 2 columns by the first (random values), 10^3 .. 10^6 rows, reported
+// per row ("per_item"): the keys and their order take 12 bytes a row, so that from 10^5 rows on
+// they leave the cache. Every iteration starts from the unsorted table (copied in while paused).
+void BM_SortRowsSweep(benchmark::State& state) {
+  const auto n = static_cast<Integer>(state.range(0));
+  kyt::TDataTable Src(nullptr);
+  Src.Resize(2, n);
+  std::mt19937_64 gen(20261218);
+  std::uniform_real_distribution<double> u(-1e3, 1e3);
+  for (Integer r = 1; r <= n; ++r) {
+    Src.NumericData()->SetVal(1, r, u(gen));
+    Src.NumericData()->SetVal(2, r, r);
+  }
+  kyt::TDataTable t(nullptr);
+  for (auto _ : state) {
+    state.PauseTiming();
+    t.Assign(&Src);
+    state.ResumeTiming();
+    t.SortRows(1, true, 0, 0, 0, 0, false);
+    benchmark::DoNotOptimize(t.Elem(2, 1));
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["per_item"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_SortRowsSweep)
+    ->Name("SortRows 2 columns by one/ours")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortRows_ours)->Name("SortRows/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortRows_plain)->Name("SortRows/peer:std::vector")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeanVar_ours)->Name("MeanVarOfNumCells/ours")->Unit(benchmark::kMillisecond);

@@ -303,10 +303,16 @@ void Scramble(TTable& t) {
   e.SetSuppressPaint(true);
   for (Integer i = 1; i <= n; ++i) {
     const Double v = static_cast<Double>(Int64{i} * 7919 % n);
-    if (t.Across)
+    // Attributes from 97 values (many ties) and, for columns, decimal places of their own.
+    const auto a = static_cast<Byte>(Int64{i} * 7919 % 97);
+    if (t.Across) {
       e.SetElem(i, 1, v);
-    else
+      e.SetColAttrib(i, a);
+      e.SetPrecision(i, static_cast<ShortInt>(i % 12 - 1));
+    } else {
       e.SetElem(1, i, v);
+      e.SetRowAttrib(i, a);
+    }
   }
   e.SetSuppressPaint(false);
 }
@@ -316,8 +322,22 @@ void Scramble(TTable& t) {
 // mirrored twice, the last line's name found, and everything selected and copied.
 // whSortSeen: the same sort with an application's handler on the table's OnSortExchange, which
 // has the table report each exchange as it happens. whNameSort: the lines sorted by their names
-// ("R-1" .. or "C-1" .., in the order of their texts) ascending and descending.
-enum TWhole { whSort, whSortSeen, whNameSort, whMirror, whFind, whSelectAllCopy };
+// ("R-1" .. or "C-1" .., in the order of their texts) ascending and descending. whAttribSort:
+// by their attributes (97 values), whHeadedSort: by their values in line 1 with their headers
+// (columns carry their decimal places), both ways. whAttribSortSeen: the attribute sort with
+// an application's handler on OnSortExchange (every exchange reported, the lines exchanged one by
+// one, as the editor's heading sorts of columns did before they moved each line once).
+enum TWhole {
+  whSort,
+  whSortSeen,
+  whNameSort,
+  whAttribSort,
+  whAttribSortSeen,
+  whHeadedSort,
+  whMirror,
+  whFind,
+  whSelectAllCopy
+};
 
 void BM_TableWhole(benchmark::State& state, bool Across, TWhole What) {
   TTable t(Across, static_cast<Integer>(state.range(0)));
@@ -326,7 +346,8 @@ void BM_TableWhole(benchmark::State& state, bool Across, TWhole What) {
   Scramble(t);
   const TDTNameStr last = Across ? e.ColName(n) : e.RowName(n);
   Int64 seen = 0;
-  if (What == whSortSeen)
+  const bool Seen = What == whSortSeen || What == whAttribSortSeen;
+  if (Seen)
     e.Data->OnSortExchange = [relay = e.Data->OnSortExchange, &seen](
                                  TObject* Sender, Byte ExchgWhat, Integer index1, Integer index2,
                                  Integer first, Integer last) {
@@ -352,6 +373,23 @@ void BM_TableWhole(benchmark::State& state, bool Across, TWhole What) {
             e.SortRowNames(ascending, 1, 1, e.NrOfColumns(), n);
         }
         break;
+      case whAttribSort:
+      case whAttribSortSeen:
+        for (const bool ascending : {true, false}) {
+          if (Across)
+            e.SortColAttributes(ascending, 1, 1, n, e.NrOfRows());
+          else
+            e.SortRowAttributes(ascending, 1, 1, e.NrOfColumns(), n);
+        }
+        break;
+      case whHeadedSort:
+        for (const bool ascending : {true, false}) {
+          if (Across)
+            e.SortCols(1, ascending, 1, 1, n, e.NrOfRows(), true);
+          else
+            e.SortRows(1, ascending, 1, 1, e.NrOfColumns(), n, true);
+        }
+        break;
       case whMirror:
         for (int k = 0; k < 2; ++k)
           if (Across)
@@ -369,7 +407,7 @@ void BM_TableWhole(benchmark::State& state, bool Across, TWhole What) {
     }
   }
   Application().ProcessMessages();
-  if (What == whSortSeen && seen == 0) state.SkipWithError("no exchange seen");
+  if (Seen && seen == 0) state.SkipWithError("no exchange seen");
   PerItem(state);
 }
 
@@ -509,11 +547,18 @@ const bool kRegistered = [] {
         (table + item + "s sorted ascending and descending/peer:exchanges seen").c_str(),
         BM_TableWhole, across, whSortSeen)
         ->Apply(Sizes);
-    const std::pair<TWhole, const char*> wholes[] = {{whSort, "sorted ascending and descending"},
-                                                     {whNameSort, "sorted by name both ways"},
-                                                     {whMirror, "mirrored twice"},
-                                                     {whFind, ": the last one found by name"},
-                                                     {whSelectAllCopy, ": select all and copy"}};
+    RegisterBenchmark(
+        (table + item + "s sorted by attribute both ways/peer:exchanges seen").c_str(),
+        BM_TableWhole, across, whAttribSortSeen)
+        ->Apply(Sizes);
+    const std::pair<TWhole, const char*> wholes[] = {
+        {whSort, "sorted ascending and descending"},
+        {whNameSort, "sorted by name both ways"},
+        {whAttribSort, "sorted by attribute both ways"},
+        {whHeadedSort, "sorted with headers both ways"},
+        {whMirror, "mirrored twice"},
+        {whFind, ": the last one found by name"},
+        {whSelectAllCopy, ": select all and copy"}};
     for (const auto& [what, name] : wholes)
       RegisterBenchmark((table + item + "s" + (*name == ':' ? "" : " ") + name + "/ours").c_str(),
                         BM_TableWhole, across, what)

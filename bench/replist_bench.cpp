@@ -275,6 +275,17 @@ std::vector<kyt::String> FirstWords(std::int64_t Rows) {
   return words;
 }
 
+// Rows of kCols cells holding only their first words.
+std::vector<std::vector<kyt::String>> FirstWordRows(std::int64_t Rows) {
+  const auto words = FirstWords(Rows);
+  std::vector<std::vector<kyt::String>> cells(words.size());
+  for (std::size_t r = 0; r < words.size(); ++r) {
+    cells[r].resize(static_cast<std::size_t>(kCols));
+    cells[r][0] = words[r];
+  }
+  return cells;
+}
+
 void BM_AddRows(benchmark::State& state, bool View) {
   const auto words = FirstWords(state.range(0));
   for (auto _ : state) {
@@ -329,12 +340,7 @@ void BM_PushBack(benchmark::State& state) {
 enum class TRowOp { InsertFirst, RemoveFirst, RemoveLast };
 
 void BM_RowOneByOne(benchmark::State& state, TRowOp Op) {
-  const auto words = FirstWords(state.range(0));
-  std::vector<std::vector<kyt::String>> cells(words.size());
-  for (std::size_t r = 0; r < words.size(); ++r) {
-    cells[r].resize(static_cast<std::size_t>(kCols));
-    cells[r][0] = words[r];
-  }
+  auto cells = FirstWordRows(state.range(0));
   // Twice the rows for removing n of them.
   if (Op != TRowOp::InsertFirst) {
     const auto copy = cells;
@@ -366,6 +372,54 @@ void BM_RowOneByOne(benchmark::State& state, TRowOp Op) {
   kyt::bench::PerItem(state);
 }
 
+// Clear on a shown view of n rows (of the first words; filled while paused), painted.
+// Reported per row; the time per row must not grow with the rows.
+void BM_Clear(benchmark::State& state) {
+  auto cells = FirstWordRows(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto f = std::make_unique<TViewFixture>(cells);
+    state.ResumeTiming();
+    f->View->Clear();
+    kyt::Application().ProcessMessages();
+    state.PauseTiming();
+    f.reset();
+    state.ResumeTiming();
+  }
+  kyt::bench::PerItem(state);
+}
+
+// Selection moves on a shown, focused view of n rows (RowSelectMode 1): Down and Up pressed
+// (each selects the new current row alone and repaints), and SelectRow of the last row and the
+// first. One move must cost the same at every n.
+enum class TSelMove { DownUp, SelectRowEnds };
+
+void MoveSizes(benchmark::internal::Benchmark* b) {
+  for (const std::int64_t n : {1000, 10000, 100000, 1000000}) b->Arg(n);
+  b->Unit(benchmark::kMicrosecond);
+}
+
+void BM_SelectionMove(benchmark::State& state, TSelMove Move) {
+  auto cells = FirstWordRows(state.range(0));
+  TViewFixture f(cells);
+  f.View->SetRowSelectMode(1);
+  f.View->SetFocus();
+  kyt::Application().ProcessMessages();
+  const kyt::Integer n = f.View->NrOfRows();
+  for (auto _ : state) {
+    if (Move == TSelMove::DownUp) {
+      kyt::HeadlessBackend().PressKey(kyt::VK_DOWN);
+      kyt::HeadlessBackend().PressKey(kyt::VK_UP);
+    } else {
+      f.View->SelectRow(n);
+      f.View->SelectRow(1);
+      f.View->Update();
+    }
+    kyt::HeadlessBackend().ClearPresentLog();
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+
 BENCHMARK_CAPTURE(BM_RowOneByOne, insert, TRowOp::InsertFirst)
     ->Name("InsertRow(1) one by one/ours:view")
     ->Apply(Sizes);
@@ -375,6 +429,14 @@ BENCHMARK_CAPTURE(BM_RowOneByOne, remove, TRowOp::RemoveFirst)
 BENCHMARK_CAPTURE(BM_RowOneByOne, remove_last, TRowOp::RemoveLast)
     ->Name("RemoveRow of the last row one by one/ours:view")
     ->Apply(Sizes);
+
+BENCHMARK(BM_Clear)->Name("Clear/ours:view")->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_SelectionMove, downup, TSelMove::DownUp)
+    ->Name("Selection moved by Down and Up/ours:view")
+    ->Apply(MoveSizes);
+BENCHMARK_CAPTURE(BM_SelectionMove, ends, TSelMove::SelectRowEnds)
+    ->Name("SelectRow of the last row and the first/ours:view")
+    ->Apply(MoveSizes);
 
 BENCHMARK_CAPTURE(BM_RemoveRows, selected, false)
     ->Name("RemoveSelectedRows, every second/ours:view")

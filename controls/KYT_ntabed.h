@@ -70,9 +70,12 @@
 // - The sorts forward to the table's SortRows, SortCols, SortRowAttributes, SortColAttributes,
 //   SortRowNames and SortColNames with the same arguments; a value sort with IncludeHeaders and
 //   every heading sort of columns run with FSortIncludeHd set, so that the decimal places move
-//   with exchanged columns. A heading sort, which writes the values cell by cell, runs as a
-//   command: one repaint and one OnChange at its end (none when nothing moved), not one per
-//   cell written.
+//   with the columns. While the editor's own handler is on the table's OnSortExchange, a sort
+//   gives the table an OnSortOrder handler for its duration: the table moves each line once and
+//   the decimal places follow the final order in one step. A handler the application put on
+//   the table's OnSortExchange in place of the editor's sees every exchange (the table then
+//   exchanges line by line). A heading sort runs as a command: one repaint and one OnChange at
+//   its end (none when nothing moved), not one per cell written.
 // - FindColIndex / FindRowIndex: the first column (row) whose name equals the text ignoring
 //   ASCII case; 0 when none.
 // - CopyContentsFrom copies the other editor's table (TDataTable::Clone), decimal places and
@@ -277,21 +280,10 @@ class TNTabEd : public TCustomGrid {
       Editor->ExchangeDuringSort(Sender, ExchgWhat, index1, index2, first, last);
     }
   };
-  // For one sort whose exchanges the editor need not follow (Quiet: it moves no column
-  // headers), takes the editor's own handler off the table, so that the table sorts without
-  // reporting each exchange; puts it back afterwards when the editor is still bound to that
-  // table and nobody assigned another handler meanwhile.
-  class TQuietSort {
-   public:
-    TQuietSort(TNTabEd& Ed, bool Quiet);
-    ~TQuietSort();
-    TQuietSort(const TQuietSort&) = delete;
-    TQuietSort& operator=(const TQuietSort&) = delete;
-
-   private:
-    TNTabEd& FEd;
-    TDataTable* FTable = nullptr;
-  };
+  // The handler on the table's OnSortOrder during the editor's sorts: with ExchgWhat 1 and
+  // FSortIncludeHd, the decimal places of columns First .. take the order the columns took.
+  void OrderDuringSort(TObject* Sender, Byte ExchgWhat, Integer First,
+                       const std::vector<Integer>& Order);
   // The canvas takes the control's font, then repaint (run by FontChanged).
   void FontHasChanged(TObject* Sender);
 
@@ -456,14 +448,17 @@ class TNTabEd : public TCustomGrid {
  private:
   class TCommandScope;
   class TSuppressScope;
+  class TOrderedSort;
+  // Takes the editor's OnSortOrder handler off T, putting back the one it passed reports on to.
+  void ReleaseOrderRelay(TDataTable& T);
   bool Suppressed() const { return FSuppressPaint || FInternSuppPaint; }
   // Paint at once while the control has a window (Paint itself honours the suppressions).
   void RepaintNow();
   void WithPaintSuppressed(const std::function<void()>& Work);
   // Runs a sort of the table by its headings (Columns: of columns) over the block's lines as a
-  // command, with the table's OnChange away (and FSortIncludeHd set for columns; the editor's
-  // exchange handler off for rows), so that the table need not report every cell it moves;
-  // when the block holds two lines or more, one repaint and ChangedData at the end.
+  // command, with the table's OnChange away, FSortIncludeHd set for columns and the editor's
+  // OnSortOrder handler (TOrderedSort), so that the table moves each line once; when the block
+  // holds two lines or more, one repaint and ChangedData at the end.
   void SortHeadings(bool Columns, Integer LowCol, Integer LowRow, Integer HighCol, Integer HighRow,
                     const std::function<void()>& Sort);
   void Fire(const TNotifyEvent& Event);

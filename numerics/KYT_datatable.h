@@ -198,6 +198,10 @@ enum TDataSelMode : std::uint8_t { selmRandSel, selmBlocked, selmInterleave };
 using TDataTableResizeEvent = std::function<void(
     TObject* Sender, Integer OldColumns, Integer OldRows, Integer NewColumns, Integer NewRows)>;
 
+// The final order of a sort that moved its lines at once (see TDataTable::OnSortOrder).
+using TSortOrderEvent = std::function<void(TObject* Sender, Byte ExchgWhat, Integer First,
+                                           const std::vector<Integer>& Order)>;
+
 class TXMLTagScanner;
 
 class TDataTable : public TComponent {
@@ -229,7 +233,7 @@ class TDataTable : public TComponent {
   // or the table's own matrix is ignored.
   void AssignAnotherDataMatrix(TMatrix* NewDMat);
   // From another TDataTable: comment, size, values (through the matrix's Assign, after which
-  // the matrix still notifies this table), names, attributes, type specs, states and the nine
+  // the matrix still notifies this table), names, attributes, type specs, states and the ten
   // handlers; no event. Which matrix the table uses and whether it owns it stay. Any other
   // Source: EConvertError.
   void Assign(TPersistent* Source) override;
@@ -837,8 +841,8 @@ class TDataTable : public TComponent {
   // column when it lies outside them) and, with IncludeHeaders, the row names and attributes. The
   // matrix's OnChange reaches OnChange; then, with IncludeHeaders, OnChangeNames and
   // OnChangeAttrib. SortCols: the same for columns by row SortRowIx (headers: names, attributes and
-  // type specs). Without an OnSortExchange handler the keys are sorted aside and each line moves
-  // once, to the same order.
+  // type specs). Without an OnSortExchange handler, or with an OnSortOrder handler, the keys are
+  // sorted aside and each line moves once, to the same order.
   void SortRows(Integer SortColIx, Boolean Ascending, Integer LowCol, Integer LowRow,
                 Integer HighCol, Integer HighRow, Boolean IncludeHeaders);
   void SortCols(Integer SortRowIx, Boolean Ascending, Integer LowCol, Integer LowRow,
@@ -851,7 +855,8 @@ class TDataTable : public TComponent {
   // (OnChange per write) and the states of the other dimension's range, then OnSortExchange
   // (2 for rows, 1 for columns). End: OnChange, then OnChangeAttrib (OnChangeNames). A range of
   // one row (column) does nothing. With neither an OnChange nor an OnSortExchange handler to see
-  // the single moves, the headings are sorted aside and each line moves once, to the same order.
+  // the single moves (an OnSortExchange handler beside an OnSortOrder handler does not count),
+  // the headings are sorted aside and each line moves once, to the same order.
   void SortRowAttributes(Boolean Ascending, Integer LowCol, Integer LowRow, Integer HighCol,
                          Integer HighRow);
   void SortRowNames(Boolean Ascending, Boolean IgnoreCase, Integer LowCol, Integer LowRow,
@@ -878,6 +883,14 @@ class TDataTable : public TComponent {
   TOnPercentDoneEvent OnPercentDone;
   TDataTableResizeEvent OnResize;
   TSortExchgEvent OnSortExchange;
+  // For a handler that needs only where the lines went, not every exchange: while it is
+  // assigned, the sorts move their lines at once even with an OnSortExchange handler and raise
+  // it once, after the lines moved and before OnChange, with ExchgWhat 1 (columns) or 2 (rows):
+  // the lines First .. First + Order.size() - 1 now hold, in turn, the lines that stood at
+  // First + Order[k]. OnSortExchange then sees only the exchanges of a sort that had to move
+  // line by line (the memory for moving at once could not be had, or the matrix is not of the
+  // table's size).
+  TSortOrderEvent OnSortOrder;
   TExportTextEvent OnExportText;
 
  protected:
@@ -924,13 +937,16 @@ class TDataTable : public TComponent {
   // The lines First .. Last (rows when ByRows) put in the order MakeOrder gives (Order[k]: the
   // index of the line that goes to First + k; it may raise std::bad_alloc): the values and
   // states of positions SpanLo .. SpanHi and Key (when outside them), and with Headers the
-  // names, attributes and (columns) type specs. False, with nothing moved, when the memory
-  // cannot be had.
+  // names, attributes and (columns) type specs; then OnSortOrder. False, with nothing moved,
+  // when the memory cannot be had.
   template <class O>
   Boolean MoveLinesAtOnce(Boolean ByRows, Integer Key, Integer First, Integer Last, Integer SpanLo,
                           Integer SpanHi, Boolean Headers, O MakeOrder);
-  // Whether the lines can move at once: no OnSortExchange or OnChange handler sees the moves
-  // one by one, and the matrix has the table's size.
+  // Whether an OnSortExchange handler must see every exchange (no OnSortOrder handler takes the
+  // final order instead).
+  Boolean ExchangesWatched() const { return OnSortExchange && !OnSortOrder; }
+  // Whether the lines can move at once: no OnSortExchange (ExchangesWatched) or OnChange handler
+  // sees the moves one by one, and the matrix has the table's size.
   Boolean UnwatchedSort() const;
   // After rows (columns) First .. Last were written, from Last down when Descending:
   // OnChangeAttrib and OnChangeNames per line, then OnChangeCellState per cell i (1 .. Cells)

@@ -147,6 +147,7 @@ void TNTabEd::AttachHandlers(TDataTable& T) {
 }
 
 void TNTabEd::DetachHandlers(TDataTable& T) {
+  ReleaseOrderRelay(T);
   T.OnSortExchange = nullptr;
   T.OnResize = nullptr;
   T.OnChange = nullptr;

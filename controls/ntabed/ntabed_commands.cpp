@@ -484,6 +484,25 @@ void TNTabEd::ExchangeDuringSort(TObject*, Byte ExchgWhat, Integer index1, Integ
   std::swap(FDecP[a], FDecP[b]);
 }
 
+void TNTabEd::OrderDuringSort(TObject*, Byte ExchgWhat, Integer First,
+                              const std::vector<Integer>& Order) {
+  TTableEventScope scope(*this);
+  if (ExchgWhat != 1 || !FSortIncludeHd || First < 1) return;
+  const auto Head = static_cast<std::size_t>(First - 1);
+  if (Head + Order.size() > FDecP.size()) return;
+  std::vector<ShortInt> Moved(Order.size());
+  for (std::size_t k = 0; k < Order.size(); ++k)
+    Moved[k] = FDecP[Head + static_cast<std::size_t>(Order[k])];
+  std::copy(Moved.begin(), Moved.end(), FDecP.begin() + static_cast<std::ptrdiff_t>(Head));
+}
+
+void TNTabEd::ReleaseOrderRelay(TDataTable& T) {
+  auto* Relay = T.OnSortOrder.target<TNTabEdOrderRelay>();
+  if (Relay == nullptr || Relay->Editor != this) return;
+  TSortOrderEvent Next = std::move(Relay->Next);
+  T.OnSortOrder = std::move(Next);
+}
+
 // ---- sorts, searches and copies ---------------------------------------------------------------
 
 namespace {
@@ -500,31 +519,18 @@ class TSortHeaders {
 };
 }  // namespace
 
-TNTabEd::TQuietSort::TQuietSort(TNTabEd& Ed, bool Quiet) : FEd(Ed) {
-  if (!Quiet || FEd.Data == nullptr) return;
-  const auto* Relay = FEd.Data->OnSortExchange.target<TSortRelay>();
-  if (Relay == nullptr || Relay->Editor != &FEd) return;
-  FTable = FEd.Data;
-  FTable->OnSortExchange = nullptr;
-}
-
-TNTabEd::TQuietSort::~TQuietSort() {
-  if (FTable != nullptr && FEd.Data == FTable && !FTable->OnSortExchange)
-    FTable->OnSortExchange = TSortRelay{&FEd};
-}
-
 void TNTabEd::SortCols(Integer SortRowIx, bool Ascending, Integer LowCol, Integer LowRow,
                        Integer HighCol, Integer HighRow, bool IncludeHeaders) {
   TSortHeaders hd(FSortIncludeHd, IncludeHeaders);
-  // Exchanged columns carry their decimal places only with their headers.
-  TQuietSort quiet(*this, !IncludeHeaders);
+  // The columns carry their decimal places only with their headers.
+  TOrderedSort ordered(*this);
   Data->SortCols(SortRowIx, Ascending, LowCol, LowRow, HighCol, HighRow, IncludeHeaders);
 }
 
 void TNTabEd::SortRows(Integer SortColIx, bool Ascending, Integer LowCol, Integer LowRow,
                        Integer HighCol, Integer HighRow, bool IncludeHeaders) {
   TSortHeaders hd(FSortIncludeHd, IncludeHeaders);
-  TQuietSort quiet(*this, true);
+  TOrderedSort ordered(*this);
   Data->SortRows(SortColIx, Ascending, LowCol, LowRow, HighCol, HighRow, IncludeHeaders);
 }
 
@@ -538,9 +544,9 @@ void TNTabEd::SortHeadings(bool Columns, Integer LowCol, Integer LowRow, Integer
   else
     Data->MakeValidRowRange(Lo, Hi);
   {
-    // Exchanged columns carry their decimal places.
+    // The columns carry their decimal places.
     TSortHeaders hd(FSortIncludeHd, Columns);
-    TQuietSort quiet(*this, !Columns);
+    TOrderedSort ordered(*this);
     TCommandScope scope(*this, true);
     Sort();
   }

@@ -45,6 +45,44 @@ class TNTabEd::TTableEventScope {
   TNTabEd& FEd;
 };
 
+// The editor's handler on its table's OnSortOrder, of a type of its own so that the editor can
+// tell it from another; Next is the handler that was there before, which hears the report too.
+struct TNTabEdOrderRelay {
+  TNTabEd* Editor;
+  TSortOrderEvent Next;
+  void operator()(TObject* Sender, Byte ExchgWhat, Integer First,
+                  const std::vector<Integer>& Order) const {
+    Editor->OrderDuringSort(Sender, ExchgWhat, First, Order);
+    if (Next) Next(Sender, ExchgWhat, First, Order);
+  }
+};
+
+// For the life of one of the editor's sorts, while the editor's own handler is on the table's
+// OnSortExchange (no application's handler wants every exchange): the editor's OnSortOrder
+// handler on the table, so that the table moves its lines at once and the decimal places follow
+// in one step. Afterwards the handler before is put back, when the editor is still bound to
+// that table (binding another table takes it off there).
+class TNTabEd::TOrderedSort {
+ public:
+  explicit TOrderedSort(TNTabEd& Ed) : FEd(Ed) {
+    TDataTable* T = Ed.Data;
+    if (T == nullptr) return;
+    const auto* Relay = T->OnSortExchange.target<TSortRelay>();
+    if (Relay == nullptr || Relay->Editor != &Ed) return;
+    FTable = T;
+    T->OnSortOrder = TNTabEdOrderRelay{&Ed, std::move(T->OnSortOrder)};
+  }
+  ~TOrderedSort() {
+    if (FTable != nullptr && FEd.Data == FTable) FEd.ReleaseOrderRelay(*FTable);
+  }
+  TOrderedSort(const TOrderedSort&) = delete;
+  TOrderedSort& operator=(const TOrderedSort&) = delete;
+
+ private:
+  TNTabEd& FEd;
+  TDataTable* FTable = nullptr;
+};
+
 // SuppressPaint saved and set for the life of the scope and put back at its end without
 // painting; Restored() tells whether the caller must repaint (SuppressPaint returned to false).
 class TNTabEd::TSuppressScope {

@@ -164,6 +164,7 @@ void TDataTable::Assign(TPersistent* Source) {
   OnPercentDone = Src->OnPercentDone;
   OnResize = Src->OnResize;
   OnSortExchange = Src->OnSortExchange;
+  OnSortOrder = Src->OnSortOrder;
   OnExportText = Src->OnExportText;
 }
 

@@ -1,6 +1,8 @@
 // TDataTable: sorting rows and columns by their names or attributes.
 #include <algorithm>
+#include <cstdint>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "numerics/KYT_datatable.h"
@@ -41,11 +43,56 @@ Boolean CombSort(Boolean Ascending, Integer Lo, Integer Hi, Less KeyLess, Exchan
 }
 
 // Names compare by their one-byte codes (unsigned); with IgnoreCase after folding A-Z.
+unsigned char NameCode(char ch, Boolean IgnoreCase) {
+  return static_cast<unsigned char>(IgnoreCase ? detail::FoldAZ(ch) : ch);
+}
+
 Boolean NameLess(const TDTNameStr& a, const TDTNameStr& b, Boolean IgnoreCase) {
-  const auto Code = [IgnoreCase](char ch) {
-    return static_cast<unsigned char>(IgnoreCase ? detail::FoldAZ(ch) : ch);
-  };
+  const auto Code = [IgnoreCase](char ch) { return NameCode(ch, IgnoreCase); };
   return std::ranges::lexicographical_compare(a.View(), b.View(), std::less<>(), Code, Code);
+}
+
+// How the heading sorts compare two lines (Less(i, j): the heading of line i before that of
+// line j), and the compact key of a line that the sort aside works on (Key(i)), which compares
+// as Less does. The keys hold what decides the comparison, so that the sort aside reads them in
+// place instead of fetching each line's heading again wherever it stands.
+struct TAttribOrder {
+  const TIntArray* Att;
+  bool operator()(Integer i, Integer j) const { return (*Att)[Ix(i)] < (*Att)[Ix(j)]; }
+  Integer Key(Integer i) const { return (*Att)[Ix(i)]; }
+};
+
+struct TNameOrder;
+// A name's key: its first eight codes, the first the most significant, a shorter name padded
+// with zeros. Where two prefixes differ they order the names as the whole names do (a padding
+// zero stands where the other name holds a code, which is either above zero, so the shorter
+// name comes first as it does whole, or zero, which leaves the prefixes equal); where they are
+// equal the whole names decide.
+struct TNameKey {
+  std::uint64_t Prefix;
+  Integer Line;
+  const TNameOrder* Order;
+  bool operator>(const TNameKey& Other) const;
+};
+
+struct TNameOrder {
+  const std::vector<TDTNameStr>* Names;
+  Boolean IgnoreCase;
+  bool operator()(Integer i, Integer j) const {
+    return NameLess((*Names)[Ix(i)], (*Names)[Ix(j)], IgnoreCase);
+  }
+  TNameKey Key(Integer i) const {
+    const std::string_view v = (*Names)[Ix(i)].View();
+    std::uint64_t Prefix = 0;
+    for (std::size_t k = 0; k < 8; ++k)
+      Prefix = Prefix << 8 | (k < v.size() ? NameCode(v[k], IgnoreCase) : 0u);
+    return {Prefix, i, this};
+  }
+};
+
+bool TNameKey::operator>(const TNameKey& Other) const {
+  if (Prefix != Other.Prefix) return Prefix > Other.Prefix;
+  return (*Order)(Other.Line, Line);
 }
 
 }  // namespace
@@ -84,7 +131,7 @@ void TDataTable::SortByValues(Byte ExchgWhat, Integer KeyIx, Boolean Ascending, 
   FSortKey = KeyIx;
   // Nobody to see each exchange: the keys are sorted aside and every line moves once.
   const bool AtOnce =
-      !OnSortExchange && FMat->NrOfColumns() == FNrOfCols && FMat->NrOfRows() == FNrOfRows &&
+      !ExchangesWatched() && FMat->NrOfColumns() == FNrOfCols && FMat->NrOfRows() == FNrOfRows &&
       SortValuesAtOnce(ExchgWhat == 2, KeyIx, Ascending, LowCol, LowRow, HighCol, HighRow);
   if (!AtOnce) {
     if (ExchgWhat == 2)
@@ -128,11 +175,12 @@ Boolean TDataTable::MoveLinesAtOnce(Boolean ByRows, Integer Key, Integer First, 
     detail::PermuteRange(ByRows ? FRowName : FColName, Head, Order, NameRoom);
     if (!ByRows) detail::PermuteRange(FVType, Head, Order, SpecRoom);
   }
+  if (OnSortOrder) OnSortOrder(this, ByRows ? 2 : 1, First, Order);
   return true;
 }
 
 Boolean TDataTable::UnwatchedSort() const {
-  return !OnSortExchange && !OnChange && FMat->NrOfColumns() == FNrOfCols &&
+  return !ExchangesWatched() && !OnChange && FMat->NrOfColumns() == FNrOfCols &&
          FMat->NrOfRows() == FNrOfRows;
 }
 
@@ -163,16 +211,6 @@ void TDataTable::SortCols(Integer SortRowIx, Boolean Ascending, Integer LowCol, 
   SortByValues(1, SortRowIx, Ascending, LowCol, LowRow, HighCol, HighRow, IncludeHeaders);
 }
 
-namespace {
-// A line's heading as a key of the sort aside: the line it stood at and how headings compare.
-template <class Less>
-struct THeadingKey {
-  Integer Line;
-  const Less* KeyLess;
-  bool operator>(const THeadingKey& Other) const { return (*KeyLess)(Other.Line, Line); }
-};
-}  // namespace
-
 template <class Less>
 Boolean TDataTable::HeadingSortAtOnce(Boolean ByRows, Boolean Ascending, Integer LowCol,
                                       Integer LowRow, Integer HighCol, Integer HighRow,
@@ -180,9 +218,9 @@ Boolean TDataTable::HeadingSortAtOnce(Boolean ByRows, Boolean Ascending, Integer
   if (!UnwatchedSort()) return false;
   const detail::TLineSortSpan L = detail::LineSortSpan(ByRows, LowCol, LowRow, HighCol, HighRow);
   const auto Headings = [&] {
-    std::vector<THeadingKey<Less>> Keys;
+    std::vector<decltype(KeyLess.Key(L.First))> Keys;
     Keys.reserve(static_cast<std::size_t>(L.Last - L.First + 1));
-    for (Integer i = L.First; i <= L.Last; ++i) Keys.push_back({i, &KeyLess});
+    for (Integer i = L.First; i <= L.Last; ++i) Keys.push_back(KeyLess.Key(i));
     return detail::CombSortOrder(std::move(Keys), Ascending);
   };
   return MoveLinesAtOnce(ByRows, L.SpanLo, L.First, L.Last, L.SpanLo, L.SpanHi, true, Headings);
@@ -212,36 +250,30 @@ Boolean TDataTable::CombSortCols(Boolean Ascending, Integer LowCol, Integer LowR
 
 void TDataTable::SortRowAttributes(Boolean Ascending, Integer LowCol, Integer LowRow,
                                    Integer HighCol, Integer HighRow) {
-  const auto Less = [this](Integer i, Integer j) { return FRowAtt[Ix(i)] < FRowAtt[Ix(j)]; };
-  if (!CombSortRows(Ascending, LowCol, LowRow, HighCol, HighRow, Less)) return;
+  if (!CombSortRows(Ascending, LowCol, LowRow, HighCol, HighRow, TAttribOrder{&FRowAtt})) return;
   ChangedData();
   ChangedAttrib();
 }
 
 void TDataTable::SortRowNames(Boolean Ascending, Boolean IgnoreCase, Integer LowCol, Integer LowRow,
                               Integer HighCol, Integer HighRow) {
-  const auto Less = [this, IgnoreCase](Integer i, Integer j) {
-    return NameLess(FRowName[Ix(i)], FRowName[Ix(j)], IgnoreCase);
-  };
-  if (!CombSortRows(Ascending, LowCol, LowRow, HighCol, HighRow, Less)) return;
+  if (!CombSortRows(Ascending, LowCol, LowRow, HighCol, HighRow, TNameOrder{&FRowName, IgnoreCase}))
+    return;
   ChangedData();
   ChangedNames();
 }
 
 void TDataTable::SortColAttributes(Boolean Ascending, Integer LowCol, Integer LowRow,
                                    Integer HighCol, Integer HighRow) {
-  const auto Less = [this](Integer i, Integer j) { return FColAtt[Ix(i)] < FColAtt[Ix(j)]; };
-  if (!CombSortCols(Ascending, LowCol, LowRow, HighCol, HighRow, Less)) return;
+  if (!CombSortCols(Ascending, LowCol, LowRow, HighCol, HighRow, TAttribOrder{&FColAtt})) return;
   ChangedData();
   ChangedAttrib();
 }
 
 void TDataTable::SortColNames(Boolean Ascending, Boolean IgnoreCase, Integer LowCol, Integer LowRow,
                               Integer HighCol, Integer HighRow) {
-  const auto Less = [this, IgnoreCase](Integer i, Integer j) {
-    return NameLess(FColName[Ix(i)], FColName[Ix(j)], IgnoreCase);
-  };
-  if (!CombSortCols(Ascending, LowCol, LowRow, HighCol, HighRow, Less)) return;
+  if (!CombSortCols(Ascending, LowCol, LowRow, HighCol, HighRow, TNameOrder{&FColName, IgnoreCase}))
+    return;
   ChangedData();
   ChangedNames();
 }

@@ -1751,6 +1751,120 @@ TEST_F(NTabEdModel, AHeadingSortReportsOneChangeNotOnePerCell) {
   }
 }
 
+// The comb sort written out: gap := gap * 10 div 13 (at least 1) before each pass, strict
+// comparison of the keys, passes until a pass of gap 1 exchanges nothing. Order[k]: the line
+// (0-based) that ends at place k.
+std::vector<int> PlainCombSortOrder(int n, bool Ascending,
+                                    const std::function<bool(int, int)>& Less) {
+  std::vector<int> Order(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) Order[static_cast<std::size_t>(k)] = k;
+  if (n < 2) return Order;
+  int Gap = n - 1;
+  bool Exchanged = true;
+  while (Gap > 1 || Exchanged) {
+    Gap = std::max(1, Gap * 10 / 13);
+    Exchanged = false;
+    for (int i = 0; i + Gap < n; ++i) {
+      int& a = Order[static_cast<std::size_t>(i)];
+      int& b = Order[static_cast<std::size_t>(i + Gap)];
+      if (Ascending ? Less(b, a) : Less(a, b)) {
+        std::swap(a, b);
+        Exchanged = true;
+      }
+    }
+  }
+  return Order;
+}
+
+TEST_F(NTabEdModel, ColumnSortsCarryTheDecimalPlacesToWhereThePlainCombSortPutsTheColumns) {
+  // 400 columns of 2 rows whose names (few texts, differing in case), attributes (5 values) and
+  // keys in row 1 (+0 and -0, NaN, repeats) tie often, so that the order the unstable sort
+  // leaves equal keys in shows; row 2 and the decimal places tell the columns apart. Every
+  // column sort, both ways, must leave names, attributes, values and decimal places where the
+  // comb sort written out above puts the columns, and report one OnChange. An application's
+  // OnSortOrder handler on the table hears the order once (the columns move at once), beside
+  // the editor's own.
+  constexpr int n = 400;
+  const char* const NamePool[] = {"a", "A", "b", "B", "b", "c"};
+  const Byte AttPool[] = {3, 0, 0, 7, 200};
+  const Double NaN = std::numeric_limits<Double>::quiet_NaN();
+  const Double KeyPool[] = {-1.0, -0.0, 0.0, 3.0, 3.0, NaN};
+  std::mt19937 Gen(1231);
+  const auto Pick = [&](int k) { return std::uniform_int_distribution<int>(0, k - 1)(Gen); };
+  std::vector<std::string> Name(n);
+  std::vector<Byte> Att(n);
+  std::vector<Double> Key(n);
+  std::vector<ShortInt> Prec(n);
+  for (int i = 0; i < n; ++i) {
+    Name[static_cast<std::size_t>(i)] = NamePool[Pick(6)];
+    Att[static_cast<std::size_t>(i)] = AttPool[Pick(5)];
+    Key[static_cast<std::size_t>(i)] = KeyPool[Pick(6)];
+    Prec[static_cast<std::size_t>(i)] = static_cast<ShortInt>(Pick(12) - 1);
+  }
+  const auto Fold = [](std::string s) {
+    for (char& ch : s)
+      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
+    return s;
+  };
+  const auto At = [](int i) { return static_cast<std::size_t>(i); };
+  struct Case {
+    const char* Name;
+    std::function<void(TNTabEd&, bool)> Sort;
+    std::function<bool(int, int)> Less;
+  };
+  const Case Cases[] = {
+      {"by name", [](TNTabEd& e, bool a) { e.SortColNames(a, 0, 0, 0, 0); },
+       [&](int i, int j) { return Name[At(i)] < Name[At(j)]; }},
+      {"by name, case ignored", [](TNTabEd& e, bool a) { e.SortColNames(a, true, 0, 0, 0, 0); },
+       [&](int i, int j) { return Fold(Name[At(i)]) < Fold(Name[At(j)]); }},
+      {"by attribute", [](TNTabEd& e, bool a) { e.SortColAttributes(a, 0, 0, 0, 0); },
+       [&](int i, int j) { return Att[At(i)] < Att[At(j)]; }},
+      {"by row 1 with headers", [](TNTabEd& e, bool a) { e.SortCols(1, a, 1, 1, n, 2, true); },
+       [&](int i, int j) { return Key[At(i)] < Key[At(j)]; }},
+  };
+  for (const Case& c : Cases) {
+    for (const bool Ascending : {true, false}) {
+      SCOPED_TRACE(std::string(c.Name) + (Ascending ? " ascending" : " descending"));
+      TNTabEd e;
+      e.Redimension(n, 2);
+      for (int i = 0; i < n; ++i) {
+        const Integer col = i + 1;
+        e.SetColName(col, TDTNameStr(Name[At(i)]));
+        e.SetColAttrib(col, Att[At(i)]);
+        e.SetPrecision(col, Prec[At(i)]);
+        e.SetElem(col, 1, Key[At(i)]);
+        e.SetElem(col, 2, 1000 + i);
+      }
+      int OrderReports = 0;
+      e.Data->OnSortOrder = [&](TObject*, Byte, Integer, const std::vector<Integer>&) {
+        ++OrderReports;
+      };
+      TRecorder rec;
+      rec.Attach(e);
+      c.Sort(e, Ascending);
+      const Strings Events = rec.Take();
+      EXPECT_EQ(std::count(Events.begin(), Events.end(), "Change"), 1);
+      EXPECT_EQ(OrderReports, 1);
+      EXPECT_TRUE(e.Data->OnSortOrder) << "the application's handler is back";
+      const std::vector<int> Order = PlainCombSortOrder(n, Ascending, c.Less);
+      int Wrong = 0;
+      for (int k = 0; k < n && Wrong < 5; ++k) {
+        const int i = Order[At(k)];
+        const Integer col = k + 1;
+        const bool Same = e.Elem(col, 2) == 1000 + i && e.Precision(col) == Prec[At(i)] &&
+                          e.ColAttrib(col) == Att[At(i)] && e.ColName(col).View() == Name[At(i)] &&
+                          std::bit_cast<std::uint64_t>(e.Elem(col, 1)) ==
+                              std::bit_cast<std::uint64_t>(Key[At(i)]);
+        if (!Same) {
+          ++Wrong;
+          ADD_FAILURE() << "column " << col << " holds column " << e.Elem(col, 2) - 999 << ", want "
+                        << i + 1;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(NTabEdModel, SortsKeepTheTablesExchangeHandlers) {
   // Row 1 (or column 1) holds 3, 1, 4, 2: the comb sort exchanges 1-2, 3-4, then 2-3.
   const std::vector<std::string> Rows{"2 1 2", "2 3 4", "2 2 3"};

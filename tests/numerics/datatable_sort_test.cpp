@@ -399,6 +399,42 @@ TEST(DataTableHeaderSort, WithoutHandlersTheLinesEndAsWithThem) {
           k.Sort(Quiet, Asc, c);
           k.Sort(Watched, Asc, c);
           EXPECT_TRUE(Image(Quiet) == Image(Watched));
+          // An OnSortOrder handler beside an OnSortExchange handler (no OnChange): the lines
+          // move at once, so no exchange is reported, and the order once, telling where every
+          // line went (the cells' values, column * 10000 + row, name their line).
+          TDataTable Ordered(nullptr);
+          Ordered.Assign(&Start);
+          int Exchanges = 0;
+          std::vector<std::pair<Integer, std::vector<Integer>>> Reports;
+          Ordered.OnSortExchange = [&](TObject*, Byte, LongInt, LongInt, LongInt, LongInt) {
+            ++Exchanges;
+          };
+          Ordered.OnSortOrder = [&](TObject* Sender, Byte w, Integer First,
+                                    const std::vector<Integer>& Order) {
+            EXPECT_EQ(Sender, &Ordered);
+            EXPECT_EQ(w, k.ByRows ? 2 : 1);
+            Reports.emplace_back(First, Order);
+          };
+          k.Sort(Ordered, Asc, c);
+          EXPECT_TRUE(Image(Ordered) == Image(Watched));
+          EXPECT_EQ(Exchanges, 0);
+          const Integer First = k.ByRows ? c.LowRow : c.LowCol;
+          const Integer Last = k.ByRows ? c.HighRow : c.HighCol;
+          if (Last == First) {
+            EXPECT_TRUE(Reports.empty());
+            continue;
+          }
+          ASSERT_EQ(Reports.size(), 1u);
+          EXPECT_EQ(Reports[0].first, First);
+          const std::vector<Integer>& Order = Reports[0].second;
+          ASSERT_EQ(Order.size(), static_cast<std::size_t>(Last - First + 1));
+          for (Integer p = First; p <= Last; ++p) {
+            const Integer From = First + Order[static_cast<std::size_t>(p - First)];
+            if (k.ByRows)
+              EXPECT_EQ(Ordered.Elem(c.LowCol, p), Start.Elem(c.LowCol, From));
+            else
+              EXPECT_EQ(Ordered.Elem(p, c.LowRow), Start.Elem(From, c.LowRow));
+          }
         }
       }
     }
