@@ -20,6 +20,13 @@ bool TStringList::Descent(std::size_t I) const {
   return I > 0 && I < FItems.size() && CompareText(FItems[I - 1].S, FItems[I].S) > 0;
 }
 
+namespace {
+// Whether strings A and B, either of them absent, are out of CompareText order.
+bool Descends(const String* A, const String* B) {
+  return A != nullptr && B != nullptr && CompareText(*A, *B) > 0;
+}
+}  // namespace
+
 void TStringList::CountDescents() {
   FDescents = 0;
   const TItem* previous = nullptr;
@@ -90,10 +97,7 @@ Integer TStringList::Add(const String& S) {
 }
 
 Integer TStringList::AddObject(const String& S, TObject* AObject) {
-  Fetched();
-  FItems.push_back({S, AObject});
-  FDescents += Descent(FItems.size() - 1);
-  Changed({TChange::lcInserted, Count() - 1, {}});
+  InsertObject(Count(), S, AObject);
   return Count() - 1;
 }
 
@@ -104,19 +108,32 @@ void TStringList::Insert(Integer Index, const String& S) {
 void TStringList::InsertObject(Integer Index, const String& S, TObject* AObject) {
   if (Index != Count()) Check(Index);
   const auto at = static_cast<std::size_t>(Index);
-  FDescents -= Descent(at);
+  // The items it goes between, found once (before the change moves them).
+  const String* before = nullptr;
+  const String* after = nullptr;
+  if (at < FItems.size()) {
+    const auto around = FItems.Around(at);
+    before = around.Before != nullptr ? &around.Before->S : nullptr;
+    after = &around.Item->S;
+  } else if (at > 0) {
+    before = &FItems.Around(at - 1).Item->S;
+  }
+  FDescents += Descends(before, &S) + Descends(&S, after) - Descends(before, after);
   FItems.insert(at, {S, AObject});
-  FDescents += Descent(at) + Descent(at + 1);
   Changed({TChange::lcInserted, Index, {}});
 }
 
 void TStringList::Delete(Integer Index) {
   Check(Index);
   const auto at = static_cast<std::size_t>(Index);
-  FDescents -= Descent(at) + Descent(at + 1);
-  String deleted = std::move(FItems[at].S);
+  // The item and its neighbours, found once: its two pairs go, the neighbours become one.
+  const auto around = FItems.Around(at);
+  const String* before = around.Before != nullptr ? &around.Before->S : nullptr;
+  const String* after = around.After != nullptr ? &around.After->S : nullptr;
+  FDescents += Descends(before, after) - Descends(before, &around.Item->S) -
+               Descends(&around.Item->S, after);
+  String deleted = std::move(around.Item->S);
   FItems.erase(at);
-  FDescents += Descent(at);
   Changed({TChange::lcDeleted, Index, std::move(deleted)});
 }
 
@@ -178,9 +195,13 @@ void TStringList::CustomSort(const TStringListSortCompare& Compare) {
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
                    [&](Integer a, Integer b) { return Compare(this, a, b) < 0; });
+  // The items taken once in order, then moved in the sorted order (no search for each).
+  std::vector<TItem*> items;
+  items.reserve(FItems.size());
+  FItems.ForEach([&items](TItem& Item) { items.push_back(&Item); });
   std::vector<TItem> sorted;
   sorted.reserve(order.size());
-  for (Integer i : order) sorted.push_back(std::move(FItems[static_cast<std::size_t>(i)]));
+  for (Integer i : order) sorted.push_back(std::move(*items[static_cast<std::size_t>(i)]));
   FItems.assign(std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()));
   CountDescents();
   if (FItems.size() > 1) Changed();
