@@ -111,11 +111,12 @@ class TBlockList {
   // Items I - 1, I and I + 1, found with one search (nullptr for those outside the list).
   struct TNeighbours {
     T *Before, *Item, *After;
+    detail::TBlockIndex::TPlace Place;  // item I's
   };
   TNeighbours Around(std::size_t I) {
     const TPlace p = Locate(I);
     TGapList<T>& block = FBlocks[p.Block];
-    TNeighbours n{nullptr, &block[p.Offset], nullptr};
+    TNeighbours n{nullptr, &block[p.Offset], nullptr, p};
     if (p.Offset > 0) {
       n.Before = &block[p.Offset - 1];
     } else if (p.Block > 0) {
@@ -129,27 +130,9 @@ class TBlockList {
     return n;
   }
 
-  // Deletes item I.
-  void erase(std::size_t I) {
-    const TPlace p = Locate(I);
-    TGapList<T>& block = FBlocks[p.Block];
-    block.erase(p.Offset);
-    --FSize;
-    const std::size_t b = p.Block, n = FBlocks.size();
-    if (block.empty() && b + 1 == n) {
-      Retire(b);
-      FIndex.PopBack();
-    } else if (block.empty()) {
-      Retire(b);
-      Rebuild();
-    } else if (b + 1 < n && block.size() + FBlocks[b + 1].size() <= MaxBlock / 2) {
-      Join(b);
-    } else if (b > 0 && FBlocks[b - 1].size() + block.size() <= MaxBlock / 2) {
-      Join(b - 1);
-    } else {
-      Add(b, static_cast<std::size_t>(-1));
-    }
-  }
+  // Deletes item I, or the item Around found (without a search again).
+  void erase(std::size_t I) { EraseAt(Locate(I)); }
+  void erase(const TNeighbours& At) { EraseAt(At.Place); }
 
   // Calls Visit(item) for every item in order.
   template <class F>
@@ -220,6 +203,26 @@ class TBlockList {
   static void ForEachOf(L& List, F& Visit) {
     for (auto& block : List.FBlocks)
       for (std::size_t i = 0; i < block.size(); ++i) Visit(block[i]);
+  }
+  // Deletes the item at P.
+  void EraseAt(TPlace P) {
+    TGapList<T>& block = FBlocks[P.Block];
+    block.erase(P.Offset);
+    --FSize;
+    const std::size_t b = P.Block, n = FBlocks.size();
+    if (block.empty() && b + 1 == n) {
+      Retire(b);
+      FIndex.PopBack();
+    } else if (block.empty()) {
+      Retire(b);
+      Rebuild();
+    } else if (b + 1 < n && block.size() + FBlocks[b + 1].size() <= MaxBlock / 2) {
+      Join(b);
+    } else if (b > 0 && FBlocks[b - 1].size() + block.size() <= MaxBlock / 2) {
+      Join(b - 1);
+    } else {
+      Add(b, static_cast<std::size_t>(-1));
+    }
   }
   void Add(std::size_t B, std::size_t Delta) { FIndex.Add(B, Delta); }
   void Rebuild() {

@@ -133,7 +133,7 @@ void TStringList::Delete(Integer Index) {
   FDescents += Descends(before, after) - Descends(before, &around.Item->S) -
                Descends(&around.Item->S, after);
   String deleted = std::move(around.Item->S);
-  FItems.erase(at);
+  FItems.erase(around);
   Changed({TChange::lcDeleted, Index, std::move(deleted)});
 }
 
