@@ -174,35 +174,51 @@ Integer TStringList::IndexOf(StringView S) const {
   return at < FItems.size() ? static_cast<Integer>(at) : -1;
 }
 
+namespace {
+// Pointers to a list's items in order.
+template <class T>
+std::vector<T*> PointersInOrder(TBlockList<T>& List) {
+  std::vector<T*> items;
+  items.reserve(List.size());
+  List.ForEach([&items](T& Item) { items.push_back(&Item); });
+  return items;
+}
+
+// The list rearranged to hold its items in Sorted's order, each moved once.
+template <class T>
+void MoveInOrder(TBlockList<T>& List, const std::vector<T*>& Sorted) {
+  std::vector<T> sorted;
+  sorted.reserve(Sorted.size());
+  for (T* item : Sorted) sorted.push_back(std::move(*item));
+  List.assign(std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()));
+}
+}  // namespace
+
 void TStringList::Sort() {
   Fetched();
-  // The texts taken once in order (the sort compares each item many times; the items stay where
-  // they are until the order is found).
-  std::vector<const String*> texts;
-  texts.reserve(FItems.size());
-  FItems.ForEach([&texts](const TItem& Item) { texts.push_back(&Item.S); });
-  CustomSort([&texts](TStringList*, Integer Index1, Integer Index2) {
-    return CompareText(*texts[static_cast<std::size_t>(Index1)],
-                       *texts[static_cast<std::size_t>(Index2)]);
-  });
+  // The items taken once in order and sorted where they are (the sort compares each many
+  // times), then moved once.
+  std::vector<TItem*> items = PointersInOrder(FItems);
+  std::stable_sort(items.begin(), items.end(),
+                   [](const TItem* A, const TItem* B) { return CompareText(A->S, B->S) < 0; });
+  MoveInOrder(FItems, items);
+  CountDescents();
+  if (FItems.size() > 1) Changed();
 }
 
 void TStringList::CustomSort(const TStringListSortCompare& Compare) {
   Fetched();
   // The compare function sees the list as it was before sorting: sort a permutation of the
-  // indices, then rearrange the items once.
+  // indices, then rearrange the items once (through pointers taken once in order).
   std::vector<Integer> order(FItems.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
                    [&](Integer a, Integer b) { return Compare(this, a, b) < 0; });
-  // The items taken once in order, then moved in the sorted order (no search for each).
-  std::vector<TItem*> items;
-  items.reserve(FItems.size());
-  FItems.ForEach([&items](TItem& Item) { items.push_back(&Item); });
-  std::vector<TItem> sorted;
+  const std::vector<TItem*> items = PointersInOrder(FItems);
+  std::vector<TItem*> sorted;
   sorted.reserve(order.size());
-  for (Integer i : order) sorted.push_back(std::move(*items[static_cast<std::size_t>(i)]));
-  FItems.assign(std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()));
+  for (Integer i : order) sorted.push_back(items[static_cast<std::size_t>(i)]);
+  MoveInOrder(FItems, sorted);
   CountDescents();
   if (FItems.size() > 1) Changed();
 }
