@@ -303,7 +303,7 @@ TEST_F(MemoControl, CaretPosCountsLinesAcrossThousandsOfRows) {
       [&s] { s.M->SetSelStart(Length(s.M->Text()) / 3 + 1); },
       [&s] { s.M->Lines().Insert(0, u"first"); },
       [&s] { s.M->Lines().Delete(s.M->Lines().Count() - 2); },
-      [&s] { s.M->Lines().Insert(s.M->Lines().Count() - 1, words + words); },
+      [&s, &words] { s.M->Lines().Insert(s.M->Lines().Count() - 1, words + words); },
       [this] { Desk().PressKey(VK_END, TShiftState{ssCtrl}); },
       [&s] { s.M->Lines().Delete(1); },
       [this] { Desk().PressKey(VK_UP); },
