@@ -14,7 +14,7 @@
 // - Typing 100 keys at the start, in the middle and at the end of one line of n letters and
 //   blanks (10^3 .. 10^6).
 // - CaretPos after each of 100 caret keys, at the end of n lines or of one line of n
-//   characters.
+//   characters; and after each of 100 Ctrl+Home and Ctrl+End in turn on n lines.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -207,9 +207,17 @@ void BM_TypeInLongLine(benchmark::State& state) {
   TypeInLongLine(state, 0.5);
 }
 
-// CaretPos after each of 100 caret keys (Left and Right in turn) at the end of the text: n
-// lines (Lines true) or one line of n characters.
-void CaretPosAfterKeys(benchmark::State& state, bool Lines) {
+// The keys pressed in turn (with their shift state) before each CaretPos read.
+struct TCaretKeys {
+  Word First, Second;
+  TShiftState Shift;
+};
+constexpr TCaretKeys kLeftRight{VK_LEFT, VK_RIGHT, {}};
+const TCaretKeys kTextEnds{VK_HOME, VK_END, TShiftState{ssCtrl}};
+
+// CaretPos after each of 100 keys (Keys' two in turn) from the end of the text: n lines
+// (Lines true) or one line of n characters.
+void CaretPosAfterKeys(benchmark::State& state, bool Lines, const TCaretKeys& Keys) {
   const auto n = static_cast<Integer>(state.range(0));
   constexpr Integer kKeys = 100;
   TShownMemo m;
@@ -224,7 +232,7 @@ void CaretPosAfterKeys(benchmark::State& state, bool Lines) {
   Application().ProcessMessages();
   for (auto _ : state) {
     for (Integer i = 0; i < kKeys; ++i) {
-      HeadlessBackend().PressKey(i % 2 == 0 ? VK_LEFT : VK_RIGHT);
+      HeadlessBackend().PressKey(i % 2 == 0 ? Keys.First : Keys.Second, Keys.Shift);
       benchmark::DoNotOptimize(m.Memo->CaretPos());
     }
   }
@@ -283,11 +291,14 @@ BENCHMARK_CAPTURE(TypeInLongLine, Middle, 0.5)
 BENCHMARK_CAPTURE(TypeInLongLine, End, 1.0)
     ->Name("Memo typing at the end of one long line/ours")
     ->Apply(UpToMillion);
-BENCHMARK_CAPTURE(CaretPosAfterKeys, Lines, true)
+BENCHMARK_CAPTURE(CaretPosAfterKeys, Lines, true, kLeftRight)
     ->Name("Memo CaretPos at the end of n lines/ours")
     ->Apply(UpToMillion);
-BENCHMARK_CAPTURE(CaretPosAfterKeys, Characters, false)
+BENCHMARK_CAPTURE(CaretPosAfterKeys, Characters, false, kLeftRight)
     ->Name("Memo CaretPos at the end of one line of n characters/ours")
+    ->Apply(UpToMillion);
+BENCHMARK_CAPTURE(CaretPosAfterKeys, TextEnds, true, kTextEnds)
+    ->Name("Memo CaretPos after Ctrl+Home and Ctrl+End on n lines/ours")
     ->Apply(UpToMillion);
 
 }  // namespace

@@ -9,7 +9,10 @@
 // more than half a block joins it. Splits, joins and blocks added or taken away at the front or
 // inside rebuild the tree (O(blocks), at most once every MaxBlock / 2 changes of a block); a
 // block added or taken away at the end costs O(log(blocks)), so that an item added to a list
-// whose last block is full and then moved elsewhere (a sorted list box) costs no rebuild.
+// whose last block is full and then moved elsewhere (a sorted list box) costs no rebuild. A
+// block that goes keeps its room for the next new block (freeing thousands of small buffers
+// while the items' own are freed cost as much again as the items), as a vector keeps its
+// capacity.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +29,21 @@ class TBlockList {
   static_assert(MaxBlock >= 4, "a block holds at least four items");
 
  public:
+  TBlockList() = default;
+  // A copy takes the items, not the spare room.
+  TBlockList(const TBlockList& Other)
+      : FBlocks(Other.FBlocks), FIndex(Other.FIndex), FSize(Other.FSize) {}
+  TBlockList& operator=(const TBlockList& Other) {
+    if (this != &Other) {
+      FBlocks = Other.FBlocks;
+      FIndex = Other.FIndex;
+      FSize = Other.FSize;
+    }
+    return *this;
+  }
+  TBlockList(TBlockList&&) noexcept = default;
+  TBlockList& operator=(TBlockList&&) noexcept = default;
+
   std::size_t size() const { return FSize; }
   bool empty() const { return FSize == 0; }
   T& operator[](std::size_t I) {
@@ -37,20 +55,25 @@ class TBlockList {
     return FBlocks[p.Block][p.Offset];
   }
 
+  // No items. The blocks' room stays for the items added or assigned next (as a vector keeps
+  // its capacity), so that emptying a long list frees its items only.
   void clear() {
-    FBlocks.clear();
+    while (!FBlocks.empty()) Retire(FBlocks.size() - 1);
     FSize = 0;
     Rebuild();
   }
-  // The items from First to Last (in place of those held), in blocks half full.
+  // The items from First to Last (forward iterators; in place of those held), in blocks half
+  // full, each block made at once.
   template <class It>
   void assign(It First, It Last) {
-    FBlocks.clear();
-    FSize = 0;
-    for (; First != Last; ++First) {
-      if (FBlocks.empty() || FBlocks.back().size() == MaxBlock / 2) NewBlock(FBlocks.size());
-      FBlocks.back().push_back(*First);
-      ++FSize;
+    clear();
+    while (First != Last) {
+      It end = First;
+      std::size_t count = 0;
+      for (; end != Last && count < MaxBlock / 2; ++end) ++count;
+      NewBlock(FBlocks.size()).assign(First, end);
+      FSize += count;
+      First = end;
     }
     Rebuild();
   }
@@ -66,7 +89,7 @@ class TBlockList {
     } else if (I == FSize) {
       p = {FBlocks.size() - 1, FBlocks.back().size()};
       if (FBlocks.back().size() == MaxBlock) {
-        FBlocks.emplace_back();
+        NewBlock(FBlocks.size());
         FIndex.PushBack(0);
         p = {FBlocks.size() - 1, 0};
       }
@@ -85,33 +108,40 @@ class TBlockList {
     Add(p.Block, 1);
   }
 
-  // Deletes item I.
-  void erase(std::size_t I) {
+  // Items I - 1, I and I + 1, found with one search (nullptr for those outside the list).
+  struct TNeighbours {
+    T *Before, *Item, *After;
+    detail::TBlockIndex::TPlace Place;  // item I's
+  };
+  TNeighbours Around(std::size_t I) {
     const TPlace p = Locate(I);
     TGapList<T>& block = FBlocks[p.Block];
-    block.erase(p.Offset);
-    --FSize;
-    const std::size_t b = p.Block, n = FBlocks.size();
-    if (block.empty() && b + 1 == n) {
-      FBlocks.pop_back();
-      FIndex.PopBack();
-    } else if (block.empty()) {
-      FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(b));
-      Rebuild();
-    } else if (b + 1 < n && block.size() + FBlocks[b + 1].size() <= MaxBlock / 2) {
-      Join(b);
-    } else if (b > 0 && FBlocks[b - 1].size() + block.size() <= MaxBlock / 2) {
-      Join(b - 1);
-    } else {
-      Add(b, static_cast<std::size_t>(-1));
+    TNeighbours n{nullptr, &block[p.Offset], nullptr, p};
+    if (p.Offset > 0) {
+      n.Before = &block[p.Offset - 1];
+    } else if (p.Block > 0) {
+      n.Before = &FBlocks[p.Block - 1][FBlocks[p.Block - 1].size() - 1];
     }
+    if (p.Offset + 1 < block.size()) {
+      n.After = &block[p.Offset + 1];
+    } else if (p.Block + 1 < FBlocks.size()) {
+      n.After = &FBlocks[p.Block + 1][0];
+    }
+    return n;
   }
+
+  // Deletes item I, or the item Around found (without a search again).
+  void erase(std::size_t I) { EraseAt(Locate(I)); }
+  void erase(const TNeighbours& At) { EraseAt(At.Place); }
 
   // Calls Visit(item) for every item in order.
   template <class F>
   void ForEach(F&& Visit) const {
-    for (const TGapList<T>& block : FBlocks)
-      for (std::size_t i = 0; i < block.size(); ++i) Visit(block[i]);
+    ForEachOf(*this, Visit);
+  }
+  template <class F>
+  void ForEach(F&& Visit) {
+    ForEachOf(*this, Visit);
   }
   // The index of the first item for which Match holds (size(): none).
   template <class F>
@@ -169,13 +199,49 @@ class TBlockList {
     if (I >= last) return {FBlocks.size() - 1, I - last};
     return FIndex.Locate(I);
   }
+  template <class L, class F>
+  static void ForEachOf(L& List, F& Visit) {
+    for (auto& block : List.FBlocks)
+      for (std::size_t i = 0; i < block.size(); ++i) Visit(block[i]);
+  }
+  // Deletes the item at P.
+  void EraseAt(TPlace P) {
+    TGapList<T>& block = FBlocks[P.Block];
+    block.erase(P.Offset);
+    --FSize;
+    const std::size_t b = P.Block, n = FBlocks.size();
+    if (block.empty() && b + 1 == n) {
+      Retire(b);
+      FIndex.PopBack();
+    } else if (block.empty()) {
+      Retire(b);
+      Rebuild();
+    } else if (b + 1 < n && block.size() + FBlocks[b + 1].size() <= MaxBlock / 2) {
+      Join(b);
+    } else if (b > 0 && FBlocks[b - 1].size() + block.size() <= MaxBlock / 2) {
+      Join(b - 1);
+    } else {
+      Add(b, static_cast<std::size_t>(-1));
+    }
+  }
   void Add(std::size_t B, std::size_t Delta) { FIndex.Add(B, Delta); }
   void Rebuild() {
     FIndex.Rebuild(FBlocks.size(), [this](std::size_t B) { return FBlocks[B].size(); });
   }
-  // An empty block before block B (B == BlockCount(): at the end); the caller rebuilds the tree.
-  void NewBlock(std::size_t B) {
-    FBlocks.emplace(FBlocks.begin() + static_cast<std::ptrdiff_t>(B));
+  // An empty block before block B (B == BlockCount(): at the end), with the room of a block
+  // emptied before if there is one; the caller rebuilds the tree.
+  TGapList<T>& NewBlock(std::size_t B) {
+    const auto at = FBlocks.begin() + static_cast<std::ptrdiff_t>(B);
+    if (FSpare.empty()) return *FBlocks.emplace(at);
+    TGapList<T>& block = *FBlocks.emplace(at, std::move(FSpare.back()));
+    FSpare.pop_back();
+    return block;
+  }
+  // Block B goes, its room kept for a new block (the caller rebuilds the tree).
+  void Retire(std::size_t B) {
+    FBlocks[B].clear();
+    FSpare.push_back(std::move(FBlocks[B]));
+    FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(B));
   }
   // Block B's second half becomes a block of its own after it.
   void Split(std::size_t B) {
@@ -190,12 +256,15 @@ class TBlockList {
   void Join(std::size_t B) {
     TGapList<T>& next = FBlocks[B + 1];
     for (std::size_t i = 0; i < next.size(); ++i) FBlocks[B].push_back(std::move(next[i]));
-    FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(B + 1));
+    Retire(B + 1);
     Rebuild();
   }
 
   std::vector<TGapList<T>> FBlocks;  // none empty
-  detail::TBlockIndex FIndex;        // their sizes
+  // Blocks emptied (by clear, deletions or joins), their room kept for new blocks: a list holds
+  // no more blocks, full and spare, than it held at once.
+  std::vector<TGapList<T>> FSpare;
+  detail::TBlockIndex FIndex;  // their sizes
   std::size_t FSize = 0;
 };
 

@@ -22,8 +22,10 @@ class TGapList {
   T& operator[](std::size_t I) { return FItems[Slot(I)]; }
   const T& operator[](std::size_t I) const { return FItems[Slot(I)]; }
 
+  // No items; the room they took stays for the items added next (as a vector keeps its
+  // capacity).
   void clear() {
-    FItems.clear();
+    for (std::size_t i = 0, n = size(); i < n; ++i) FItems[Slot(i)] = T();
     FBegin = FGap = FGapEnd = FEnd = 0;
   }
   // The items from First to Last (in place of those held).

@@ -20,6 +20,13 @@ bool TStringList::Descent(std::size_t I) const {
   return I > 0 && I < FItems.size() && CompareText(FItems[I - 1].S, FItems[I].S) > 0;
 }
 
+namespace {
+// Whether strings A and B, either of them absent, are out of CompareText order.
+bool Descends(const String* A, const String* B) {
+  return A != nullptr && B != nullptr && CompareText(*A, *B) > 0;
+}
+}  // namespace
+
 void TStringList::CountDescents() {
   FDescents = 0;
   const TItem* previous = nullptr;
@@ -90,10 +97,7 @@ Integer TStringList::Add(const String& S) {
 }
 
 Integer TStringList::AddObject(const String& S, TObject* AObject) {
-  Fetched();
-  FItems.push_back({S, AObject});
-  FDescents += Descent(FItems.size() - 1);
-  Changed({TChange::lcInserted, Count() - 1, {}});
+  InsertObject(Count(), S, AObject);
   return Count() - 1;
 }
 
@@ -104,19 +108,32 @@ void TStringList::Insert(Integer Index, const String& S) {
 void TStringList::InsertObject(Integer Index, const String& S, TObject* AObject) {
   if (Index != Count()) Check(Index);
   const auto at = static_cast<std::size_t>(Index);
-  FDescents -= Descent(at);
+  // The items it goes between, found once (before the change moves them).
+  const String* before = nullptr;
+  const String* after = nullptr;
+  if (at < FItems.size()) {
+    const auto around = FItems.Around(at);
+    before = around.Before != nullptr ? &around.Before->S : nullptr;
+    after = &around.Item->S;
+  } else if (at > 0) {
+    before = &FItems.Around(at - 1).Item->S;
+  }
+  FDescents += Descends(before, &S) + Descends(&S, after) - Descends(before, after);
   FItems.insert(at, {S, AObject});
-  FDescents += Descent(at) + Descent(at + 1);
   Changed({TChange::lcInserted, Index, {}});
 }
 
 void TStringList::Delete(Integer Index) {
   Check(Index);
   const auto at = static_cast<std::size_t>(Index);
-  FDescents -= Descent(at) + Descent(at + 1);
-  String deleted = std::move(FItems[at].S);
-  FItems.erase(at);
-  FDescents += Descent(at);
+  // The item and its neighbours, found once: its two pairs go, the neighbours become one.
+  const auto around = FItems.Around(at);
+  const String* before = around.Before != nullptr ? &around.Before->S : nullptr;
+  const String* after = around.After != nullptr ? &around.After->S : nullptr;
+  FDescents += Descends(before, after) - Descends(before, &around.Item->S) -
+               Descends(&around.Item->S, after);
+  String deleted = std::move(around.Item->S);
+  FItems.erase(around);
   Changed({TChange::lcDeleted, Index, std::move(deleted)});
 }
 
@@ -157,31 +174,51 @@ Integer TStringList::IndexOf(StringView S) const {
   return at < FItems.size() ? static_cast<Integer>(at) : -1;
 }
 
+namespace {
+// Pointers to a list's items in order.
+template <class T>
+std::vector<T*> PointersInOrder(TBlockList<T>& List) {
+  std::vector<T*> items;
+  items.reserve(List.size());
+  List.ForEach([&items](T& Item) { items.push_back(&Item); });
+  return items;
+}
+
+// The list rearranged to hold its items in Sorted's order, each moved once.
+template <class T>
+void MoveInOrder(TBlockList<T>& List, const std::vector<T*>& Sorted) {
+  std::vector<T> sorted;
+  sorted.reserve(Sorted.size());
+  for (T* item : Sorted) sorted.push_back(std::move(*item));
+  List.assign(std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()));
+}
+}  // namespace
+
 void TStringList::Sort() {
   Fetched();
-  // The texts taken once in order (the sort compares each item many times; the items stay where
-  // they are until the order is found).
-  std::vector<const String*> texts;
-  texts.reserve(FItems.size());
-  FItems.ForEach([&texts](const TItem& Item) { texts.push_back(&Item.S); });
-  CustomSort([&texts](TStringList*, Integer Index1, Integer Index2) {
-    return CompareText(*texts[static_cast<std::size_t>(Index1)],
-                       *texts[static_cast<std::size_t>(Index2)]);
-  });
+  // The items taken once in order and sorted where they are (the sort compares each many
+  // times), then moved once.
+  std::vector<TItem*> items = PointersInOrder(FItems);
+  std::stable_sort(items.begin(), items.end(),
+                   [](const TItem* A, const TItem* B) { return CompareText(A->S, B->S) < 0; });
+  MoveInOrder(FItems, items);
+  CountDescents();
+  if (FItems.size() > 1) Changed();
 }
 
 void TStringList::CustomSort(const TStringListSortCompare& Compare) {
   Fetched();
   // The compare function sees the list as it was before sorting: sort a permutation of the
-  // indices, then rearrange the items once.
+  // indices, then rearrange the items once (through pointers taken once in order).
   std::vector<Integer> order(FItems.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
                    [&](Integer a, Integer b) { return Compare(this, a, b) < 0; });
-  std::vector<TItem> sorted;
+  const std::vector<TItem*> items = PointersInOrder(FItems);
+  std::vector<TItem*> sorted;
   sorted.reserve(order.size());
-  for (Integer i : order) sorted.push_back(std::move(FItems[static_cast<std::size_t>(i)]));
-  FItems.assign(std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()));
+  for (Integer i : order) sorted.push_back(items[static_cast<std::size_t>(i)]);
+  MoveInOrder(FItems, sorted);
   CountDescents();
   if (FItems.size() > 1) Changed();
 }

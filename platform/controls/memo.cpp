@@ -229,7 +229,7 @@ void TCustomMemo::LinesChanged() {
         const bool afterEmpty = FLines->Strings(count - 2).empty();  // its break is there
         return LinesEdited(n, 0, (afterEmpty ? String() : kBreak) + s + tail(s));
       }
-      return LinesEdited(start, 0, s + kBreak, i);
+      return LinesEdited(start, 0, s + kBreak);
     }
     if (c.Kind == TStringList::TChange::lcDeleted) {
       lengths.Erase(i);
@@ -240,7 +240,7 @@ void TCustomMemo::LinesChanged() {
                              (FLines->Strings(count - 1).empty() ? 0 : 2);
         return LinesEdited(n - gone, gone, String());
       }
-      return LinesEdited(start, Length(c.Deleted) + 2, String(), i);
+      return LinesEdited(start, Length(c.Deleted) + 2, String());
     }
     const String& s = FLines->Strings(i);
     if (s == c.Deleted) return;
@@ -248,10 +248,9 @@ void TCustomMemo::LinesChanged() {
     // The last line takes its tail along.
     const bool last = i == count - 1;
     return LinesEdited(start, Length(c.Deleted) + (last ? Length(tail(c.Deleted)) : 0),
-                       last ? s + tail(s) : s, i);
+                       last ? s + tail(s) : s);
   }
   // Lines changed otherwise (in an update, say): their places in the text are not known.
-  FLineAtVersion = TEditLine::TEdit::kNone;
   String t;
   bool breaks = false;
   FLineLengths->Clear();
@@ -271,16 +270,11 @@ void TCustomMemo::LinesChanged() {
   if (breaks) SplitLater();
 }
 
-void TCustomMemo::LinesEdited(Integer Start, Integer Count, const String& Value, Integer Index) {
+void TCustomMemo::LinesEdited(Integer Start, Integer Count, const String& Value) {
   if (Count == 0 && Value.empty()) return;
   const Integer caret = Line().SelStart();
   // One edit of the text: the rows follow it when they are next used.
   Line().ReplaceRange(Start, Count, Value);
-  if (Index >= 0) {
-    FLineAt = Index;
-    FLineAtStart = Start;
-    FLineAtVersion = Line().Version();
-  }
   Line().SetSelStart(caret);
   // As SetText: not modified, the view and OnChange told.
   const TFlagScope scope(FFromLines);
@@ -371,7 +365,6 @@ Integer TCustomMemo::FitEnd(Integer Row, Integer Width) const {
 }
 
 const TCustomMemo::TRows& TCustomMemo::Rows() const {
-  KeepLineMark();  // while the edit it follows is the last
   const Integer width = RowsWidth();
   const bool sameLayout = FRowsValid && FRowsWidth == width;
   if (!sameLayout || FRowsVersion != Line().Version()) {
@@ -605,48 +598,17 @@ TPoint TCustomMemo::CaretPoint() const {
   return {XOfPos(pos), kMarginY + (RowOf(pos) - FTopRow) * LineHeight()};
 }
 
-Integer TCustomMemo::LineStartOf(Integer Pos) const {
-  const TRows& rows = Rows();
+std::size_t TCustomMemo::LineRowOf(Integer Pos) const {
   // Back over the wrapped rows before Pos's row: a wrapped row's next row starts at its end.
-  const std::size_t r = rows.BackOver(static_cast<std::size_t>(RowOf(Pos)),
-                                      [](const TRow& R) { return R.Next == R.End; });
-  return rows[r].Start;
-}
-
-void TCustomMemo::KeepLineMark() const {
-  const std::uint64_t version = Line().Version();
-  if (FLineMarkVersion == version) return;
-  // An edit after the mark's start leaves the text up to it, and so its line, as it was.
-  const TEditLine::TEdit& edit = Line().LastEdit();
-  if (FLineMarkVersion != TEditLine::TEdit::kNone && edit.From == FLineMarkVersion &&
-      version == edit.From + 1 && edit.Start > FLineMarkStart) {
-    FLineMarkVersion = version;
-    return;
-  }
-  const bool lineAt = FLineAtVersion == version;
-  FLineMark = lineAt ? FLineAt : 0;
-  FLineMarkStart = lineAt ? FLineAtStart : 0;
-  FLineMarkVersion = version;
+  return Rows().BackOver(static_cast<std::size_t>(RowOf(Pos)),
+                         [](const TRow& R) { return R.Next == R.End; });
 }
 
 TPoint TCustomMemo::CaretPos() const {
   const Integer pos = Line().CaretPos();
-  const Integer start = LineStartOf(pos);
-  KeepLineMark();
-  // The line breaks between the mark and the caret's line start (both line starts, so a CR
-  // before an LF is the first half of one break).
-  const TTextBuffer& t = Line().Chars();
-  auto breaks = [&](Integer From, Integer To) {
-    Integer count = 0;
-    for (auto i = static_cast<std::size_t>(From); i < static_cast<std::size_t>(To); ++i)
-      count += t[i] == u'\n' || (t[i] == u'\r' && (i + 1 == t.size() || t[i + 1] != u'\n'));
-    return count;
-  };
-  const Integer line = FLineMark + (start >= FLineMarkStart ? breaks(FLineMarkStart, start)
-                                                            : -breaks(start, FLineMarkStart));
-  FLineMark = line;
-  FLineMarkStart = start;
-  return {pos - start, line};
+  const std::size_t row = LineRowOf(pos);
+  // The line is the number of rows before its first row that end at a line break.
+  return {pos - Rows()[row].Start, static_cast<Integer>(Rows().BreaksBefore(row))};
 }
 
 void TCustomMemo::ScrollToCaret() {

@@ -5,7 +5,8 @@
 // however far it lies from the change before it (the rows between are not touched); finding a
 // row by index or by position costs a search by halves over the blocks and then within one.
 // A block grown over MaxBlock rows splits into blocks half full; one that with a neighbour holds
-// no more than half a block after a change joins it.
+// no more than half a block after a change joins it. Each block also counts its rows that end at
+// a line break (Next beyond End), so that the line a row lies in costs the same search.
 #pragma once
 
 #include <algorithm>
@@ -31,6 +32,21 @@ class TRowBlocks {
   void clear() {
     FBlocks.clear();
     FFirst.clear();
+    FBreaks.clear();
+  }
+  // The number of rows before row I (I <= size()) that end at a line break: the line of row I
+  // when it starts one. The rows of row I's block are counted from its nearer end.
+  std::size_t BreaksBefore(std::size_t I) const {
+    if (I >= size()) return FBreaks.empty() ? 0 : FBreaks.back();
+    const std::size_t b = BlockOf(I), i = I - FFirst[b];
+    const std::vector<TRow>& rows = FBlocks[b].Rows;
+    if (i <= rows.size() / 2)
+      return FBreaks[b] +
+             static_cast<std::size_t>(std::count_if(
+                 rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(i), EndsLine));
+    return FBreaks[b + 1] -
+           static_cast<std::size_t>(
+               std::count_if(rows.begin() + static_cast<std::ptrdiff_t>(i), rows.end(), EndsLine));
   }
   // The first row starting at or after Pos (size(): none).
   std::size_t FirstFrom(Integer Pos) const {
@@ -91,6 +107,7 @@ class TRowBlocks {
     if (gone > 0) {
       std::vector<TRow>& part = FBlocks[b + 1].Rows;
       part.erase(part.begin(), part.begin() + static_cast<std::ptrdiff_t>(gone));
+      Recount(FBlocks[b + 1]);
     }
     // The rows after the place move by Shift: those of block b one by one, the later blocks
     // whole.
@@ -102,6 +119,7 @@ class TRowBlocks {
     block.Rows.insert(block.Rows.begin() + static_cast<std::ptrdiff_t>(at), Fresh.size(), TRow{});
     for (std::size_t i = 0; i < Fresh.size(); ++i)
       block.Rows[at + i] = Moved(Fresh[i], -block.Shift);
+    Recount(block);
     if (block.Rows.size() > MaxBlock) {
       // A block grown too large goes into blocks half full.
       std::vector<TBlock> parts;
@@ -110,6 +128,7 @@ class TRowBlocks {
         parts.push_back({{block.Rows.begin() + static_cast<std::ptrdiff_t>(i),
                           block.Rows.begin() + static_cast<std::ptrdiff_t>(end)},
                          block.Shift});
+        Recount(parts.back());
       }
       FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(b));
       FBlocks.insert(FBlocks.begin() + static_cast<std::ptrdiff_t>(b),
@@ -123,14 +142,23 @@ class TRowBlocks {
       Join(b - 1);
     }
     FFirst.assign(1, 0);
-    for (const TBlock& k : FBlocks) FFirst.push_back(FFirst.back() + k.Rows.size());
+    FBreaks.assign(1, 0);
+    for (const TBlock& k : FBlocks) {
+      FFirst.push_back(FFirst.back() + k.Rows.size());
+      FBreaks.push_back(FBreaks.back() + k.Breaks);
+    }
   }
 
  private:
   struct TBlock {
     std::vector<TRow> Rows;  // none empty
     Integer Shift = 0;       // what the rows' positions lack
+    std::size_t Breaks = 0;  // the rows that end at a line break
   };
+  static bool EndsLine(const TRow& R) { return R.Next != R.End; }
+  static void Recount(TBlock& B) {
+    B.Breaks = static_cast<std::size_t>(std::count_if(B.Rows.begin(), B.Rows.end(), EndsLine));
+  }
   static TRow Moved(TRow R, Integer By) {
     R.Start += By;
     R.End += By;
@@ -147,6 +175,7 @@ class TRowBlocks {
     TBlock& first = FBlocks[B];
     for (const TRow& r : FBlocks[B + 1].Rows)
       first.Rows.push_back(Moved(r, FBlocks[B + 1].Shift - first.Shift));
+    first.Breaks += FBlocks[B + 1].Breaks;
     FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(B + 1));
   }
   // The first row for which Before is false (Before holding for a first part of the rows): the
@@ -172,6 +201,8 @@ class TRowBlocks {
 
   std::vector<TBlock> FBlocks;
   std::vector<std::size_t> FFirst;  // the first row of each block, then the number of rows
+  // The rows ending at a line break before each block, then in all blocks.
+  std::vector<std::size_t> FBreaks;
 };
 
 }  // namespace kyt::detail

@@ -267,9 +267,8 @@ class TCustomMemo : public TCustomEdit {
   Integer RowsNow() const;
   void Relayout() { FRowsValid = false; }
   // Replaces Count code units from Start by Value as a change of Lines does (a program's
-  // SetText that changes only there); Index: the line of Lines that starts at Start after it
-  // (-1: not known).
-  void LinesEdited(Integer Start, Integer Count, const String& Value, Integer Index = -1);
+  // SetText that changes only there).
+  void LinesEdited(Integer Start, Integer Count, const String& Value);
   Integer RowOf(Integer Pos) const;
   Integer XOfPos(Integer Pos) const;  // client x
   Integer PosInRowAt(Integer Row, Integer X) const;
@@ -285,11 +284,8 @@ class TCustomMemo : public TCustomEdit {
   void SplitLater();
   // The length of the line break that starts (Before false) or ends (true) at Pos; 0 if none.
   Integer BreakAt(Integer Pos, bool Before) const;
-  // The start of the line that holds Pos, from the rows.
-  Integer LineStartOf(Integer Pos) const;
-  // Brings the line mark up to the text's version (to the text's start when an edit before it
-  // moved it).
-  void KeepLineMark() const;
+  // The first row of the line that holds Pos.
+  std::size_t LineRowOf(Integer Pos) const;
   void MoveTo(Integer Pos, bool Extend, bool KeepColumn = false);
 
   std::unique_ptr<TStringList> FLines;
@@ -321,13 +317,6 @@ class TCustomMemo : public TCustomEdit {
   // RowCount is asked.
   mutable Integer FRoughStart = -1, FRoughEnd = -1;
   bool FJoined = true;  // the text is the lines joined by CR LF (a change of one is local)
-  // The line FLineAt of Lines starts at FLineAtStart in the text of version FLineAtVersion.
-  Integer FLineAt = 0, FLineAtStart = 0;
-  std::uint64_t FLineAtVersion = TEditLine::TEdit::kNone;
-  // The line FLineMark starts at FLineMarkStart in the text of version FLineMarkVersion: where
-  // CaretPos counts lines from (it holds while the text changes only after that start).
-  mutable Integer FLineMark = 0, FLineMarkStart = 0;
-  mutable std::uint64_t FLineMarkVersion = TEditLine::TEdit::kNone;
   // The advances of the characters measured so far in the font (emptied when the layout
   // starts afresh).
   struct TAdvances;

@@ -1,6 +1,8 @@
 // The block list, and the gap list each of its blocks is, against a plain vector: runs of
 // insertions and deletions at the ends, at one place inside and at random places, with blocks small
-// enough that they split and join all the time, the whole sequence compared after each change.
+// enough that they split and join all the time, emptied once on the way and filled again (in the
+// room the emptied blocks kept), the whole sequence compared after each change, and each item's
+// neighbours read with one search.
 #include "platform/classes/blocklist.h"
 
 #include <gtest/gtest.h>
@@ -47,9 +49,30 @@ void ExpectSame(const L& List, const std::vector<std::string>& Model, int Step) 
   }
 }
 
+// Items I - 1, I and I + 1 of a list of blocks as Around finds them, against the model.
+template <class L>
+void ExpectNeighbours(L& List, const std::vector<std::string>& Model, int Step) {
+  for (std::size_t i = 0; i < Model.size(); ++i) {
+    const auto n = List.Around(i);
+    ASSERT_EQ(*n.Item, Model[i]) << "step " << Step << " item " << i;
+    if (i == 0) {
+      ASSERT_EQ(n.Before, nullptr) << "step " << Step;
+    } else {
+      ASSERT_NE(n.Before, nullptr) << "step " << Step << " item " << i;
+      ASSERT_EQ(*n.Before, Model[i - 1]) << "step " << Step << " item " << i;
+    }
+    if (i + 1 == Model.size()) {
+      ASSERT_EQ(n.After, nullptr) << "step " << Step;
+    } else {
+      ASSERT_NE(n.After, nullptr) << "step " << Step << " item " << i;
+      ASSERT_EQ(*n.After, Model[i + 1]) << "step " << Step << " item " << i;
+    }
+  }
+}
+
 // Random changes of a list (of blocks of at most MaxBlock items) against a vector; the list
-// grows in the first half of the steps and shrinks in the second, to nothing at the end. Returns
-// how often the number of blocks rose and fell.
+// grows in the first half of the steps and shrinks in the second, to nothing at the end, and is
+// emptied by clear once while it grows. Returns how often the number of blocks rose and fell.
 template <class L, std::size_t MaxBlock = 0>
 std::pair<int, int> RunAgainstVector(const TPlaces& Case, int Steps) {
   std::mt19937 random(7);
@@ -75,6 +98,10 @@ std::pair<int, int> RunAgainstVector(const TPlaces& Case, int Steps) {
       model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
     }
     last = at;
+    if (step == Steps / 4) {
+      list.clear();
+      model.clear();
+    }
     if constexpr (Blocked<L>) {
       rises += list.BlockCount() > blocks;
       falls += list.BlockCount() < blocks;
@@ -84,6 +111,7 @@ std::pair<int, int> RunAgainstVector(const TPlaces& Case, int Steps) {
       EXPECT_GE(blocks * MaxBlock, model.size()) << "step " << step;
     }
     ExpectSame(list, model, step);
+    if constexpr (Blocked<L>) ExpectNeighbours(list, model, step);
     if (::testing::Test::HasFatalFailure()) return {rises, falls};
   }
   EXPECT_TRUE(list.empty());
@@ -142,6 +170,13 @@ TEST(BlockList, AssignClearAndPushBackKeepTheSequence) {
     EXPECT_EQ(list.BlockCount(), 0u);
     list.push_back("again");
     ExpectSame(list, {"again"}, 22);
+    // A copy takes the items, and a list assigned over one with spare room holds them alone.
+    TBlockList<std::string, 6> other = copy;
+    other.clear();
+    other = list;
+    ExpectSame(other, {"again"}, 23);
+    other.assign(model.begin(), model.end());
+    ExpectSame(other, model, 24);
   }
 }
 

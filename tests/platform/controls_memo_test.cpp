@@ -271,6 +271,52 @@ TEST_F(MemoControl, CaretPosFollowsMovesAndEdits) {
   EXPECT_EQ(s.M->CaretPos(), (TPoint{2, 2}));
 }
 
+TEST_F(MemoControl, CaretPosCountsLinesAcrossThousandsOfRows) {
+  // Lines ending in CR LF, CR or LF, some wrapped into several rows, more rows than one block of
+  // the layout holds: after jumps and after lines changed far before and after the caret, its
+  // line is the number of breaks before the start of its line in Text (CR LF one break).
+  MemoScene s;
+  String words;
+  for (int i = 0; i < 12; ++i) words += u"word ";
+  const char16_t* breaks[] = {u"\r\n", u"\r", u"\n"};
+  String text;
+  for (int i = 0; i < 3000; ++i)
+    text += (i % 7 == 3 ? words : u"line " + IntToStr(i)) + breaks[i % 3];
+  s.M->SetText(text);
+  ASSERT_GT(s.M->RowCount(), 3500);
+  auto expected = [&s] {
+    const String t = s.M->Text();
+    const auto caret = static_cast<std::size_t>(s.M->SelStart());
+    std::size_t start = caret;
+    while (start > 0 && t[start - 1] != u'\r' && t[start - 1] != u'\n') --start;
+    Integer line = 0;
+    for (std::size_t i = 0; i < start; ++i)
+      line += t[i] == u'\n' || (t[i] == u'\r' && (i + 1 == t.size() || t[i + 1] != u'\n'));
+    return TPoint{static_cast<Integer>(caret - start), line};
+  };
+  const std::function<void()> moves[] = {
+      [this] { Desk().PressKey(VK_END, TShiftState{ssCtrl}); },
+      [this] { Desk().PressKey(VK_HOME, TShiftState{ssCtrl}); },
+      [&s] { s.M->SetSelStart(Length(s.M->Text()) / 2); },
+      [this] { Desk().PressKey(VK_DOWN); },
+      [this] { Desk().TypeText(u"\rab"); },
+      [&s] { s.M->SetSelStart(Length(s.M->Text()) / 3 + 1); },
+      [&s] { s.M->Lines().Insert(0, u"first"); },
+      [&s] { s.M->Lines().Delete(s.M->Lines().Count() - 2); },
+      [&s, &words] { s.M->Lines().Insert(s.M->Lines().Count() - 1, words + words); },
+      [this] { Desk().PressKey(VK_END, TShiftState{ssCtrl}); },
+      [&s] { s.M->Lines().Delete(1); },
+      [this] { Desk().PressKey(VK_UP); },
+      [this] { Desk().TypeText(u"\b\b"); },
+      [this] { Desk().PressKey(VK_HOME, TShiftState{ssCtrl}); },
+      [this] { Desk().PressKey(VK_NEXT); },
+  };
+  for (std::size_t i = 0; i < std::size(moves); ++i) {
+    moves[i]();
+    EXPECT_EQ(s.M->CaretPos(), expected()) << "move " << i;
+  }
+}
+
 TEST_F(MemoControl, KeysMoveAcrossRowsKeepingTheColumn) {
   MemoScene s;
   s.M->SetWordWrap(false);

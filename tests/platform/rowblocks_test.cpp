@@ -1,7 +1,8 @@
 // The blocks of layout rows against a plain vector of rows: random replacements of a range of
 // rows by fresh ones, the text's length changing with each (the rows after it moving by that),
-// with blocks small enough that they split and join all the time; every row and every search by
-// position compared after each change.
+// with blocks small enough that they split and join all the time; every row, every search by
+// position and the count of rows ending at a line break before every row compared after each
+// change.
 #include "platform/controls/rowblocks.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,16 @@ struct TTestRow {
   bool operator==(const TTestRow&) const = default;
 };
 
-// Rows of a text of lines 0..9 code units long with a break of 2: a row per line, starting at
-// From.
+// Rows of a text of lines 0..9 code units long with a break of 2, starting at From: a row per
+// line, or (one in three) a wrapped row of 1..9 code units without a break.
 std::vector<TTestRow> Lines(std::mt19937& Random, std::size_t Count, Integer From) {
   std::vector<TTestRow> rows;
   for (std::size_t i = 0; i < Count; ++i) {
-    const auto length = static_cast<Integer>(Random() % 10);
-    rows.push_back({From, From + length, From + length + 2, static_cast<Integer>(i)});
-    From += length + 2;
+    const bool wrapped = Random() % 3 == 0;
+    const auto length = static_cast<Integer>(Random() % 10) + (wrapped ? 1 : 0);
+    const Integer next = From + length + (wrapped ? 0 : 2);
+    rows.push_back({From, From + length, next, static_cast<Integer>(i)});
+    From = next;
   }
   return rows;
 }
@@ -92,6 +95,11 @@ void RunAgainstVector(unsigned Seed, std::size_t MaxChange, int Steps) {
       ASSERT_EQ(rows.BackOver(i, kind), back) << "step " << step << " row " << i;
       ASSERT_EQ(rows.ForwardOver(i, kind), forward) << "step " << step << " row " << i;
     }
+    std::size_t breaks = 0;
+    for (std::size_t i = 0; i <= model.size(); ++i) {
+      ASSERT_EQ(rows.BreaksBefore(i), breaks) << "step " << step << " row " << i;
+      if (i < model.size()) breaks += model[i].Next != model[i].End;
+    }
     const Integer end = model.empty() ? 0 : model.back().Next;
     for (Integer pos = -1; pos <= end + 1; pos += 1 + static_cast<Integer>(random() % 3)) {
       ASSERT_EQ(rows.FirstFrom(pos), ModelSearch(model, pos, true))
@@ -103,6 +111,7 @@ void RunAgainstVector(unsigned Seed, std::size_t MaxChange, int Steps) {
   rows.clear();
   EXPECT_EQ(rows.size(), 0u);
   EXPECT_EQ(rows.UpTo(5), 0u);
+  EXPECT_EQ(rows.BreaksBefore(0), 0u);
 }
 
 TEST(RowBlocks, SplicesAnywhereKeepTheRowsOfAPlainVector) {
