@@ -229,7 +229,7 @@ Integer TDataTable::MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Int
   detail::TCompensatedSum Total;
   const Double First = std::fabs(FMat->GetVal(LowCol, LowRow));
   const bool Exact =
-      First != 0.0 && First < 0x1p-1000 && detail::DenormalMeanAndSquares(Cells, Mean, q, &Count);
+      First != 0.0 && First < 0x1p-1000 && detail::DenormalMeanAndSquares(Cells, Mean, &q, &Count);
   if (Exact) {
     n = static_cast<Integer>(Count);
   } else {
