@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,7 @@ constexpr std::size_t kCovarPanel = 32;
 // The bits of a Double's magnitude, and those of an infinity (a NaN's lie above them).
 constexpr std::uint64_t kMagnitudeBits = 0x7fffffffffffffffULL;
 constexpr std::uint64_t kInfinityBits = 0x7ff0000000000000ULL;
+constexpr std::uint64_t kExponentOne = 0x0010000000000000ULL;  // one in the exponent field
 // Observations per block: a block of two panels (2 x 32 KiB) stays in the level-2 cache while
 // its tiles run, the columns of one tile in the level-1 cache.
 constexpr std::size_t kCovarBlock = 128;
@@ -314,7 +316,7 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
   kernels::TWorkspace<Double> x(panels * nn * P);
   std::vector<Double> big(panels * P, 0.0);
   std::vector<Bool> NonFinite(np, false), Halved(np, false);
-  bool DataFinite = true;
+  bool DataFinite = true, AnyHalved = false;
   for (std::size_t q = 0; q < panels; ++q) {
     Double* const panel = x.data() + q * nn * P;
     for (std::size_t c = 0; c < P; ++c) {
@@ -405,18 +407,27 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
         // the Double range (values of both signs near the largest Double): its deviations are
         // taken of the halved values, and its elements doubled below.
         Double h[P];
+        bool PanelHalved = false;
         for (std::size_t c = 0; c < P; ++c) {
           const std::size_t col = q * P + c;
           const bool Halve = col < np && !NonFinite[col] && big[col] >= 0x1p1023;
           h[c] = Halve ? 0.5 : 1.0;
-          if (Halve) Halved[col] = true;
+          if (Halve) Halved[col] = AnyHalved = PanelHalved = true;
         }
+        // (A factor of 1 changes no bit: panels without a halved column skip the products.)
         Double top[P] = {};
-        for (std::size_t r = 0; r < nn; ++r)
-          for (std::size_t c = 0; c < P; ++c) {
-            panel[r * P + c] = h[c] * panel[r * P + c] - h[c] * m[c];
-            top[c] = std::max(top[c], std::fabs(panel[r * P + c]));
-          }
+        const auto Deviations = [&](auto Halving) {
+          for (std::size_t r = 0; r < nn; ++r)
+            for (std::size_t c = 0; c < P; ++c) {
+              Double& v = panel[r * P + c];
+              v = decltype(Halving)::value ? h[c] * v - h[c] * m[c] : v - m[c];
+              top[c] = std::max(top[c], std::fabs(v));
+            }
+        };
+        if (PanelHalved)
+          Deviations(std::true_type{});
+        else
+          Deviations(std::false_type{});
         std::copy(top, top + P, big.begin() + static_cast<std::ptrdiff_t>(q * P));
         continue;
       }
@@ -490,7 +501,7 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
             s[i * ld + j] = unit[first + i] * (unit[j] * s[i * ld + j]);
       // Halved deviations (near 2^1023, so the units exist) count twice, after the units so
       // that the factor 2 meets no intermediate overflow.
-      if (Mode == 1)
+      if (AnyHalved)
         for (std::size_t i = 0; i < rows; ++i)
           for (std::size_t j = 0; j <= first + i; ++j)
             s[i * ld + j] =
@@ -510,9 +521,15 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
     // (each column's run of rows at once), which spares the cache the jumps between columns.
     const auto Cell = [&](std::size_t i, std::size_t j) { return s[(i - first) * ld + j]; };
     const auto Ix = [](std::size_t i) { return static_cast<Integer>(i) + 1; };
-    if (DataFinite && n >= 2)
+    if (DataFinite && n >= 2) {
+      // An element that is not finite has every exponent bit set, and only there does adding
+      // one to its exponent field carry into the sign bit: or-ed over the band without a branch.
+      std::uint64_t Carry = 0;
       for (std::size_t i = first; i < first + rows; ++i)
-        for (std::size_t j = 0; j <= i; ++j) Beyond = Beyond || !std::isfinite(Cell(i, j));
+        for (std::size_t j = 0; j <= i; ++j)
+          Carry |= (std::bit_cast<std::uint64_t>(Cell(i, j)) & kInfinityBits) + kExponentOne;
+      Beyond = Beyond || (Carry >> 63) != 0;
+    }
     if (CovarMat->OnChange) {
       for (std::size_t i = first; i < first + rows; ++i) {
         for (std::size_t j = 0; j <= i; ++j) {
