@@ -372,10 +372,20 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
     if (Common) std::fill(big.begin(), big.end(), *std::max_element(big.begin(), big.end()));
     unit.resize(big.size());
     for (std::size_t k = 0; k < big.size(); ++k) unit[k] = detail::PowerOfTwoScale(big[k]);
+    // Divided by multiplying with the inverse of the unit, which rounds alike (a quotient of
+    // denormal data costs a division each): in two steps up for a unit below 2^-1022, whose
+    // inverse lies beyond the Doubles (both products exact).
     for (std::size_t q = 0; q < panels; ++q) {
       Double* const panel = x.data() + q * nn * P;
+      Double Up[P], Further[P];
+      for (std::size_t c = 0; c < P; ++c) {
+        const Double u = unit[q * P + c];
+        Up[c] = u >= 0x1p-1022 ? 1.0 / u : 0x1p1022;
+        Further[c] = u >= 0x1p-1022 ? 1.0 : 0x1p-1022 / u;
+      }
       for (std::size_t r = 0; r < nn; ++r)
-        for (std::size_t c = 0; c < P; ++c) panel[r * P + c] = panel[r * P + c] / unit[q * P + c];
+        for (std::size_t c = 0; c < P; ++c)
+          panel[r * P + c] = panel[r * P + c] * Up[c] * Further[c];
     }
   };
   if (Mode == 0 || Mode == 4) TakeUnits(Mode == 4);
