@@ -265,6 +265,15 @@ constinit kernels::TKernel<TMirrorFn> MirrorKernel{{kernels::cfAVX512, &MirrorAv
                                                    {kernels::cfAVX2, &MirrorAvx2},
                                                    {kernels::cfNone, &MirrorBaseline}};
 
+// The factors Up and Further by which a value is multiplied, in that order, to divide it by the
+// power of two u (rounded as the quotient, both products exact where u lies below 1): the
+// inverse of u and 1, or for u below 2^-1022, whose inverse lies beyond the Doubles, 2^1022 and
+// the rest. A division of denormal data costs far more than the products.
+void InverseSteps(Double u, Double& Up, Double& Further) {
+  Up = u >= 0x1p-1022 ? 1.0 / u : 0x1p1022;
+  Further = u >= 0x1p-1022 ? 1.0 : 0x1p-1022 / u;
+}
+
 // Count progress steps by Step, each added to ProcStat as Progress(Step) would add it; for runs
 // without a feedback routine (one atomic update instead of Count).
 void ProgressSteps(std::size_t Count, Double Step = 1) {
@@ -378,11 +387,7 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
     for (std::size_t q = 0; q < panels; ++q) {
       Double* const panel = x.data() + q * nn * P;
       Double Up[P], Further[P];
-      for (std::size_t c = 0; c < P; ++c) {
-        const Double u = unit[q * P + c];
-        Up[c] = u >= 0x1p-1022 ? 1.0 / u : 0x1p1022;
-        Further[c] = u >= 0x1p-1022 ? 1.0 : 0x1p-1022 / u;
-      }
+      for (std::size_t c = 0; c < P; ++c) InverseSteps(unit[q * P + c], Up[c], Further[c]);
       for (std::size_t r = 0; r < nn; ++r)
         for (std::size_t c = 0; c < P; ++c)
           panel[r * P + c] = panel[r * P + c] * Up[c] * Further[c];
@@ -447,7 +452,10 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
       // largest Double): its deviations are taken of the halved values. The correlations do not
       // depend on the power of two by which a column's deviations are divided.
       Double half[P];
+      Double Up[P], Further[P];  // dividing by the scales (InverseSteps)
       std::fill(unit, unit + P, 1.0);
+      std::fill(Up, Up + P, 1.0);
+      std::fill(Further, Further + P, 1.0);
       std::fill(sd, sd + P, 0.0);
       std::fill(half, half + P, 1.0);
       if (n >= 2) {
@@ -464,11 +472,12 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
           }
           unit[c] = detail::PowerOfTwoScale(big[c]);
         }
+        for (std::size_t c = 0; c < P; ++c) InverseSteps(unit[c], Up[c], Further[c]);
         Double dev[P] = {};
         Double dev2[P] = {};
         for (std::size_t r = 0; r < nn; ++r) {
           for (std::size_t c = 0; c < P; ++c) {
-            const Double d = (half[c] * panel[r * P + c] - half[c] * m[c]) / unit[c];
+            const Double d = (half[c] * panel[r * P + c] - half[c] * m[c]) * Up[c] * Further[c];
             dev[c] += d;
             dev2[c] += d * d;
           }
@@ -479,7 +488,7 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
       for (std::size_t r = 0; r < nn; ++r) {
         for (std::size_t c = 0; c < P; ++c) {
           Double& v = panel[r * P + c];
-          v = sd[c] > 0 ? (half[c] * v - half[c] * m[c]) / unit[c] / sd[c] : 0.0;
+          v = sd[c] > 0 ? (half[c] * v - half[c] * m[c]) * Up[c] * Further[c] / sd[c] : 0.0;
         }
       }
     }
