@@ -17,7 +17,10 @@
 //   denormal,mean0  denormal, the first half's values negated in the second half (mean 0;
 //              the arrays only)
 // The layer reductions of TMat4D take the same kinds per pixel, at three shapes: 200 x 200
-// pixels of 64 and of 16 values, 400 x 400 pixels of 8 values, on one thread.
+// pixels of 64 and of 16 values, 400 x 400 pixels of 8 values, on one thread; the maximum, the
+// minimum and the standard deviation also at 64 x 64 pixels of 512 values.
+// CalcCovar takes the kinds over the whole data matrix, in every mode (0 .. 4), at two shapes:
+// 20 variables of 20,000 observations and 50 variables of 50 observations.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -30,6 +33,7 @@
 #include <vector>
 
 #include "numerics/KYT_datatable.h"
+#include "numerics/KYT_math2.h"
 #include "numerics/KYT_math2_curvefit.h"
 #include "numerics/KYT_matrix.h"
 #include "numerics/KYT_openarrays.h"
@@ -264,8 +268,12 @@ struct TShape {
   Integer NX, NY, NZ;
 };
 const TShape kShapes[] = {{200, 200, 64}, {200, 200, 16}, {400, 400, 8}};
+const TShape kDeepShape = {64, 64, 512};
 
-void Layers(benchmark::State& State, TKind Kind, TShape s) {
+using TReduction = void (kyt::TMat4D::*)(kyt::TMatrix*, Integer, Integer, Integer, Integer, Integer,
+                                         Integer, Integer, Integer, Integer) const;
+
+void Layers(benchmark::State& State, TKind Kind, TShape s, TReduction Fn) {
   const auto NPix = static_cast<std::size_t>(s.NX) * static_cast<std::size_t>(s.NY);
   const auto d = Ordinary(NPix * static_cast<std::size_t>(s.NZ), 99);
   kyt::TMat4D m(nullptr);
@@ -283,9 +291,29 @@ void Layers(benchmark::State& State, TKind Kind, TShape s) {
     }
   kyt::TMatrix Out(nullptr);
   for (auto _ : State) {
-    m.StdDevOfLayersToMatrix(&Out, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+    (m.*Fn)(&Out, 0, 0, 0, 0, 0, 0, 0, 0, 1);
     benchmark::DoNotOptimize(Out.GetVal(1, 1));
   }
+}
+
+// ---- covariance-type matrices: NCols variables of NRows observations of the kind, column
+// by column (a late infinity or NaN in the last variable's last observation)
+
+struct TCovarShape {
+  Integer NCols, NRows;
+};
+const TCovarShape kCovarShapes[] = {{20, 20'000}, {50, 50}};
+
+void Covar(benchmark::State& State, TKind Kind, TCovarShape s, Integer Mode) {
+  const auto d = Values(static_cast<std::size_t>(s.NCols * s.NRows), Kind);
+  kyt::TMatrix m(nullptr), Out(nullptr);
+  m.Resize(s.NCols, s.NRows);
+  for (Integer c = 1; c <= s.NCols; ++c)
+    for (Integer r = 1; r <= s.NRows; ++r)
+      m.SetVal(c, r, d[static_cast<std::size_t>((c - 1) * s.NRows + r - 1)]);
+  Out.Resize(s.NCols, s.NCols);
+  for (auto _ : State)
+    benchmark::DoNotOptimize(kyt::CalcCovar(&m, &Out, 1, s.NCols, 1, s.NRows, Mode));
 }
 
 // ---- routines that look for a NaN first, on ordinary data
@@ -336,16 +364,32 @@ void Register() {
   RegisterKinds("TMat4D.MeanVar", kArraySize, Mat4DMeanVar, kArrayKinds);
   RegisterKinds("CalcCircleFit", 1'000'000, CircleFit,
                 {kOrdinary, kTiny, kHuge, kMixed, kDenormal});
-  for (const TShape s : kShapes) {
-    const std::string Op = "StdDevOfLayersToMatrix/" + std::to_string(s.NX) + "x" +
+  const auto RegisterLayers = [](const char* Name, TReduction Fn, TShape s) {
+    const std::string Op = std::string(Name) + "/" + std::to_string(s.NX) + "x" +
                            std::to_string(s.NY) + "x" + std::to_string(s.NZ);
     for (const TKind k : kAllKinds) {
       const std::string Side =
           k == kOrdinary ? "/peer:ordinary" : std::string("/ours:") + kKindNames[k];
-      benchmark::RegisterBenchmark((Op + Side).c_str(), Layers, k, s)
+      benchmark::RegisterBenchmark((Op + Side).c_str(), Layers, k, s, Fn)
           ->Unit(benchmark::kMillisecond);
     }
-  }
+  };
+  for (const TShape s : kShapes)
+    RegisterLayers("StdDevOfLayersToMatrix", &kyt::TMat4D::StdDevOfLayersToMatrix, s);
+  RegisterLayers("StdDevOfLayersToMatrix", &kyt::TMat4D::StdDevOfLayersToMatrix, kDeepShape);
+  RegisterLayers("MaximumOfLayersToMatrix", &kyt::TMat4D::MaximumOfLayersToMatrix, kDeepShape);
+  RegisterLayers("MinimumOfLayersToMatrix", &kyt::TMat4D::MinimumOfLayersToMatrix, kDeepShape);
+  for (const TCovarShape s : kCovarShapes)
+    for (Integer Mode = 0; Mode <= 4; ++Mode) {
+      const std::string Op = "CalcCovar/" + std::to_string(s.NCols) + "x" +
+                             std::to_string(s.NRows) + "/mode " + std::to_string(Mode);
+      for (const TKind k : kAllKinds) {
+        const std::string Side =
+            k == kOrdinary ? "/peer:ordinary" : std::string("/ours:") + kKindNames[k];
+        benchmark::RegisterBenchmark((Op + Side).c_str(), Covar, k, s, Mode)
+            ->Unit(benchmark::kMillisecond);
+      }
+    }
   benchmark::RegisterBenchmark("GrubbsTest/ours", Grubbs)
       ->Arg(kArraySize)
       ->Unit(benchmark::kMillisecond);

@@ -25,6 +25,10 @@ values. The computations are what a numpy user writes for the same statistic:
                              [x, y, 1] against x^2 + y^2
   StdDevOfLayersToMatrix     the layers of one time slot (layer, row, column in storage order),
                              np.std(axis=0, ddof=1) per pixel
+  Maximum/MinimumOfLayers... the same layers, np.max(axis=0) / np.min(axis=0) per pixel
+  CalcCovar                  p variables of n observations (a p x n array), per mode: 0 the
+                             cross products a a^T / (n - 1), 1 np.cov, 2 np.corrcoef, 3 its
+                             squares, 4 the squared distances between the variables / (n - 1)
 """
 import re
 import resource
@@ -130,10 +134,27 @@ def operations():
         lambda k: (lambda p: lambda: kasa_moments(*p))(circle(1_000_000, k)))
     add("CalcCircleFit/lstsq/1000000",
         lambda k: (lambda p: lambda: kasa_lstsq(*p))(circle(1_000_000, k)))
-    for nx, ny, nz in ((200, 200, 64), (200, 200, 16), (400, 400, 8)):
+    def layers(fn, s):
+        return lambda k: (lambda a: lambda: fn(a))(values(s[0] * s[1] * s[2], k, 99).reshape(s))
+
+    for nx, ny, nz in ((200, 200, 64), (200, 200, 16), (400, 400, 8), (64, 64, 512)):
         add(f"StdDevOfLayersToMatrix/{nx}x{ny}x{nz}",
-            lambda k, s=(nz, ny, nx): (lambda a: lambda: np.std(a, axis=0, ddof=1))(
-                values(s[0] * s[1] * s[2], k, 99).reshape(s)))
+            layers(lambda a: np.std(a, axis=0, ddof=1), (nz, ny, nx)))
+    add("MaximumOfLayersToMatrix/64x64x512", layers(lambda a: np.max(a, axis=0), (512, 64, 64)))
+    add("MinimumOfLayersToMatrix/64x64x512", layers(lambda a: np.min(a, axis=0), (512, 64, 64)))
+
+    def distances(a):
+        g = a @ a.T
+        d = np.diag(g)
+        return (d[:, None] + d[None, :] - 2 * g) / (a.shape[1] - 1)
+
+    covar = (lambda a: a @ a.T / (a.shape[1] - 1), np.cov, np.corrcoef,
+             lambda a: np.corrcoef(a) ** 2, distances)
+    for p, n_obs in ((20, 20_000), (50, 50)):
+        for mode, fn in enumerate(covar):
+            add(f"CalcCovar/{p}x{n_obs}/mode {mode}",
+                lambda k, fn=fn, p=p, n_obs=n_obs: (lambda a: lambda: fn(a))(
+                    values(p * n_obs, k).reshape(p, n_obs)))
     return ops
 
 

@@ -229,7 +229,7 @@ Integer TDataTable::MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Int
   detail::TCompensatedSum Total;
   const Double First = std::fabs(FMat->GetVal(LowCol, LowRow));
   const bool Exact =
-      First != 0.0 && First < 0x1p-1000 && detail::DenormalMeanAndSquares(Cells, Mean, q, &Count);
+      First != 0.0 && First < 0x1p-1000 && detail::DenormalMeanAndSquares(Cells, Mean, &q, &Count);
   if (Exact) {
     n = static_cast<Integer>(Count);
   } else {
@@ -259,7 +259,9 @@ Integer TDataTable::MeanVar(Integer LowCol, Integer LowRow, Integer HighCol, Int
     // The sum of squared deviations about the mean: the same quantity as the sum of squares
     // less sum^2 / n, without its cancellation for data far from zero; in units of a power of
     // two where tiny or huge data need it.
-    if (!Exact) q = detail::SumOfSquaresAboutMean(Cells, Mean, false, &Total, n);
+    // (In runs where they lie: the same values in the same order, without a state test each.)
+    if (!Exact)
+      q = detail::SumOfSquaresAboutMean(detail::RunValues(Cells.Runs), Mean, false, &Total, n);
     Variance = std::max(detail::ScaledQuotient(q.Scale, q.Sum, n - 1), 0.0);
     if (StdDev != nullptr) *StdDev = detail::ScaledRoot(q.Scale, q.Sum, n - 1);
   }

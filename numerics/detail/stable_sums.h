@@ -886,9 +886,10 @@ TScaledSquares SumOfSquaresAboutMean(Visit Values, Double Mean, bool Tiny = fals
 // deviations about the exact mean, rounded once or twice, in the unit 2^-1000. False (the
 // outputs unspecified) where a value has an exponent (a normal value, an infinity or a NaN; the
 // values are then read no further than the piece that holds it), or where there is no value or
-// more than 2^24. Count (where given) receives the number of values.
+// more than 2^24. Count (where given) receives the number of values. Without Squares (null)
+// the mean alone, at the cost of the sums of m.
 template <class Visit>
-bool DenormalMeanAndSquares(const Visit& Values, Double& Mean, TScaledSquares& Squares,
+bool DenormalMeanAndSquares(const Visit& Values, Double& Mean, TScaledSquares* Squares,
                             Int64* Count = nullptr) {
   using TInt128 = __int128;
   using TUInt128 = unsigned __int128;
@@ -903,23 +904,29 @@ bool DenormalMeanAndSquares(const Visit& Values, Double& Mean, TScaledSquares& S
     // and the exponent fields are or-ed over the piece and tested once. The sums wrap (as
     // unsigned integers) where a piece holds other values, and are then not used.
     constexpr std::size_t kPiece = 1024;
-    for (std::size_t k = 0; k < Length && Denormals;) {
-      const std::size_t End = std::min(Length, k + kPiece);
-      std::uint64_t s1 = 0;
-      TUInt128 s2 = 0;
-      std::uint64_t Any = 0;
-      for (; k < End; ++k) {
-        const auto Bits = std::bit_cast<std::uint64_t>(p[k]);
-        const std::uint64_t m = Bits & Magnitude;
-        const std::uint64_t Negative = 0 - (Bits >> 63);
-        Any |= m;
-        s1 += (m ^ Negative) - Negative;
-        s2 += static_cast<TUInt128>(m) * m;
+    const auto Pieces = [&](auto WithSquares) {
+      for (std::size_t k = 0; k < Length && Denormals;) {
+        const std::size_t End = std::min(Length, k + kPiece);
+        std::uint64_t s1 = 0;
+        TUInt128 s2 = 0;
+        std::uint64_t Any = 0;
+        for (; k < End; ++k) {
+          const auto Bits = std::bit_cast<std::uint64_t>(p[k]);
+          const std::uint64_t m = Bits & Magnitude;
+          const std::uint64_t Negative = 0 - (Bits >> 63);
+          Any |= m;
+          s1 += (m ^ Negative) - Negative;
+          if constexpr (decltype(WithSquares)::value) s2 += static_cast<TUInt128>(m) * m;
+        }
+        Denormals = (Any >> 52) == 0;
+        S1 += static_cast<std::int64_t>(s1);
+        S2 += s2;
       }
-      Denormals = (Any >> 52) == 0;
-      S1 += static_cast<std::int64_t>(s1);
-      S2 += s2;
-    }
+    };
+    if (Squares != nullptr)
+      Pieces(std::true_type{});
+    else
+      Pieces(std::false_type{});
   });
   if (!Denormals || Total == 0 || Total > (std::uint64_t{1} << 24)) return false;
   if (Count != nullptr) *Count = static_cast<Int64>(Total);
@@ -935,11 +942,12 @@ bool DenormalMeanAndSquares(const Visit& Values, Double& Mean, TScaledSquares& S
   const std::uint64_t Twice = 2 * R, Un = static_cast<std::uint64_t>(N);
   const std::uint64_t k = Q + ((Twice > Un || (Twice == Un && (Q & 1) != 0)) ? 1 : 0);
   Mean = std::bit_cast<Double>((static_cast<std::uint64_t>(Negative) << 63) | k);
+  if (Squares == nullptr) return true;
   const TUInt128 Whole = S2 - static_cast<TUInt128>(Q) * Q * Un - 2 * static_cast<TUInt128>(Q) * R;
   const auto r = static_cast<Double>(R);
   const Double Sum = std::max(0.0, static_cast<Double>(Whole) - r * r / n);
   // In the unit 2^-1000: (m 2^-1074)^2 = m^2 2^-148 (2^-1000)^2.
-  Squares = {0x1p-1000, Sum * 0x1p-148};
+  *Squares = {0x1p-1000, Sum * 0x1p-148};
   return true;
 }
 
@@ -951,7 +959,7 @@ template <class Visit>
 TScaledSquares MeanAndSquares(Visit Values, Double n, bool Tiny, Double& Mean) {
   if constexpr (kHasRuns<Visit>) {
     TScaledSquares q;
-    if (Tiny && DenormalMeanAndSquares(Values, Mean, q)) return q;
+    if (Tiny && DenormalMeanAndSquares(Values, Mean, &q)) return q;
   }
   if (Tiny) {
     Mean = MeanOfTiny(Values, n);

@@ -327,31 +327,76 @@ void TCurveFit::CalcCircleFit(Double& r, Double& dx, Double& dy) {
   // grid), without the sums of the deviations that Centred forms besides; the fit uses the
   // means only.
   detail::TDeviations m;
-  const auto Column = [&](Integer c) {
-    const std::span<const Double> v = FData->ColumnValues(c).first(static_cast<std::size_t>(n));
+  const auto Values = [&](Integer c) {
+    return FData->ColumnValues(c).first(static_cast<std::size_t>(n));
+  };
+  const std::span<const Double> X = Values(1), Y = Values(2);
+  const auto Column = [](std::span<const Double> v) {
     return detail::RunValues([v](auto&& Take) { Take(v.data(), v.size()); });
   };
-  detail::TScaledSquares Unused;
-  const bool Exact = std::fabs(FData->GetVal(1, 1)) < 0x1p-1000 &&
-                     detail::DenormalMeanAndSquares(Column(1), m.Mu, Unused) &&
-                     detail::DenormalMeanAndSquares(Column(2), m.Mv, Unused);
+  const bool Exact = std::fabs(X[0]) < 0x1p-1000 &&
+                     detail::DenormalMeanAndSquares(Column(X), m.Mu, nullptr) &&
+                     detail::DenormalMeanAndSquares(Column(Y), m.Mv, nullptr);
   if (!Exact) m = Centred();
   Double Unit = std::max(detail::ExtremeMeanUnit(m.Mu), detail::ExtremeMeanUnit(m.Mv));
   Double Sx = 0, Sy = 0, Sxx = 0, Syy = 0, Sxy = 0, Sx2y = 0, Sxy2 = 0, Sx3 = 0, Sy3 = 0;
+  // The moments of the deviations u = x - Mu, v = y - Mv, each taken as Kind says: 0 as they
+  // are, 1 divided by Unit, 2 times its inverse, 3 times 2^1000 (TimesTwoTo1000: without
+  // multiplying a denormal deviation), 4 for coordinates that are denormals alone (Exact):
+  // x 2^1000 - Mu 2^1000, the bits of 3 (the differences of denormals are exact) without a
+  // difference of denormals. Each sum runs over the points in order.
   const auto Moments = [&](auto Scaled) {
-    Sx = Sy = Sxx = Syy = Sxy = Sx2y = Sxy2 = Sx3 = Sy3 = 0;
+    constexpr int Kind = decltype(Scaled)::value;
     // Exact where it is used: the centroid's unit lies between 2^-1000 and 2^1023.
     const Double Inverse = 1 / Unit;
-    for (Integer i = 1; i <= n; ++i) {
-      Double u = FData->GetVal(1, i) - m.Mu, v = FData->GetVal(2, i) - m.Mv;
-      if constexpr (decltype(Scaled)::value == 1) {
+#if defined(__SSE2__)
+    // The sums of u and of v side by side in one register, two lanes each:
+    // [Sx, Sy], [Sxx, Syy], [Sxy, Sxy], [Sx2y, Sxy2], [Sx3, Sy3].
+    const __m128d Zero = _mm_setzero_pd();
+    __m128d S1 = Zero, S2 = Zero, SP = Zero, S21 = Zero, S3 = Zero;
+    const __m128d M = _mm_set_pd(m.Mv, m.Mu);
+    const __m128d M1000 = Kind == 4 ? detail::TimesTwoTo1000Pair(M) : M;
+    for (std::size_t i = 0; i < X.size(); ++i) {
+      const __m128d p = _mm_set_pd(Y[i], X[i]);
+      __m128d d;
+      if constexpr (Kind == 4) {
+        d = _mm_sub_pd(detail::DenormalTimesTwoTo1000Pair(p), M1000);
+      } else {
+        d = _mm_sub_pd(p, M);
+        if constexpr (Kind == 1) d = _mm_div_pd(d, _mm_set1_pd(Unit));
+        if constexpr (Kind == 2) d = _mm_mul_pd(d, _mm_set1_pd(Inverse));
+        if constexpr (Kind == 3) d = detail::TimesTwoTo1000Pair(d);
+      }
+      const __m128d dd = _mm_mul_pd(d, d);
+      const __m128d Swapped = _mm_shuffle_pd(d, d, 1);  // [v, u]
+      S1 = _mm_add_pd(S1, d);
+      S2 = _mm_add_pd(S2, dd);
+      SP = _mm_add_pd(SP, _mm_mul_pd(d, Swapped));
+      S21 = _mm_add_pd(S21, _mm_mul_pd(dd, Swapped));
+      S3 = _mm_add_pd(S3, _mm_mul_pd(dd, d));
+    }
+    const auto Low = [](__m128d a) { return _mm_cvtsd_f64(a); };
+    const auto High = [](__m128d a) { return _mm_cvtsd_f64(_mm_unpackhi_pd(a, a)); };
+    Sx = Low(S1);
+    Sy = High(S1);
+    Sxx = Low(S2);
+    Syy = High(S2);
+    Sxy = Low(SP);
+    Sx2y = Low(S21);
+    Sxy2 = High(S21);
+    Sx3 = Low(S3);
+    Sy3 = High(S3);
+#else
+    Sx = Sy = Sxx = Syy = Sxy = Sx2y = Sxy2 = Sx3 = Sy3 = 0;
+    for (std::size_t i = 0; i < X.size(); ++i) {
+      Double u = X[i] - m.Mu, v = Y[i] - m.Mv;
+      if constexpr (Kind == 1) {
         u = u / Unit;
         v = v / Unit;
-      } else if constexpr (decltype(Scaled)::value == 2) {
+      } else if constexpr (Kind == 2) {
         u = u * Inverse;
         v = v * Inverse;
-      } else if constexpr (decltype(Scaled)::value == 3) {
-        // The same products by 2^1000 without multiplying a denormal deviation.
+      } else if constexpr (Kind == 3 || Kind == 4) {
         detail::TimesTwoTo1000(u, v);
       }
       Sx += u;
@@ -364,13 +409,16 @@ void TCurveFit::CalcCircleFit(Double& r, Double& dx, Double& dy) {
       Sx3 += u * u * u;
       Sy3 += v * v * v;
     }
+#endif
   };
   const auto InRange = [](Double Spread) { return Spread >= 0x1p-300 && Spread <= 0x1p300; };
   // The unit of the centroid serves where the spread lies in range in it but not plain; the
   // division by a power of two is exact, so the circle is the one of the other units.
   bool Done = false;
   if (Unit != 1) {
-    if (Unit == 0x1p-1000)
+    if (Unit == 0x1p-1000 && Exact)
+      Moments(std::integral_constant<int, 4>{});
+    else if (Unit == 0x1p-1000)
       Moments(std::integral_constant<int, 3>{});
     else
       Moments(std::integral_constant<int, 2>{});

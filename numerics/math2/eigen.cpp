@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,7 @@ constexpr std::size_t kCovarPanel = 32;
 // The bits of a Double's magnitude, and those of an infinity (a NaN's lie above them).
 constexpr std::uint64_t kMagnitudeBits = 0x7fffffffffffffffULL;
 constexpr std::uint64_t kInfinityBits = 0x7ff0000000000000ULL;
+constexpr std::uint64_t kExponentOne = 0x0010000000000000ULL;  // one in the exponent field
 // Observations per block: a block of two panels (2 x 32 KiB) stays in the level-2 cache while
 // its tiles run, the columns of one tile in the level-1 cache.
 constexpr std::size_t kCovarBlock = 128;
@@ -263,6 +265,15 @@ constinit kernels::TKernel<TMirrorFn> MirrorKernel{{kernels::cfAVX512, &MirrorAv
                                                    {kernels::cfAVX2, &MirrorAvx2},
                                                    {kernels::cfNone, &MirrorBaseline}};
 
+// The factors Up and Further by which a value is multiplied, in that order, to divide it by the
+// power of two u (rounded as the quotient, both products exact where u lies below 1): the
+// inverse of u and 1, or for u below 2^-1022, whose inverse lies beyond the Doubles, 2^1022 and
+// the rest. A division of denormal data costs far more than the products.
+void InverseSteps(Double u, Double& Up, Double& Further) {
+  Up = u >= 0x1p-1022 ? 1.0 / u : 0x1p1022;
+  Further = u >= 0x1p-1022 ? 1.0 : 0x1p-1022 / u;
+}
+
 // Count progress steps by Step, each added to ProcStat as Progress(Step) would add it; for runs
 // without a feedback routine (one atomic update instead of Count).
 void ProgressSteps(std::size_t Count, Double Step = 1) {
@@ -314,7 +325,7 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
   kernels::TWorkspace<Double> x(panels * nn * P);
   std::vector<Double> big(panels * P, 0.0);
   std::vector<Bool> NonFinite(np, false), Halved(np, false);
-  bool DataFinite = true;
+  bool DataFinite = true, AnyHalved = false;
   for (std::size_t q = 0; q < panels; ++q) {
     Double* const panel = x.data() + q * nn * P;
     for (std::size_t c = 0; c < P; ++c) {
@@ -370,10 +381,16 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
     if (Common) std::fill(big.begin(), big.end(), *std::max_element(big.begin(), big.end()));
     unit.resize(big.size());
     for (std::size_t k = 0; k < big.size(); ++k) unit[k] = detail::PowerOfTwoScale(big[k]);
+    // Divided by multiplying with the inverse of the unit, which rounds alike (a quotient of
+    // denormal data costs a division each): in two steps up for a unit below 2^-1022, whose
+    // inverse lies beyond the Doubles (both products exact).
     for (std::size_t q = 0; q < panels; ++q) {
       Double* const panel = x.data() + q * nn * P;
+      Double Up[P], Further[P];
+      for (std::size_t c = 0; c < P; ++c) InverseSteps(unit[q * P + c], Up[c], Further[c]);
       for (std::size_t r = 0; r < nn; ++r)
-        for (std::size_t c = 0; c < P; ++c) panel[r * P + c] = panel[r * P + c] / unit[q * P + c];
+        for (std::size_t c = 0; c < P; ++c)
+          panel[r * P + c] = panel[r * P + c] * Up[c] * Further[c];
     }
   };
   if (Mode == 0 || Mode == 4) TakeUnits(Mode == 4);
@@ -405,18 +422,27 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
         // the Double range (values of both signs near the largest Double): its deviations are
         // taken of the halved values, and its elements doubled below.
         Double h[P];
+        bool PanelHalved = false;
         for (std::size_t c = 0; c < P; ++c) {
           const std::size_t col = q * P + c;
           const bool Halve = col < np && !NonFinite[col] && big[col] >= 0x1p1023;
           h[c] = Halve ? 0.5 : 1.0;
-          if (Halve) Halved[col] = true;
+          if (Halve) Halved[col] = AnyHalved = PanelHalved = true;
         }
+        // (A factor of 1 changes no bit: panels without a halved column skip the products.)
         Double top[P] = {};
-        for (std::size_t r = 0; r < nn; ++r)
-          for (std::size_t c = 0; c < P; ++c) {
-            panel[r * P + c] = h[c] * panel[r * P + c] - h[c] * m[c];
-            top[c] = std::max(top[c], std::fabs(panel[r * P + c]));
-          }
+        const auto Deviations = [&](auto Halving) {
+          for (std::size_t r = 0; r < nn; ++r)
+            for (std::size_t c = 0; c < P; ++c) {
+              Double& v = panel[r * P + c];
+              v = decltype(Halving)::value ? h[c] * v - h[c] * m[c] : v - m[c];
+              top[c] = std::max(top[c], std::fabs(v));
+            }
+        };
+        if (PanelHalved)
+          Deviations(std::true_type{});
+        else
+          Deviations(std::false_type{});
         std::copy(top, top + P, big.begin() + static_cast<std::ptrdiff_t>(q * P));
         continue;
       }
@@ -426,7 +452,10 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
       // largest Double): its deviations are taken of the halved values. The correlations do not
       // depend on the power of two by which a column's deviations are divided.
       Double half[P];
+      Double Up[P], Further[P];  // dividing by the scales (InverseSteps)
       std::fill(unit, unit + P, 1.0);
+      std::fill(Up, Up + P, 1.0);
+      std::fill(Further, Further + P, 1.0);
       std::fill(sd, sd + P, 0.0);
       std::fill(half, half + P, 1.0);
       if (n >= 2) {
@@ -443,11 +472,12 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
           }
           unit[c] = detail::PowerOfTwoScale(big[c]);
         }
+        for (std::size_t c = 0; c < P; ++c) InverseSteps(unit[c], Up[c], Further[c]);
         Double dev[P] = {};
         Double dev2[P] = {};
         for (std::size_t r = 0; r < nn; ++r) {
           for (std::size_t c = 0; c < P; ++c) {
-            const Double d = (half[c] * panel[r * P + c] - half[c] * m[c]) / unit[c];
+            const Double d = (half[c] * panel[r * P + c] - half[c] * m[c]) * Up[c] * Further[c];
             dev[c] += d;
             dev2[c] += d * d;
           }
@@ -458,7 +488,7 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
       for (std::size_t r = 0; r < nn; ++r) {
         for (std::size_t c = 0; c < P; ++c) {
           Double& v = panel[r * P + c];
-          v = sd[c] > 0 ? (half[c] * v - half[c] * m[c]) / unit[c] / sd[c] : 0.0;
+          v = sd[c] > 0 ? (half[c] * v - half[c] * m[c]) * Up[c] * Further[c] / sd[c] : 0.0;
         }
       }
     }
@@ -490,7 +520,7 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
             s[i * ld + j] = unit[first + i] * (unit[j] * s[i * ld + j]);
       // Halved deviations (near 2^1023, so the units exist) count twice, after the units so
       // that the factor 2 meets no intermediate overflow.
-      if (Mode == 1)
+      if (AnyHalved)
         for (std::size_t i = 0; i < rows; ++i)
           for (std::size_t j = 0; j <= first + i; ++j)
             s[i * ld + j] =
@@ -510,9 +540,15 @@ Boolean CalcCovar(const TMatrix* data, TMatrix* CovarMat, Integer LoC, Integer H
     // (each column's run of rows at once), which spares the cache the jumps between columns.
     const auto Cell = [&](std::size_t i, std::size_t j) { return s[(i - first) * ld + j]; };
     const auto Ix = [](std::size_t i) { return static_cast<Integer>(i) + 1; };
-    if (DataFinite && n >= 2)
+    if (DataFinite && n >= 2) {
+      // An element that is not finite has every exponent bit set, and only there does adding
+      // one to its exponent field carry into the sign bit: or-ed over the band without a branch.
+      std::uint64_t Carry = 0;
       for (std::size_t i = first; i < first + rows; ++i)
-        for (std::size_t j = 0; j <= i; ++j) Beyond = Beyond || !std::isfinite(Cell(i, j));
+        for (std::size_t j = 0; j <= i; ++j)
+          Carry |= (std::bit_cast<std::uint64_t>(Cell(i, j)) & kInfinityBits) + kExponentOne;
+      Beyond = Beyond || (Carry >> 63) != 0;
+    }
     if (CovarMat->OnChange) {
       for (std::size_t i = first; i < first + rows; ++i) {
         for (std::size_t j = 0; j <= i; ++j) {
