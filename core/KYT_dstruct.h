@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -1160,10 +1161,10 @@ class TFeatureMatrix : public TComponent {
   // header line of a few bytes would otherwise claim gigabytes.
   // What an announced size costs within the limits: a featdef line costs nothing until its six
   // property lines per feature have been read (a section with fewer lines makes no features),
-  // so the features it makes are bounded by the file's length. A featvals line sizes the
-  // matrix at once, since empty values are not written: F features and O objects take F
-  // property objects and F x O empty values of 32 bytes each, about 0.5 GB for the
-  // MaxFileCells values a line of some twenty bytes may announce.
+  // so the features it makes are bounded by the file's length. The sizes a featvals line
+  // announces cost nothing themselves: the matrix holds only its values that are not empty and
+  // the properties of the features that were defined or used, so loading costs in proportion
+  // to the lines read.
   static constexpr Integer MaxFileFeatures = 1 << 20;
   static constexpr Int64 MaxFileCells = Int64{1} << 24;
   Integer Load(const String& FName);
@@ -1181,14 +1182,25 @@ class TFeatureMatrix : public TComponent {
   bool ValidCell(Integer fix, Integer obj) const {
     return ValidFeat(fix) && obj >= 1 && obj <= FNObjs;
   }
-  String& Cell(Integer fix, Integer obj) {
-    return FFeatVals[static_cast<std::size_t>(fix - 1)][static_cast<std::size_t>(obj - 1)];
-  }
-  const String& Cell(Integer fix, Integer obj) const {
-    return FFeatVals[static_cast<std::size_t>(fix - 1)][static_cast<std::size_t>(obj - 1)];
+  // The values that are not empty, by object, then feature (the order of the file); a cell not
+  // held is empty, so that the matrix costs the values it holds, not its sizes.
+  using TCells = std::map<std::pair<Integer, Integer>, String>;
+  // The text of a valid cell ("" when none is held).
+  const String& Cell(Integer fix, Integer obj) const;
+  // Stores Text into a valid cell; an empty text releases it.
+  void SetCell(Integer fix, Integer obj, String Text);
+  // The properties of feature fix (valid): the features past those made so far are cleared ones,
+  // made when first asked for, so that a count costs nothing until its features are used.
+  TFeatMatProps& Props(Integer fix);
+  // The properties of feature fix when made; nullptr for a cleared one not made yet.
+  const TFeatMatProps* MadeProps(Integer fix) const {
+    return static_cast<std::size_t>(fix) <= FFeatProps.size()
+               ? FFeatProps[static_cast<std::size_t>(fix - 1)].get()
+               : nullptr;
   }
   TFeatKind Kind(Integer fix) const {
-    return FFeatProps[static_cast<std::size_t>(fix - 1)]->FeatKind();
+    const TFeatMatProps* p = MadeProps(fix);
+    return p ? p->FeatKind() : fkUndefined;
   }
   String DefaultOf(Integer fix) const;
   // SetNFeats without the notification.
@@ -1199,11 +1211,13 @@ class TFeatureMatrix : public TComponent {
   // The typed Fill overloads: Text into every object of feature fix when its kind is Need.
   Boolean FillKind(Integer fix, TFeatKind Need, StringView What, const String& Text);
   bool ClampRange(Integer& IxFrom, Integer& IxTo) const;
+  template <class Pred>
+  Integer FindFeat(Pred Match) const;
 
   Integer FNFeats = 0;
   Integer FNObjs = 0;
-  std::vector<std::unique_ptr<TFeatMatProps>> FFeatProps;
-  TStr2DArray FFeatVals;                         // [feature - 1][object - 1]
+  std::vector<std::unique_ptr<TFeatMatProps>> FFeatProps;  // features 1 .. size(), made ones
+  TCells FFeatVals;
   std::unique_ptr<TFeatMatProps> FScratchProps;  // handed out for invalid positions
 };
 

@@ -79,6 +79,23 @@ Double PointTextToDouble(const String& s) {
   return v;
 }
 
+// Moves the values of Cells ({object, feature} -> text) whose cell Moves selects by dObj objects
+// and dFeat features, into cells that hold no value (the caller has made room).
+template <class Map, class Pred>
+void MoveCells(Map& Cells, Pred Moves, Integer dObj, Integer dFeat) {
+  std::vector<typename Map::node_type> Moving;
+  for (auto it = Cells.begin(); it != Cells.end();) {
+    const auto Next = std::next(it);
+    if (Moves(it->first.first, it->first.second)) Moving.push_back(Cells.extract(it));
+    it = Next;
+  }
+  for (auto& n : Moving) {
+    n.key().first += dObj;
+    n.key().second += dFeat;
+    Cells.insert(std::move(n));
+  }
+}
+
 bool IsTriStateText(StringView s) {
   const String f = LowerCase(s);
   return f.empty() || f == u"true" || f == u"false";
@@ -213,20 +230,26 @@ void TFeatureMatrix::SetNFeats(Integer n) {
 
 void TFeatureMatrix::ResizeFeats(Integer n) {
   n = std::max(n, 0);
-  const auto N = static_cast<std::size_t>(n);
-  if (N < FFeatProps.size()) {
-    FFeatProps.resize(N);
-  } else {
+  if (static_cast<std::size_t>(n) < FFeatProps.size())
+    FFeatProps.resize(static_cast<std::size_t>(n));
+  if (n < FNFeats) std::erase_if(FFeatVals, [n](const auto& v) { return v.first.second > n; });
+  FNFeats = n;
+}
+
+TFeatMatProps& TFeatureMatrix::Props(Integer fix) {
+  const auto N = static_cast<std::size_t>(fix);
+  if (FFeatProps.size() < N) {
     FFeatProps.reserve(N);
     while (FFeatProps.size() < N) FFeatProps.push_back(std::make_unique<TFeatMatProps>());
   }
-  FFeatVals.resize(N, TStrArray(static_cast<std::size_t>(FNObjs)));
-  FNFeats = n;
+  return *FFeatProps[N - 1];
 }
 
 void TFeatureMatrix::SetNObjs(Integer n) {
   n = std::max(n, 0);
-  for (TStrArray& col : FFeatVals) col.resize(static_cast<std::size_t>(n));
+  if (n < FNObjs)
+    FFeatVals.erase(FFeatVals.lower_bound({n + 1, std::numeric_limits<Integer>::min()}),
+                    FFeatVals.end());
   FNObjs = n;
   Changed();
 }
@@ -243,7 +266,7 @@ Boolean TFeatureMatrix::Resize(Integer NFeats, Integer NObjs) {
 }
 
 TFeatMatProps* TFeatureMatrix::GetFeatProps(Integer fix) {
-  if (ValidFeat(fix)) return FFeatProps[static_cast<std::size_t>(fix - 1)].get();
+  if (ValidFeat(fix)) return &Props(fix);
   if (!FScratchProps) FScratchProps = std::make_unique<TFeatMatProps>();
   FScratchProps->Clear();
   return FScratchProps.get();
@@ -251,12 +274,13 @@ TFeatMatProps* TFeatureMatrix::GetFeatProps(Integer fix) {
 
 void TFeatureMatrix::SetFeatProps(Integer fix, TFeatMatProps* FeatMatProps) {
   if (!ValidFeat(fix) || FeatMatProps == nullptr) return;
-  auto& slot = FFeatProps[static_cast<std::size_t>(fix - 1)];
-  if (slot.get() == FeatMatProps) return;
+  if (MadeProps(fix) == FeatMatProps) return;
   for (std::size_t i = 0; i < FFeatProps.size(); ++i)
     if (FFeatProps[i].get() == FeatMatProps)
       Raise(u": feature properties object is already held by feature " +
             IntToStr(static_cast<Int64>(i + 1)));
+  (void)Props(fix);
+  auto& slot = FFeatProps[static_cast<std::size_t>(fix - 1)];
   if (FScratchProps.get() == FeatMatProps) {
     slot = std::move(FScratchProps);
   } else {
@@ -280,15 +304,14 @@ bool TFeatureMatrix::ClampRange(Integer& IxFrom, Integer& IxTo) const {
 
 void TFeatureMatrix::SetFeatType(Integer IxFrom, Integer IxTo, TFeatKind FeatKind) {
   if (!ClampRange(IxFrom, IxTo)) return;
-  for (Integer i = IxFrom; i <= IxTo; ++i)
-    FFeatProps[static_cast<std::size_t>(i - 1)]->SetFeatKind(FeatKind);
+  for (Integer i = IxFrom; i <= IxTo; ++i) Props(i).SetFeatKind(FeatKind);
 }
 
 void TFeatureMatrix::RenumberFeatures(Integer IxFrom, Integer IxTo, Integer FirstNum,
                                       Integer Delta) {
   if (!ClampRange(IxFrom, IxTo)) return;
   for (Integer i = IxFrom; i <= IxTo; ++i)
-    FFeatProps[static_cast<std::size_t>(i - 1)]->SetFeatNum(WrapAdd(FirstNum, i - IxFrom, Delta));
+    Props(i).SetFeatNum(WrapAdd(FirstNum, i - IxFrom, Delta));
 }
 
 Integer TFeatureMatrix::GenerateFeatNames(const String& Template, Integer IxFrom, Integer IxTo,
@@ -336,24 +359,43 @@ Integer TFeatureMatrix::GenerateFeatNames(const String& Template, Integer IxFrom
       Name.replace(p, q + 2 - p, Expansion);
     }
     CheckSingleLine(this, Name);
-    FFeatProps[static_cast<std::size_t>(i - 1)]->SetFeatName(Name);
+    Props(i).SetFeatName(Name);
   }
   return 0;
 }
 
+// The first feature whose properties (a made one's, or the cleared ones of those not made)
+// Match takes; -1 when none.
+template <class Pred>
+Integer TFeatureMatrix::FindFeat(Pred Match) const {
+  for (std::size_t i = 0; i < FFeatProps.size(); ++i)
+    if (Match(*FFeatProps[i])) return static_cast<Integer>(i + 1);
+  const auto Made = static_cast<Integer>(FFeatProps.size());
+  return Made < FNFeats && Match(TFeatMatProps()) ? Made + 1 : -1;
+}
+
 Integer TFeatureMatrix::FindFeatName(const String& Name) const {
-  for (Integer i = 1; i <= FNFeats; ++i)
-    if (SameText(FFeatProps[static_cast<std::size_t>(i - 1)]->FeatName(), Name)) return i;
-  return -1;
+  return FindFeat([&](const TFeatMatProps& p) { return SameText(p.FeatName(), Name); });
 }
 
 Integer TFeatureMatrix::FindFeatNum(Integer Num) const {
-  for (Integer i = 1; i <= FNFeats; ++i)
-    if (FFeatProps[static_cast<std::size_t>(i - 1)]->FeatNum() == Num) return i;
-  return -1;
+  return FindFeat([&](const TFeatMatProps& p) { return p.FeatNum() == Num; });
 }
 
 // ---- values ------------------------------------------------------------------------------------
+
+const String& TFeatureMatrix::Cell(Integer fix, Integer obj) const {
+  static const String Empty;
+  const auto it = FFeatVals.find({obj, fix});
+  return it == FFeatVals.end() ? Empty : it->second;
+}
+
+void TFeatureMatrix::SetCell(Integer fix, Integer obj, String Text) {
+  if (Text.empty())
+    FFeatVals.erase({obj, fix});
+  else
+    FFeatVals.insert_or_assign({obj, fix}, std::move(Text));
+}
 
 String TFeatureMatrix::DefaultOf(Integer fix) const {
   const TFeatKind k = Kind(fix);
@@ -395,7 +437,7 @@ String TFeatureMatrix::GetFeatValStr(Integer fix, Integer obj) const {
 void TFeatureMatrix::SetFeatValStr(Integer fix, Integer obj, const String& FeatVal) {
   if (!ValidCell(fix, obj)) return;
   CheckText(fix, FeatVal, false);
-  Cell(fix, obj) = FeatVal;
+  SetCell(fix, obj, FeatVal);
   Changed();
 }
 
@@ -410,7 +452,7 @@ void TFeatureMatrix::SetFeatValint(Integer fix, Integer obj, Int64 FeatVal) {
   if (!ValidCell(fix, obj)) return;
   const TFeatKind k = Kind(fix);
   if (k == fkUndefined || k == fkTriState) Raise(u": feature is not of numeric or string type");
-  Cell(fix, obj) = IntToStr(FeatVal);
+  SetCell(fix, obj, IntToStr(FeatVal));
   Changed();
 }
 
@@ -427,7 +469,7 @@ void TFeatureMatrix::SetFeatValDouble(Integer fix, Integer obj, Double FeatVal) 
   if (!ValidCell(fix, obj)) return;
   const TFeatKind k = Kind(fix);
   if (k != fkDouble && k != fkString) Raise(u": feature is not a floating point or string type");
-  Cell(fix, obj) = DoubleText(FeatVal);
+  SetCell(fix, obj, DoubleText(FeatVal));
   Changed();
 }
 
@@ -444,12 +486,15 @@ void TFeatureMatrix::SetFeatValTriState(Integer fix, Integer obj, TTriState Feat
   if (!ValidCell(fix, obj)) return;
   const TFeatKind k = Kind(fix);
   if (k != fkTriState && k != fkString) Raise(u": feature is not a tri-state or string type");
-  Cell(fix, obj) = TriStateToStr(FeatVal, 0);
+  SetCell(fix, obj, TriStateToStr(FeatVal, 0));
   Changed();
 }
 
 void TFeatureMatrix::StoreAll(Integer fix, const String& Text) {
-  for (String& v : FFeatVals[static_cast<std::size_t>(fix - 1)]) v = Text;
+  if (Text.empty())
+    std::erase_if(FFeatVals, [fix](const auto& v) { return v.first.second == fix; });
+  else
+    for (Integer o = 1; o <= FNObjs; ++o) SetCell(fix, o, Text);
   Changed();
 }
 
@@ -481,14 +526,14 @@ Boolean TFeatureMatrix::Fill(Integer fix, TTriState FeatVal) {
 
 void TFeatureMatrix::ResetToDefault() {
   for (Integer o = 1; o <= FNObjs; ++o) {
-    for (Integer f = 1; f <= FNFeats; ++f) Cell(f, o) = DefaultOf(f);
+    for (Integer f = 1; f <= FNFeats; ++f) SetCell(f, o, DefaultOf(f));
     Changed();
   }
 }
 
 void TFeatureMatrix::ClearObject(Integer obj) {
   if (obj < 1 || obj > FNObjs) return;
-  for (Integer f = 1; f <= FNFeats; ++f) Cell(f, obj) = DefaultOf(f);
+  for (Integer f = 1; f <= FNFeats; ++f) SetCell(f, obj, DefaultOf(f));
   Changed();
 }
 
@@ -499,22 +544,24 @@ void TFeatureMatrix::ClearFeature(Integer feat) {
 
 void TFeatureMatrix::CopyObject(Integer Source, Integer Target) {
   if (Source < 1 || Source > FNObjs || Target < 1 || Target > FNObjs) return;
-  for (Integer f = 1; f <= FNFeats; ++f) Cell(f, Target) = Cell(f, Source);
+  for (Integer f = 1; f <= FNFeats; ++f) SetCell(f, Target, Cell(f, Source));
   Changed();
 }
 
 void TFeatureMatrix::InsertObject(Integer obj) {
   if (obj < 1 || obj > FNObjs) return;
   SetNObjs(FNObjs + 1);
-  for (TStrArray& col : FFeatVals) std::rotate(col.begin() + (obj - 1), col.end() - 1, col.end());
+  MoveCells(
+      FFeatVals, [obj](Integer o, Integer) { return o >= obj; }, 1, 0);
   ClearObject(obj);
   Changed();
 }
 
 void TFeatureMatrix::RemoveObject(Integer obj) {
   if (obj < 1 || obj > FNObjs) return;
-  for (TStrArray& col : FFeatVals)
-    std::rotate(col.begin() + (obj - 1), col.begin() + obj, col.end());
+  std::erase_if(FFeatVals, [obj](const auto& v) { return v.first.first == obj; });
+  MoveCells(
+      FFeatVals, [obj](Integer o, Integer) { return o > obj; }, -1, 0);
   SetNObjs(FNObjs - 1);
   Changed();
 }
@@ -522,24 +569,32 @@ void TFeatureMatrix::RemoveObject(Integer obj) {
 void TFeatureMatrix::InsertFeature(Integer feat) {
   if (feat < 1 || feat > FNFeats + 1) return;
   SetNFeats(FNFeats + 1);
-  // Contents move by Assign; every property object stays at its position.
-  for (Integer f = FNFeats; f > feat; --f) {
-    FFeatProps[static_cast<std::size_t>(f - 1)]->Assign(
-        FFeatProps[static_cast<std::size_t>(f - 2)].get());
-    FFeatVals[static_cast<std::size_t>(f - 1)].swap(FFeatVals[static_cast<std::size_t>(f - 2)]);
+  // Contents move by Assign; every property object stays at its position. The features past
+  // those made are cleared ones: only the made ones move, the last into a new one.
+  const auto Made = static_cast<Integer>(FFeatProps.size());
+  if (feat <= Made) {
+    for (Integer f = Made + 1; f > feat; --f) Props(f).Assign(&Props(f - 1));
+    Props(feat).Clear();
   }
-  FFeatProps[static_cast<std::size_t>(feat - 1)]->Clear();
-  FFeatVals[static_cast<std::size_t>(feat - 1)].assign(static_cast<std::size_t>(FNObjs), String());
+  MoveCells(
+      FFeatVals, [feat](Integer, Integer f) { return f >= feat; }, 0, 1);
   Changed();
 }
 
 void TFeatureMatrix::RemoveFeature(Integer feat) {
   if (!ValidFeat(feat)) return;
-  for (Integer f = feat; f < FNFeats; ++f) {
-    FFeatProps[static_cast<std::size_t>(f - 1)]->Assign(
-        FFeatProps[static_cast<std::size_t>(f)].get());
-    FFeatVals[static_cast<std::size_t>(f - 1)].swap(FFeatVals[static_cast<std::size_t>(f)]);
+  // The features past those made are cleared ones: a made one that takes such contents is
+  // cleared.
+  const auto Made = static_cast<Integer>(FFeatProps.size());
+  for (Integer f = feat; f <= std::min(FNFeats - 1, Made); ++f) {
+    if (f < Made)
+      Props(f).Assign(&Props(f + 1));
+    else
+      Props(f).Clear();
   }
+  std::erase_if(FFeatVals, [feat](const auto& v) { return v.first.second == feat; });
+  MoveCells(
+      FFeatVals, [feat](Integer, Integer f) { return f > feat; }, 0, -1);
   SetNFeats(FNFeats - 1);
   Changed();
 }
@@ -553,9 +608,14 @@ void TFeatureMatrix::Assign(TPersistent* Source) {
   if (src == this) return;
   SetNFeats(src->FNFeats);
   FNObjs = src->FNObjs;
-  for (Integer f = 1; f <= FNFeats; ++f)
-    FFeatProps[static_cast<std::size_t>(f - 1)]->Assign(
-        src->FFeatProps[static_cast<std::size_t>(f - 1)].get());
+  // Past the features made in either matrix both hold cleared ones.
+  const auto Made = static_cast<Integer>(std::max(FFeatProps.size(), src->FFeatProps.size()));
+  for (Integer f = 1; f <= std::min(FNFeats, Made); ++f) {
+    if (static_cast<std::size_t>(f) <= src->FFeatProps.size())
+      Props(f).Assign(src->FFeatProps[static_cast<std::size_t>(f - 1)].get());
+    else
+      Props(f).Clear();
+  }
   FFeatVals = src->FFeatVals;
   OnChange = src->OnChange;
 }
@@ -577,22 +637,26 @@ void TFeatureMatrix::Save(const String& FName) {
 
 void TFeatureMatrix::SaveToOpenFile(TextFile& F) {
   CheckFileSize(this, FNFeats, FNObjs);
+  const TFeatMatProps Cleared;
+  const auto PropsAt = [&](Integer i) -> const TFeatMatProps& {
+    const TFeatMatProps* p = MadeProps(i);
+    return p ? *p : Cleared;
+  };
   // 8-bit text without an escape: a text the code page cannot hold is refused before anything
   // is written.
   for (Integer i = 1; i <= FNFeats; ++i) {
-    const TFeatMatProps& p = *FFeatProps[static_cast<std::size_t>(i - 1)];
+    const TFeatMatProps& p = PropsAt(i);
     const String Feature = u"feature " + IntToStr(i);
     CheckCodePageText(p.FeatName(), Feature + u" name");
     CheckCodePageText(p.Comment(), Feature + u" comment");
     CheckCodePageText(p.PresetValues(), Feature + u" preset values");
   }
-  for (Integer o = 1; o <= FNObjs; ++o)
-    for (Integer f = 1; f <= FNFeats; ++f)
-      CheckCodePageText(Cell(f, o),
-                        u"value of feature " + IntToStr(f) + u", object " + IntToStr(o));
+  for (const auto& [At, Text] : FFeatVals)
+    CheckCodePageText(
+        Text, u"value of feature " + IntToStr(At.second) + u", object " + IntToStr(At.first));
   F.WriteLn(u"#featdef " + IntToStr(FNFeats) + u" 1");
   for (Integer i = 1; i <= FNFeats; ++i) {
-    const TFeatMatProps& p = *FFeatProps[static_cast<std::size_t>(i - 1)];
+    const TFeatMatProps& p = PropsAt(i);
     const String ix = IntToStr(i);
     F.WriteLn(ix + u" fplFeatNum " + IntToStr(p.FeatNum()));
     F.WriteLn(ix + u" fplFeatName " + p.FeatName());
@@ -602,9 +666,9 @@ void TFeatureMatrix::SaveToOpenFile(TextFile& F) {
     F.WriteLn(ix + u" fplSorted " + (p.Sorted() ? u"TRUE" : u"FALSE"));
   }
   F.WriteLn(u"#featvals " + IntToStr(FNFeats) + u" " + IntToStr(FNObjs));
-  for (Integer o = 1; o <= FNObjs; ++o)
-    for (Integer f = 1; f <= FNFeats; ++f)
-      if (!Cell(f, o).empty()) F.WriteLn(IntToStr(f) + u" " + IntToStr(o) + u" " + Cell(f, o));
+  // The values held are those that are not empty, in the order of objects, then features.
+  for (const auto& [At, Text] : FFeatVals)
+    F.WriteLn(IntToStr(At.second) + u" " + IntToStr(At.first) + u" " + Text);
   F.WriteLn(u"#featend");
 }
 
@@ -622,7 +686,7 @@ Integer TFeatureMatrix::LoadFromOpenFile(TextFile& F) {
   // The content is read into an empty matrix in place; what was there before is kept aside and
   // put back unless the file is read whole.
   std::vector<std::unique_ptr<TFeatMatProps>> OldProps = std::move(FFeatProps);
-  TStr2DArray OldVals = std::move(FFeatVals);
+  TCells OldVals = std::move(FFeatVals);
   const Integer OldNFeats = FNFeats, OldNObjs = FNObjs;
   FFeatProps.clear();
   FFeatVals.clear();
@@ -654,7 +718,7 @@ Integer TFeatureMatrix::LoadFromOpenFile(TextFile& F) {
     const String Key = Rest.substr(0, b);
     const String Value = Rest.substr(b + 1);
     if (Value.empty()) return true;
-    TFeatMatProps& p = *FFeatProps[static_cast<std::size_t>(fix - 1)];
+    TFeatMatProps& p = Props(fix);
     if (Key == u"fplFeatNum") {
       Integer n = 0;
       if (!TryStrToInt(Value, n)) return false;
@@ -732,7 +796,7 @@ Integer TFeatureMatrix::LoadFromOpenFile(TextFile& F) {
         }
         HeaderMet = true;
         ResizeFeats(nf);
-        for (TStrArray& col : FFeatVals) col.assign(static_cast<std::size_t>(no), String());
+        FFeatVals.clear();
         FNObjs = no;
         // Value lines up to the next section line ("#featend" as written) or an empty line; a
         // file that ends before either is cut.
@@ -748,7 +812,7 @@ Integer TFeatureMatrix::LoadFromOpenFile(TextFile& F) {
           if (!LeadingInt(V, at, f) || !LeadingInt(V, at, o) || !ValidCell(f, o))
             Failed = true;  // a line that names no cell of the matrix
           else
-            Cell(f, o) = Trim(V.substr(at));
+            SetCell(f, o, Trim(V.substr(at)));
         }
         Failed = Failed || !Ended;
         ValuesRead = true;

@@ -245,6 +245,10 @@ TEST_F(CartoReaders, OtherLineEndsAndAByteOrderMarkRead) {
   test::ExpectOtherLineEndsAndBomRead(Trials());
 }
 
+TEST_F(CartoReaders, ClaimedSizesCostTheBytesThere) {
+  test::ExpectClaimedSizesCostTheBytesThere(Trials());
+}
+
 TEST_F(CartoReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole) {
   test::ExpectOddSourcesRefusedOrReadWhole(Trials());
 }

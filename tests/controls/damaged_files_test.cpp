@@ -46,7 +46,14 @@ std::vector<TReaderTrial> Trials() {
     d.SaveAsXMLFile(Path, u"X");
   };
   t.RootEnd = "</replist>";
+  // A list of more than ten thousand cells (sizes the claims check reads whole, the cells being
+  // held only where they hold text) by its sizes and first cells alone: its writer writes every
+  // column's name and format.
   const auto Print = [](const TRLData& d) {
+    if (Int64{d.NrOfColumns() + 1} * d.NrOfRows() > 10000)
+      return std::to_string(d.NrOfColumns()) + " x " + std::to_string(d.NrOfRows()) + ": " +
+             StringToUtf8(d.Elem(0, 1)) + " " + StringToUtf8(d.Elem(1, 1)) + " " +
+             StringToUtf8(d.Elem(2, 2));
     TMemoryStream s;
     d.WriteToXMLStream(s, false, u"X");
     return StreamBytes(s);
@@ -140,6 +147,10 @@ TEST(ControlsReaders, DamagedFilesAreRefusedOrReadWhole) {
 
 TEST(ControlsReaders, OtherLineEndsAndAByteOrderMarkRead) {
   test::ExpectOtherLineEndsAndBomRead(Trials());
+}
+
+TEST(ControlsReaders, ClaimedSizesCostTheBytesThere) {
+  test::ExpectClaimedSizesCostTheBytesThere(Trials());
 }
 
 TEST(ControlsReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole) {

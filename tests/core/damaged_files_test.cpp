@@ -59,7 +59,14 @@ std::vector<TReaderTrial> Trials() {
       a.SaveAsXMLFile(Path, u"X");
     };
     t.RootEnd = "</strarray>";
+    // A table of more than a million cells (sizes the claims check reads whole, the cells being
+    // held only where they hold text) by its sizes and first cells alone: its writer visits
+    // every cell.
     const auto Print = [](TStringArray& a) {
+      if (Int64{a.NrOfColumns() + 1} * a.NrOfRows() > 1000000)
+        return std::to_string(a.NrOfColumns()) + " x " + std::to_string(a.NrOfRows()) + ": " +
+               a.GetString(0, 1).Str() + " " + a.GetString(1, 1).Str() + " " +
+               a.GetString(2, 2).Str();
       return test::ThroughOwnFile([&](TextFile& F) { a.WriteToOpenXMLFile(F, false, u"X"); });
     };
     const auto Start = [](TStringArray& a) {
@@ -189,7 +196,11 @@ std::vector<TReaderTrial> Trials() {
       fm.Save(Path);
     };
     t.ValuesFrom = "";
+    // A matrix of more than a thousand features (a count the claims check reads whole) by its
+    // sizes alone: its writer writes six lines a feature (minutes for a million).
     const auto Print = [](TFeatureMatrix& fm) {
+      if (fm.NFeatures() > 1000)
+        return std::to_string(fm.NFeatures()) + " x " + std::to_string(fm.NObjects());
       return test::ThroughOwnFile([&](TextFile& F) { fm.SaveToOpenFile(F); });
     };
     const auto Start = [](TFeatureMatrix& fm) {
@@ -279,6 +290,10 @@ TEST(CoreReaders, DamagedFilesAreRefusedOrReadWhole) {
 
 TEST(CoreReaders, OtherLineEndsAndAByteOrderMarkRead) {
   test::ExpectOtherLineEndsAndBomRead(Trials());
+}
+
+TEST(CoreReaders, ClaimedSizesCostTheBytesThere) {
+  test::ExpectClaimedSizesCostTheBytesThere(Trials());
 }
 
 TEST(CoreReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole) {

@@ -160,5 +160,119 @@ TEST(ReaderMemory, AStringTableCostsTheCellsThereNotTheCellsClaimed) {
   }
 }
 
+// A feature matrix file lists only the values that are not empty: a header line of twenty bytes
+// may claim the largest sizes the reader takes (2^24 values, 2^20 features). Loading it keeps
+// the sizes and the values and costs an amount per line read, not storage for every value or
+// feature claimed (it cost 32 bytes a value and a property object a feature: 320 MB for the
+// first file below, 31 bytes long).
+TEST(ReaderMemory, AFeatureMatrixCostsTheValuesThereNotTheSizesClaimed) {
+  if (!test::HeapHooked()) GTEST_SKIP() << "the allocation hooks need the address sanitizer";
+  const std::string Props =
+      "#featdef 2 1\r\n1 fplFeatNum 7\r\n1 fplFeatName first\r\n1 fplFeatKind fkString\r\n"
+      "1 fplComment \r\n1 fplPresets \r\n1 fplSorted FALSE\r\n2 fplFeatNum 8\r\n"
+      "2 fplFeatName second\r\n2 fplFeatKind fkInteger\r\n2 fplComment \r\n2 fplPresets \r\n"
+      "2 fplSorted TRUE\r\n";
+  struct Value {
+    Integer Feat, Obj;
+    const char* Text;
+  };
+  const struct {
+    const char* Name;
+    std::string File;
+    Integer Feats, Objs;
+    std::vector<Value> Values;  // read back after the load, with the features' kinds
+  } Cases[] = {
+      {"three features, 3333333 objects, no values",
+       "#featvals 3 3333333\r\n#featend\r\n",
+       3,
+       3333333,
+       {}},
+      {"two defined features, 2^23 objects (2^24 values)",
+       Props + "#featvals 2 8388608\r\n2 8388608 -5\r\n1 1 corner\r\n1 4194304 mid\r\n#featend\r\n",
+       2,
+       Integer{1} << 23,
+       {{2, Integer{1} << 23, "-5"}, {1, 1, "corner"}, {1, 4194304, "mid"}}},
+      {"2^20 features without definitions, 16 objects",
+       "#featvals 1048576 16\r\n1 16 x\r\n#featend\r\n",
+       Integer{1} << 20,
+       16,
+       {}},
+      {"two defined features, a million more announced by the values",
+       Props + "#featvals 1000002 2\r\n2 2 9\r\n#featend\r\n",
+       1000002,
+       2,
+       {{2, 2, "9"}}},
+  };
+  test::TempDir Dir;
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    Dir.Put("claim", c.File);
+    TFeatureMatrix fm;
+    Integer Result = -9;
+    const std::ptrdiff_t Peak = PeakHeapOf([&] { Result = fm.Load(Dir.U("claim")); });
+    ASSERT_EQ(Result, 0);
+    EXPECT_LE(Peak, (std::ptrdiff_t{1} << 20) + 64 * static_cast<std::ptrdiff_t>(c.File.size()))
+        << Peak << " bytes for a file of " << c.File.size();
+    EXPECT_EQ(fm.NFeatures(), c.Feats);
+    EXPECT_EQ(fm.NObjects(), c.Objs);
+    for (const Value& v : c.Values) EXPECT_EQ(fm.FeatVal(v.Feat, v.Obj), Utf8ToString(v.Text));
+    if (c.Feats == 2) {
+      EXPECT_EQ(fm.FeatProps(1)->FeatName(), u"first");
+      EXPECT_TRUE(fm.FeatProps(2)->Sorted());
+    }
+    if (!c.Values.empty()) EXPECT_EQ(fm.FeatVal(1, 2), u"");
+  }
+}
+
+// The features that a matrix announces but has not used yet behave as cleared ones in every
+// operation on features: found by the cleared name and number, shifted by insertions and
+// removals, copied and written as cleared ones.
+TEST(ReaderMemory, FeaturesAnnouncedButNotUsedAreClearedOnes) {
+  TFeatureMatrix fm;
+  fm.Resize(5, 3);
+  fm.FeatProps(2)->SetFeatName(u"B");
+  fm.FeatProps(2)->SetFeatKind(fkString);
+  TFeatMatProps* B = fm.FeatProps(2);
+  fm.SetFeatVal(2, 3, u"b3");
+  EXPECT_EQ(fm.FindFeatName(u"b"), 2);
+  EXPECT_EQ(fm.FindFeatName(u"UNDEFINED"), 1);
+  fm.FeatProps(1)->SetFeatName(u"A");
+  EXPECT_EQ(fm.FindFeatName(u"undefined"), 3);
+  EXPECT_EQ(fm.FindFeatNum(0), 1);
+  fm.InsertFeature(1);  // A and B move to 2 and 3; the property objects stay in place
+  EXPECT_EQ(fm.NFeatures(), 6);
+  EXPECT_EQ(fm.FeatProps(2)->FeatName(), u"A");
+  EXPECT_EQ(fm.FeatProps(3)->FeatName(), u"B");
+  EXPECT_EQ(fm.FeatProps(2), B);
+  EXPECT_EQ(fm.FeatVal(3, 3), u"b3");
+  EXPECT_EQ(fm.FeatProps(1)->FeatName(), u"undefined");
+  EXPECT_EQ(fm.FindFeatName(u"undefined"), 1);
+  fm.RemoveFeature(2);  // B moves back to 2, the feature after it is a cleared one
+  EXPECT_EQ(fm.FeatProps(2)->FeatName(), u"B");
+  EXPECT_EQ(fm.FeatProps(3)->FeatName(), u"undefined");
+  EXPECT_EQ(fm.FeatVal(2, 3), u"b3");
+  fm.InsertObject(1);
+  EXPECT_EQ(fm.FeatVal(2, 4), u"b3");
+  fm.RemoveObject(2);
+  EXPECT_EQ(fm.FeatVal(2, 3), u"b3");
+  fm.SetNObjs(2);
+  fm.SetNObjs(3);
+  EXPECT_EQ(fm.FeatVal(2, 3), u"");
+  TFeatureMatrix copy;
+  copy.Resize(9, 1);
+  copy.FeatProps(4)->SetFeatName(u"gone");
+  copy.Assign(&fm);
+  EXPECT_EQ(copy.NFeatures(), 5);
+  EXPECT_EQ(copy.FeatProps(2)->FeatName(), u"B");
+  EXPECT_EQ(copy.FindFeatName(u"gone"), -1);
+  test::TempDir Dir;
+  fm.Save(Dir.U("m"));
+  const std::string Cleared =
+      " fplFeatNum 0\r\n5 fplFeatName undefined\r\n5 fplFeatKind "
+      "fkUndefined\r\n5 fplComment \r\n5 fplPresets \r\n5 fplSorted FALSE\r\n";
+  EXPECT_NE(Dir.Get("m").find("\r\n5" + Cleared + "#featvals 5 3\r\n#featend"), std::string::npos)
+      << Dir.Get("m");
+}
+
 }  // namespace
 }  // namespace kyt

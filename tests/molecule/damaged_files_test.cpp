@@ -181,6 +181,10 @@ TEST(MoleculeReaders, OtherLineEndsAndAByteOrderMarkRead) {
   test::ExpectOtherLineEndsAndBomRead(Trials());
 }
 
+TEST(MoleculeReaders, ClaimedSizesCostTheBytesThere) {
+  test::ExpectClaimedSizesCostTheBytesThere(Trials());
+}
+
 TEST(MoleculeReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole) {
   test::ExpectOddSourcesRefusedOrReadWhole(Trials());
 }

@@ -43,9 +43,12 @@ std::string Num(Double x) {
   return b;
 }
 
+// A matrix of more than ten thousand cells (sizes the claims check reads whole into a sparse
+// matrix) by its sizes and first cell alone.
 template <class M>
 std::string Print2D(const M& m) {
   std::string s = std::to_string(m.NrOfColumns()) + "x" + std::to_string(m.NrOfRows()) + ":";
+  if (Int64{m.NrOfColumns()} * m.NrOfRows() > 10000) return s + " " + Num(m.GetVal(1, 1)) + " ...";
   for (Integer r = 1; r <= m.NrOfRows(); ++r)
     for (Integer c = 1; c <= m.NrOfColumns(); ++c) s += " " + Num(m.GetVal(c, r));
   return s;
@@ -102,6 +105,9 @@ TReaderTrial MakeTrial(const TObjectForm<M>& Form, const std::string& Class, con
   return t;
 }
 
+// The sizes of a block file's header: columns, rows, layers, time slots (0: no such dimension).
+const std::vector<std::size_t> kBlockSizeFields = {0, 4, 8, 12};
+
 // Where the values of a block file end: after its header record of 4096 bytes and the values
 // its header announces (the product of its sizes that are not 0; 8 bytes each, 4 bytes for
 // format 2). The rest of the last record is unused.
@@ -121,6 +127,7 @@ std::size_t BlockValuesEnd(const std::string& Whole) {
 // A trial of a block file reader.
 TReaderTrial BlockTrial(TReaderTrial t) {
   t.DataEnd = BlockValuesEnd;
+  t.SizeFields = kBlockSizeFields;
   return t;
 }
 
@@ -166,7 +173,10 @@ TReaderTrial ArrayTrial(const std::string& Class, const char* Name, const A& Dat
   t.ValuesFrom = Binary ? "" : std::to_string(Data.size()) + " " + std::to_string(Data[0].size());
   t.Columns = Binary;
   t.OpenEnd = !Binary;
-  if (Binary) t.DataEnd = BlockValuesEnd;
+  if (Binary) {
+    t.DataEnd = BlockValuesEnd;
+    t.SizeFields = kBlockSizeFields;
+  }
   return t;
 }
 
@@ -496,6 +506,10 @@ TEST(NumericsReaders, DamagedFilesAreRefusedOrReadWhole) {
 
 TEST(NumericsReaders, OtherLineEndsAndAByteOrderMarkRead) {
   test::ExpectOtherLineEndsAndBomRead(Trials());
+}
+
+TEST(NumericsReaders, ClaimedSizesCostTheBytesThere) {
+  test::ExpectClaimedSizesCostTheBytesThere(Trials());
 }
 
 TEST(NumericsReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole) {

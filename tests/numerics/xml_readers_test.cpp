@@ -227,6 +227,10 @@ TEST(XmlReaders, OtherLineEndsAndAByteOrderMarkRead) {
   test::ExpectOtherLineEndsAndBomRead(Trials());
 }
 
+TEST(XmlReaders, ClaimedSizesCostTheBytesThere) {
+  test::ExpectClaimedSizesCostTheBytesThere(Trials());
+}
+
 TEST(XmlReaders, PipesFoldersOtherFormatsAndHugeFilesAreRefusedOrReadWhole) {
   test::ExpectOddSourcesRefusedOrReadWhole(Trials());
 }

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -30,6 +32,7 @@
 #include "tests/support/filled_pipe.h"
 #include "tests/support/header_scan.h"
 #include "tests/support/kyt_test.h"
+#include "tests/support/peak_heap.h"
 #include "tests/support/read_fault.h"
 #include "tests/support/xml_nul_places.h"
 
@@ -70,6 +73,9 @@ struct TReaderTrial {
   // A CR alone is a character of the format's texts (its writer writes one so), no line end:
   // a file whose lines end with a CR alone is not tried.
   bool CrInTexts = false;
+  // A binary format's counts: the offsets of its 32-bit little-endian size fields (a field of 0
+  // stands for no such dimension and is left so). A text format's counts are its numbers.
+  std::vector<std::size_t> SizeFields;
 };
 
 // The places of the values in Text after From: every attribute value or element text that is
@@ -109,6 +115,34 @@ inline TTrialFiles WriteTrialFiles(const TReaderTrial& t, const TempDir& Dir) {
   Dir.Put("none.xml", "");
   std::tie(f.NoneRead, f.Before) = t.Load(Dir.U("none.xml"));
   return f;
+}
+
+// Where the trial's values start in its file Whole: the line that ValuesFrom names (for XML
+// the line after it); npos, with a failure, when no line holds ValuesFrom.
+inline std::size_t ValuesStart(const TReaderTrial& t, const std::string& Whole) {
+  const std::size_t FromLine = Whole.find(t.ValuesFrom);
+  EXPECT_NE(FromLine, std::string::npos) << t.ValuesFrom;
+  if (FromLine == std::string::npos) return std::string::npos;
+  return t.RootEnd.empty() ? Whole.rfind('\n', FromLine) + 1 : Whole.find('\n', FromLine) + 1;
+}
+
+// The places of the trial's values in its file Whole (NumberPlaces from the line that
+// ValuesFrom names to the end of the data) but those the reader passes over (NotRead).
+inline std::vector<std::pair<std::size_t, std::size_t>> TrialValuePlaces(const TReaderTrial& t,
+                                                                         const std::string& Whole) {
+  const bool Xml = !t.RootEnd.empty();
+  const std::size_t End = Xml ? Whole.rfind(t.RootEnd) + t.RootEnd.size() : Whole.size();
+  const std::size_t From = ValuesStart(t, Whole);
+  if (From == std::string::npos) return {};
+  std::vector<std::pair<std::size_t, std::size_t>> Places;
+  for (const auto& [At, Len] : NumberPlaces(Whole.substr(0, End), From, Xml)) {
+    const std::size_t Place = At;
+    if (std::none_of(t.NotRead.begin(), t.NotRead.end(), [&](const std::string& n) {
+          return Place >= n.size() && Whole.compare(Place - n.size(), n.size(), n) == 0;
+        }))
+      Places.emplace_back(At, Len);
+  }
+  return Places;
 }
 
 // The trial's reader refuses the file at Path: it raises, or reports the failure with the
@@ -155,9 +189,8 @@ inline void ExpectDamagedFilesRefusedOrReadWhole(const std::vector<TReaderTrial>
       Check("cut at " + std::to_string(Cut), Whole.substr(0, Cut),
             [&](const std::string& p) { return p == WholePrint; });
     }
-    const std::size_t FromLine = Whole.find(t.ValuesFrom);
-    ASSERT_NE(FromLine, std::string::npos);
-    const std::size_t From = Xml ? Whole.find('\n', FromLine) + 1 : Whole.rfind('\n', FromLine) + 1;
+    const std::size_t From = ValuesStart(t, Whole);
+    ASSERT_NE(From, std::string::npos);
     if (Xml) {
       std::string Unknown = Whole;
       Unknown.insert(From, "<unknownelement>1</unknownelement>\r\n");
@@ -178,13 +211,8 @@ inline void ExpectDamagedFilesRefusedOrReadWhole(const std::vector<TReaderTrial>
       }
     }
     if (t.Columns) continue;
-    for (const auto& [At, Len] : NumberPlaces(Whole.substr(0, End), From, Xml)) {
+    for (const auto& [At, Len] : TrialValuePlaces(t, Whole)) {
       const std::string Where = Whole.substr(At > 30 ? At - 30 : 0, Len + 30);
-      const std::size_t Place = At;
-      if (std::any_of(t.NotRead.begin(), t.NotRead.end(), [&](const std::string& n) {
-            return Place >= n.size() && Whole.compare(Place - n.size(), n.size(), n) == 0;
-          }))
-        continue;
       for (const std::string Edge : {"2147483648", "4294967297", "-2147483649"}) {
         std::string Text = Whole;
         Text.replace(At, Len, Edge);
@@ -201,6 +229,64 @@ inline void ExpectDamagedFilesRefusedOrReadWhole(const std::vector<TReaderTrial>
           if (p.find(a) != std::string::npos) return true;
         return false;
       });
+    }
+  }
+}
+
+// The class check of readers against files that claim more than they hold: each number of the
+// data (as ExpectDamagedFilesRefusedOrReadWhole finds them; a binary format's SizeFields) in
+// turn replaced by a count that the file's bytes do not back (a million, 2^24). The reader
+// refuses the file with the object as it was, or reads it; either way the heap it holds at once
+// stays within 64 times the file plus a megabyte (peak_heap.h): storage grows with what is
+// read, not with what a header announces. The measure takes in the trial's print of the object,
+// so a trial prints an object of many cells or features (claimed sizes read whole, the object
+// holding only what the file gave) by its sizes. Skipped in builds without the allocation hooks.
+inline void ExpectClaimedSizesCostTheBytesThere(const std::vector<TReaderTrial>& Trials) {
+  if (!HeapHooked()) GTEST_SKIP() << "the allocation hooks need the address sanitizer";
+  constexpr std::ptrdiff_t kFixed = std::ptrdiff_t{1} << 20, kPerByte = 64;
+  const std::int32_t Claims[] = {1000000, std::int32_t{1} << 24};
+  TempDir Dir;
+  for (const TReaderTrial& t : Trials) {
+    SCOPED_TRACE(t.Class);
+    const TTrialFiles Files = WriteTrialFiles(t, Dir);
+    const std::string& Whole = Files.Whole;
+    ASSERT_TRUE(Files.WholeRead);
+    // The file with one count replaced, under its name for the trace.
+    std::vector<std::pair<std::string, std::string>> Claimed;
+    for (const std::size_t At : t.SizeFields) {
+      ASSERT_LE(At + 4, Whole.size());
+      if (Whole.compare(At, 4, std::string(4, '\0')) == 0) continue;
+      for (const std::int32_t n : Claims) {
+        std::string Text = Whole;
+        for (std::size_t i = 0; i < 4; ++i)
+          Text[At + i] = static_cast<char>(static_cast<std::uint32_t>(n) >> (8 * i) & 0xFFu);
+        Claimed.emplace_back("the field at " + std::to_string(At) + " -> " + std::to_string(n),
+                             Text);
+      }
+    }
+    if (!t.Columns)
+      for (const auto& [At, Len] : TrialValuePlaces(t, Whole))
+        for (const std::int32_t n : Claims) {
+          std::string Text = Whole;
+          Text.replace(At, Len, std::to_string(n));
+          Claimed.emplace_back(
+              Whole.substr(At > 30 ? At - 30 : 0, Len + 30) + " -> " + std::to_string(n), Text);
+        }
+    for (const auto& [Name, Text] : Claimed) {
+      SCOPED_TRACE(Name);
+      Dir.Put("claim.xml", Text);
+      bool Ok = false;
+      std::string Print;
+      const std::ptrdiff_t Peak = PeakHeapOf([&] {
+        try {
+          std::tie(Ok, Print) = t.Load(Dir.U("claim.xml"));
+        } catch (const std::exception&) {
+          Print = Files.Before;  // raised: reported
+        }
+      });
+      EXPECT_LE(Peak, kFixed + kPerByte * static_cast<std::ptrdiff_t>(Text.size()))
+          << Peak << " bytes for a file of " << Text.size();
+      if (!Ok) EXPECT_EQ(Print, Files.Before);
     }
   }
 }
