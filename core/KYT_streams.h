@@ -192,6 +192,10 @@ class TXMLTagScanner {
   // tag did not come before the end of the data (its content then runs to the end): the
   // element is cut. True after the last tag (no tag left, every view empty).
   bool Closed() const { return FClosed; }
+  // True when the last Next found no tag: only text, comments, declarations or processing
+  // instructions were left. A tag without a name ("<>", a '<' followed by a blank or by the end
+  // of the data) is a tag, whose name is empty.
+  bool NoTagLeft() const { return FNoTag; }
   // Bytes of this scanner's source as the String forms give them.
   String Text(std::string_view Bytes) const;
   // Next, with the attribute text and the content given as Text gives them. A content longer
@@ -210,6 +214,7 @@ class TXMLTagScanner {
   std::string_view FName, FAttributes, FContent;
   bool FEmptyElement = false;
   bool FClosed = true;
+  bool FNoTag = false;
 };
 
 // Searches the stream from its position for the next start or empty-element tag named TagName

@@ -300,6 +300,7 @@ Integer TXMLTagScanner::Scan(const std::vector<String>& TagList, TTextOut* Out) 
   FName = FAttributes = FContent = {};
   FEmptyElement = false;
   FClosed = true;
+  FNoTag = false;
   const auto last = static_cast<Integer>(TagList.size()) - 1;
   detail::TByteWindow& W = *FWindow;
   std::size_t textLen = 0;
@@ -311,7 +312,10 @@ Integer TXMLTagScanner::Scan(const std::vector<String>& TagList, TTextOut* Out) 
         break;
       }
       W.Consume(W.Size());
-      if (!W.More()) return last;
+      if (!W.More()) {
+        FNoTag = true;
+        return last;
+      }
     }
     std::size_t searched = 0;
     for (;;) {  // the tag text: up to and including the next '>', or to the end

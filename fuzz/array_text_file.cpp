@@ -20,8 +20,8 @@ void Load(const kyt::String& FileName, bool Layers) {
   if (rc != 0 && rc != -3 && rc != -4) __builtin_trap();
   (void)kyt::fuzz::SumCells(data);
   if (rc != 0) return;
-  // An array that loaded is stored (3-D also with the layers first) and loaded again: the same
-  // shape, cells (to the bit: the shortest exact form) and comment, whose CRs and LFs the
+  // An array that loaded is stored (3-D and 4-D also with the layers first) and loaded again: the
+  // same shape, cells (to the bit: the shortest exact form) and comment, whose CRs and LFs the
   // writer writes as blanks (a lone CR stays inside a line that the reader took). An array
   // without cells is refused by the writer (-1).
   static const kyt::fuzz::ScratchFile back(".back.txt");
@@ -49,7 +49,7 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
   static const kyt::fuzz::ScratchFile file(".txt");
   if (!file.Write(Data + 1, Size - 1)) return 0;
   const bool Layers = (Data[0] & 128) != 0;
-  switch (Data[0] % 6) {
+  switch (Data[0] % 8) {
     case 0:
       Load<kyt::TIntArray>(file.Name(), Layers);
       break;
@@ -65,8 +65,14 @@ int OneInput(const std::uint8_t* Data, std::size_t Size) {
     case 4:
       Load<kyt::TDouble2DArray>(file.Name(), Layers);
       break;
-    default:
+    case 5:
       Load<kyt::TDouble3DArray>(file.Name(), Layers);
+      break;
+    case 6:
+      Load<kyt::TInt4DArray>(file.Name(), Layers);
+      break;
+    default:
+      Load<kyt::TDouble4DArray>(file.Name(), Layers);
       break;
   }
   return 0;

@@ -372,7 +372,9 @@ class TCTab : public TComponent {
   // consumed, so records can be read one after another. Lines of a file or stream are read
   // with ReadLnBytes; a stream counts as ended when no byte is left. A line ends with LF, CR LF or
   // a CR alone (as Open Babel reads them); a line whose bytes are valid UTF-8 is read as UTF-8 (a
-  // name as RDKit and our writers write it), any other as Windows-1252.
+  // name as RDKit and our writers write it), any other as Windows-1252. A UTF-8 byte order mark
+  // at the start of a line is passed over: the one an editor puts before a file, and the one
+  // that files joined together (cat a.sdf b.sdf) carry to the start of a later record.
   //
   // Layout read: counts line atoms in columns 1-3 and bonds in 4-6 (rest ignored); atom lines x, y,
   // z in columns 1-10, 11-20, 21-30 (a value may fill its ten columns: "-1000.0000"), the symbol in

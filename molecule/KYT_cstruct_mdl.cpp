@@ -56,12 +56,17 @@ class TUndoOnThrow {
 };
 
 // A line of a molfile as text: UTF-8 where its bytes are valid UTF-8 (RDKit writes names so,
-// and so do our writers), else Windows-1252. Lines end with LF, CR LF or a CR alone.
+// and so do our writers), else Windows-1252. Lines end with LF, CR LF or a CR alone. A UTF-8
+// byte order mark at the start of a line is no part of it: an editor puts one before a file,
+// and files joined one after another (cat a.sdf b.sdf) carry it to the start of a later
+// record's name line, which may still be Windows-1252.
 template <class Source>
 String ReadMolLine(Source& In) {
   std::string bytes;
   (void)ReadLnBytes(In, bytes);
-  return TextOfBytes(bytes);
+  std::string_view line = bytes;
+  if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+  return Utf8OrAnsiToString(line);
 }
 
 class TFileLines final : public detail::TCTabLineSource {

@@ -649,7 +649,8 @@ Integer RescaleArray(TDouble2DArray& Data, Integer LowCol, Integer LowRow, Integ
 // be written in the code page Windows-1252") before the file is touched.
 // LoadArray: 0; -3 the file cannot be opened or read; -4 it does not hold an array of this
 // element type and rank, or its cells are missing or not numbers (Data and Comment are then
-// left as they were).
+// left as they were). Every array StoreArray writes reads back equal, 4-D arrays included
+// (Doubles to the bit, NaN as a NaN).
 Integer StoreArray(const String& FileName, const TDoubleArray& Data, const String& Comment);
 Integer StoreArray(const String& FileName, const TDouble2DArray& Data, const String& Comment);
 Integer StoreArray(const String& FileName, const TDouble3DArray& Data, const String& Comment);
@@ -672,6 +673,8 @@ Integer LoadArray(const String& FileName, TInt3DArray& Data, String& Comment);
 Integer LoadArray(const String& FileName, TDoubleArray& Data, String& Comment);
 Integer LoadArray(const String& FileName, TDouble2DArray& Data, String& Comment);
 Integer LoadArray(const String& FileName, TDouble3DArray& Data, String& Comment);
+Integer LoadArray(const String& FileName, TInt4DArray& Data, String& Comment);
+Integer LoadArray(const String& FileName, TDouble4DArray& Data, String& Comment);
 
 // Binary files, the layout of the matrix block files: records of 4096 bytes. Record 0 is the
 // header: columns, rows, layers, time slots as little-endian 32-bit integers at offsets 0,

@@ -59,8 +59,9 @@ struct TByteTexts {
     TXMLTagScanner Child(Scanner, Content);
     while (Child.TagAhead()) {
       const TDTxmlTags t = TagOf(Child.Next(TagList()));  // before the views are taken
-      // Only comments or processing instructions were left.
-      if (t == xmlInvalid && Child.Name().empty()) return !Child.TagAhead();
+      // Only comments or processing instructions were left. A tag without a name ("<>", a
+      // stray '<') is an element the table does not know, as in the String form: refused.
+      if (Child.NoTagLeft()) return true;
       if (!Child.Closed() || !Fn(t, Child.Attributes(), Child.Content())) return false;
     }
     return true;

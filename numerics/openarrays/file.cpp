@@ -425,6 +425,12 @@ Integer LoadArray(const String& FileName, TDouble2DArray& Data, String& Comment)
 Integer LoadArray(const String& FileName, TDouble3DArray& Data, String& Comment) {
   return LoadText(FileName, Data, Comment);
 }
+Integer LoadArray(const String& FileName, TInt4DArray& Data, String& Comment) {
+  return LoadText(FileName, Data, Comment);
+}
+Integer LoadArray(const String& FileName, TDouble4DArray& Data, String& Comment) {
+  return LoadText(FileName, Data, Comment);
+}
 
 // ==== binary files ============================================================================
 

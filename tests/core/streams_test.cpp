@@ -493,6 +493,7 @@ std::set<std::string> TagRoutines() {
 const std::map<std::string, std::string> kNoFirstTagReaders = {
     {"TXMLTagScanner::~TXMLTagScanner", "reads nothing"},
     {"TXMLTagScanner::TagAhead", "looks for a '<' ahead and reads no tag"},
+    {"TXMLTagScanner::NoTagLeft", "tells what the last Next found and reads nothing"},
     {"ReadStreamUntilTagList", "reads up to given texts, whatever the tags around them"},
     {"IsXMLRootLine", "tests one line for the suite's root start line"},
     {"XMLRootID", "takes the id out of a root start line already read"},
@@ -719,6 +720,40 @@ TEST(XmlTags, ALessThanSignAtTheEndOfTheData) {
       EXPECT_EQ(c2, c3);
     }
     f.CloseFile();
+  }
+}
+
+// NoTagLeft tells the end of the tags (only text, comments and processing instructions left)
+// from a tag without a name ("<>", "< >", "< x>", a '<' at the end), which Next reports with the
+// same empty name and the last index.
+TEST(XmlTags, NoTagLeftTellsTheEndFromANamelessTag) {
+  const std::vector<String> tags = {u"a", u"other"};
+  const struct {
+    const char* Bytes;
+    std::vector<bool> NoTag;  // after each call of Next
+  } cases[] = {
+      {"", {true}},
+      {"text <!-- c --> <?pi?> more", {true}},
+      {"<a/>", {false, true}},
+      {"<>", {false, true}},
+      {"< >", {false, true}},
+      {"< x>", {false, true}},
+      {"<", {false, true}},
+      {"<a>1</a> <\n", {false, false, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Bytes);
+    TMemoryStream mem;
+    Fill(mem, c.Bytes);
+    TXMLTagScanner Scan(mem);
+    for (std::size_t k = 0; k < c.NoTag.size(); ++k) {
+      SCOPED_TRACE(k);
+      const Integer Ix = Scan.Next(tags);
+      EXPECT_EQ(Scan.NoTagLeft(), c.NoTag[k]);
+      if (!Scan.NoTagLeft()) continue;
+      EXPECT_EQ(Ix, 1);
+      EXPECT_TRUE(Scan.Name().empty());
+    }
   }
 }
 

@@ -1198,6 +1198,76 @@ TEST(SDReader, NarrowDrawingReadsBackAfterWriting) {
   EXPECT_EQ(CoordsOf(back), Coords);
 }
 
+// SD files that each begin with a UTF-8 byte order mark, joined (cat a.sdf b.sdf): the mark
+// then stands at the start of a later record's name line. RDKit (SDMolSupplier) and Open Babel
+// (obabel -osmi) read the four records of rdkit_records.sdf so joined as four records with the
+// same atoms and data items, keeping U+FEFF in front of each name; the mark is no part of a
+// name, so the readers here drop it and the records read as they do without it; a name line
+// behind it that is no valid UTF-8 (a record of an older file) is read as Windows-1252, as it
+// would be without the mark.
+TEST(SDReader, ByteOrderMarksOfJoinedFiles) {
+  const std::string Bom = "\xEF\xBB\xBF";
+  const std::string plain = Slurp(DataPath("rdkit_records.sdf"));
+  std::string joined;
+  for (std::size_t at = 0, end; (end = plain.find("$$$$\n", at)) != std::string::npos; at = end + 5)
+    joined += Bom + plain.substr(at, end + 5 - at);
+  // A record of an older file behind them, its name in Windows-1252.
+  joined +=
+      Bom + "s\xE4ure\n  KYT\n\n  1  0\n" + AtomLine("0.0", "0.0", "0.0", "O") + "M  END\n$$$$\n";
+  TFileInput in(joined);
+  TCTab t;
+  TProps props;
+  ASSERT_TRUE(t.ReadFromMDLSDFile(in.F, props));
+  EXPECT_EQ(t.StrucName(), u"ethanol");
+  EXPECT_EQ(t.NAtoms(), 3);
+  EXPECT_EQ(props[1].ID.View(), "MELTP");
+  EXPECT_EQ(props[2].ID.View(), "BOILP");
+  EXPECT_EQ(t.CASNr(), u"64-17-5");
+  ASSERT_TRUE(t.ReadFromMDLSDFile(in.F, props));
+  EXPECT_EQ(t.StrucName(), u"benzene");
+  EXPECT_EQ(t.NAtoms(), 6);
+  EXPECT_EQ(props[1].ID.View(), "DENSI");
+  EXPECT_EQ(t.BinCASNr(), 71432);
+  EXPECT_FALSE(t.ReadFromMDLSDFile(in.F, props));  // "empty": no atoms
+  EXPECT_EQ(props[1].ID.View(), "MELTP");
+  ASSERT_TRUE(t.ReadFromMDLSDFile(in.F, props));
+  EXPECT_EQ(t.StrucName(), u"water");
+  EXPECT_EQ(t.NAtoms(), 1);
+  ASSERT_TRUE(t.ReadFromMDLSDFile(in.F, props));
+  EXPECT_EQ(StringToUtf8(t.StrucName()), "säure");
+  EXPECT_TRUE(in.F.Eof());
+}
+
+// A byte order mark before a molfile's first line, or before a CTab block's counts line, is
+// passed over by every reader (the molfile and CTab readers of files and streams, the SD
+// reader), also when the name is empty or the mark stands alone on the name line.
+TEST(MDLReaders, ByteOrderMarkBeforeTheFirstLine) {
+  const std::string Bom = "\xEF\xBB\xBF";
+  const std::string block = "  1  0\n" + AtomLine("0.0", "0.0", "0.0", "O") + "M  END\n";
+  const struct {
+    std::string Bytes;
+    const char* Utf8;  // the name expected
+  } names[] = {{"water", "water"}, {"", ""}, {"s\xC3\xA4ure", "säure"}, {"s\xE4ure", "säure"}};
+  for (const auto& [name, expected] : names) {
+    SCOPED_TRACE(name);
+    for (const test::TMolReader& r : test::MolReaders()) {
+      SCOPED_TRACE(r.What);
+      TCTab t;
+      ASSERT_TRUE(r.Read(t, Bom + name + "\n\n\n" + block));
+      EXPECT_EQ(t.AtNum(1), 8);
+      if (std::string(r.What).find("CTab") == std::string::npos)
+        EXPECT_EQ(StringToUtf8(t.StrucName()), expected);
+    }
+  }
+  TFileInput f(Bom + block);
+  TCTab t;
+  ASSERT_TRUE(t.ReadFromMDLCTabFile(f.F));
+  EXPECT_EQ(t.AtNum(1), 8);
+  TStreamInput s(Bom + block);
+  TCTab u;
+  ASSERT_TRUE(u.ReadFromMDLCTabStream(s.S));
+  EXPECT_EQ(u.AtNum(1), 8);
+}
 // ---- clear-text records ---------------------------------------------------------------------
 
 TEST(ClearTextReaders, Contab) {

@@ -8,6 +8,7 @@
 
 #include "numerics/KYT_membl.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
 #include "tests/support/filled_pipe.h"
 #include "tests/support/kyt_test.h"
 
@@ -494,6 +495,45 @@ TEST(MemBasedLearnerXml, CutFilesLeaveTheLearnerAsItWas) {
     for (Integer r = 1; r <= 3; ++r)
       EXPECT_EQ(L.ModelData->Elem(c, r), Plain.ModelData->Elem(c, r));
   EXPECT_EQ(L.ModelData->Elem(1, 3), 4.0);
+}
+
+// A tag without a name inside the model's table ("<>", "< >", a stray '<' before the end tag)
+// is no element of the table: Python's xml.etree.ElementTree refuses each such document as not
+// well-formed. The learner refuses the file and stays as it was, as the table's own readers
+// (String form and file) refuse the table; the reader used to take the table when the nameless
+// tag was its last one. A comment in its place is read.
+TEST(MemBasedLearnerXml, NamelessTagInTheTableIsRefused) {
+  test::TempDir dir;
+  const std::string EndTag = "</datatable>";
+  ASSERT_NE(ModelXML.find(EndTag), std::string::npos);
+  const struct {
+    const char* Text;
+    bool Read;
+  } Cases[] = {{"<>", false},    {"< >", false},  {"<\t>", false},
+               {"<\r\n", false}, {"<x<>", false}, {"<!-- note -->", true}};
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Text);
+    std::string Xml = ModelXML;
+    Xml.insert(Xml.find(EndTag), c.Text);
+    dir.Put("m.xml", Xml);
+    TMemBasedLearner L(nullptr);
+    L.SetComment(u"old");
+    L.ModelData->Resize(2, 5);
+    L.ModelData->SetElem(2, 5, 8.5);
+    const std::string Before = Snapshot(L);
+    String DataId = u"before";
+    EXPECT_EQ(L.LoadModelXML(dir.U("m.xml"), DataId), c.Read ? 0 : -1);
+    if (!c.Read) {
+      EXPECT_EQ(DataId, u"before");
+      EXPECT_EQ(Snapshot(L), Before);
+    }
+    // The table's String form reads the element the same way.
+    const std::size_t Root = Xml.find("<datatable");
+    const String Table = AnsiToString(Xml.substr(Root, Xml.find(EndTag) + EndTag.size() - Root));
+    TDataTable T(nullptr);
+    Integer Start = 1;
+    EXPECT_EQ(T.ReadFromXMLString(Table, Start, u""), c.Read);
+  }
 }
 
 TEST(MemBasedLearnerXml, ErrorsReachTheCaller) {

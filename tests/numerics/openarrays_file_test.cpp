@@ -189,7 +189,7 @@ TEST_F(ArrayFiles, TextLayoutAndFourDimensions) {
   const auto b = Bytes("g.txt");
   EXPECT_EQ(std::string(b.begin(), b.end()),
             "KYTARRAY INTEGER 2\r\ntwo  lines\r\n2 3\r\n1 2 3\r\n4 5 6\r\n");
-  // 4-D arrays are stored (there is no 4-D loader); with StoreFlag the layers come first.
+  // With StoreFlag the layers come first.
   const TInt4DArray a4{{{{1, 2}}}, {{{3, 4}}}};  // 2 columns, 1 row, 1 layer, 2 time slots
   ASSERT_EQ(StoreArray(Name("h.txt"), a4, true, String()), 0);
   const auto h = Bytes("h.txt");
@@ -218,6 +218,145 @@ TEST_F(ArrayFiles, TextFailures) {
   EXPECT_EQ(LoadArray(Name("bad.txt"), d, c), -4);
   EXPECT_EQ(d, TDoubleArray{7});
   EXPECT_EQ(c, S("keep"));
+}
+
+// ---- every shape and extreme value through each writer and its reader -----------------------
+
+// An array of the given sizes (outermost first), its cells taken in turn from Values.
+template <class A, class T>
+A ArrayOfShape(const std::vector<std::size_t>& Sizes, const std::vector<T>& Values,
+               std::size_t& Next, std::size_t Level = 0) {
+  A a(Sizes[Level]);
+  for (auto& x : a) {
+    if constexpr (std::is_arithmetic_v<typename A::value_type>)
+      x = Values[Next++ % Values.size()];
+    else
+      x = ArrayOfShape<typename A::value_type>(Sizes, Values, Next, Level + 1);
+  }
+  return a;
+}
+
+// Equal shapes and cells: Doubles to the bit, a NaN as any NaN.
+template <class A>
+bool SameArray(const A& a, const A& b) {
+  if constexpr (std::is_arithmetic_v<A>) {
+    if constexpr (std::is_floating_point_v<A>)
+      if (std::isnan(a)) return std::isnan(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  } else {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!SameArray(a[i], b[i])) return false;
+    return true;
+  }
+}
+
+const std::vector<Double> ExtremeDoubles = {std::numeric_limits<Double>::quiet_NaN(),
+                                            std::numeric_limits<Double>::infinity(),
+                                            -std::numeric_limits<Double>::infinity(),
+                                            -0.0,
+                                            0.0,
+                                            std::numeric_limits<Double>::denorm_min(),
+                                            -std::numeric_limits<Double>::denorm_min(),
+                                            std::numeric_limits<Double>::min() / 3,
+                                            std::numeric_limits<Double>::min(),
+                                            std::numeric_limits<Double>::max(),
+                                            -std::numeric_limits<Double>::max(),
+                                            0.1 + 0.2,
+                                            -1.0 / 3.0};
+const std::vector<Integer> ExtremeIntegers = {std::numeric_limits<Integer>::min(),
+                                              std::numeric_limits<Integer>::max(), 0, -1, 1};
+
+// Sizes of every rank: ones, one long dimension in each place, and several long ones.
+std::vector<std::vector<std::size_t>> ShapesOfRank(std::size_t Rank) {
+  std::vector<std::vector<std::size_t>> Shapes{std::vector<std::size_t>(Rank, 1)};
+  for (std::size_t k = 0; k < Rank; ++k) {
+    Shapes.emplace_back(Rank, 1);
+    Shapes.back()[k] = 17;
+  }
+  Shapes.emplace_back(Rank, 3);
+  std::vector<std::size_t> Mixed{5, 2, 4, 3};
+  Mixed.resize(Rank);
+  Shapes.push_back(Mixed);
+  return Shapes;
+}
+
+template <class A>
+constexpr std::size_t RankOf() {
+  if constexpr (std::is_arithmetic_v<A>)
+    return 0;
+  else
+    return 1 + RankOf<typename A::value_type>();
+}
+
+// Every shape of A's rank filled from Values, written by Write(Data, Layers) (0 for success;
+// Layers only from rank 3 on) and read back by Read(Back, Comment) (0 for success).
+template <class A, class T, class W, class R>
+void ExpectRoundTrips(const std::vector<T>& Values, W&& Write, R&& Read) {
+  constexpr std::size_t Rank = RankOf<A>();
+  for (const auto& Shape : ShapesOfRank(Rank)) {
+    SCOPED_TRACE(::testing::PrintToString(Shape));
+    std::size_t Next = 0;
+    const A Data = ArrayOfShape<A>(Shape, Values, Next);
+    for (const bool Layers : {false, true}) {
+      if (Layers && Rank < 3) continue;
+      SCOPED_TRACE(Layers ? "layers first" : "columns first");
+      ASSERT_EQ(Write(Data, Layers), 0);
+      A Back;
+      String Comment;
+      ASSERT_EQ(Read(Back, Comment), 0);
+      EXPECT_TRUE(SameArray(Back, Data));
+      EXPECT_EQ(Comment, u"c");
+    }
+  }
+}
+
+template <class A, class T>
+void ExpectTextRoundTrips(const String& File, const std::vector<T>& Values) {
+  SCOPED_TRACE(RankOf<A>());
+  ExpectRoundTrips<A>(
+      Values,
+      [&](const A& Data, bool Layers) {
+        if constexpr (RankOf<A>() >= 3)
+          return StoreArray(File, Data, Layers, u"c");
+        else
+          return Layers ? -99 : StoreArray(File, Data, u"c");
+      },
+      [&](A& Back, String& Comment) { return LoadArray(File, Back, Comment); });
+}
+
+template <class A, class T>
+void ExpectBinaryRoundTrips(const String& File, const std::vector<T>& Values) {
+  SCOPED_TRACE(RankOf<A>());
+  ExpectRoundTrips<A>(
+      Values,
+      [&](const A& Data, bool) {
+        SaveBinaryArray(File, Data, u"c");
+        return 0;
+      },
+      [&](A& Back, String& Comment) { return LoadBinaryArray(File, Back, Comment, true); });
+}
+
+// What StoreArray writes, LoadArray reads back equal: every rank (4-D included, both
+// arrangements of the layers), sizes of 1 and more in every dimension, and the extreme values
+// of both element types (NaN, the infinities, -0, subnormals, the largest Doubles).
+TEST_F(ArrayFiles, TextFilesReadBackEveryShapeAndValue) {
+  ExpectTextRoundTrips<TDoubleArray>(Name("d1.txt"), ExtremeDoubles);
+  ExpectTextRoundTrips<TDouble2DArray>(Name("d2.txt"), ExtremeDoubles);
+  ExpectTextRoundTrips<TDouble3DArray>(Name("d3.txt"), ExtremeDoubles);
+  ExpectTextRoundTrips<TDouble4DArray>(Name("d4.txt"), ExtremeDoubles);
+  ExpectTextRoundTrips<TIntArray>(Name("i1.txt"), ExtremeIntegers);
+  ExpectTextRoundTrips<TInt2DArray>(Name("i2.txt"), ExtremeIntegers);
+  ExpectTextRoundTrips<TInt3DArray>(Name("i3.txt"), ExtremeIntegers);
+  ExpectTextRoundTrips<TInt4DArray>(Name("i4.txt"), ExtremeIntegers);
+}
+
+// The binary files keep every shape and value to the bit as well.
+TEST_F(ArrayFiles, BinaryFilesReadBackEveryShapeAndValue) {
+  ExpectBinaryRoundTrips<TDouble2DArray>(Name("d2.bin"), ExtremeDoubles);
+  ExpectBinaryRoundTrips<TDouble3DArray>(Name("d3.bin"), ExtremeDoubles);
+  ExpectBinaryRoundTrips<TDouble4DArray>(Name("d4.bin"), ExtremeDoubles);
+  ExpectBinaryRoundTrips<TInt2DArray>(Name("i2.bin"), ExtremeIntegers);
 }
 
 TEST_F(ArrayFiles, BinaryHeaderAtItsOffsets) {

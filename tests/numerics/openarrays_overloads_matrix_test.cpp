@@ -83,6 +83,8 @@ KYT_OVERLOAD(I, LoadArray, CS, IA3&, String&);
 KYT_OVERLOAD(I, LoadArray, CS, DA&, String&);
 KYT_OVERLOAD(I, LoadArray, CS, DA2&, String&);
 KYT_OVERLOAD(I, LoadArray, CS, DA3&, String&);
+KYT_OVERLOAD(I, LoadArray, CS, IA4&, String&);
+KYT_OVERLOAD(I, LoadArray, CS, DA4&, String&);
 KYT_OVERLOAD(void, SaveBinaryArray, CS, const IA2&, CS);
 KYT_OVERLOAD(void, SaveBinaryArray, CS, const DA2&, CS);
 KYT_OVERLOAD(void, SaveBinaryArray, CS, const DA3&, CS);
