@@ -1,7 +1,7 @@
 // Alt with the letter a caption marks with '&' acts on the control of that caption, within the
 // form that has the focus: a button or speed button clicks, a label focuses its FocusControl.
-// The character of a key that acted goes nowhere; the character of one that acted on nothing
-// reaches the focused control as before.
+// The character of an Alt key goes nowhere, whether it acted or not: Alt with a letter is a
+// shortcut, never text. With Ctrl too (AltGr) its character is text.
 #include <memory>
 #include <string>
 
@@ -79,11 +79,14 @@ TEST_F(AccelKeys, AltWithACaptionsLetterActsOnItsControl) {
       {"Alt+M", 'M', {ssAlt}, u'm', "M", false, u""},
       {"Alt+Shift+M", 'M', {ssAlt, ssShift}, u'M', "M", false, u""},
       {"Alt+C after &&", 'C', {ssAlt}, u'c', "C", false, u""},
-      {"Alt+Q: && is no mark", 'Q', {ssAlt}, u'q', "", false, u"q"},
-      {"Alt+O: disabled", 'O', {ssAlt}, u'o', "", false, u"o"},
+      {"Alt+Q: && is no mark", 'Q', {ssAlt}, u'q', "", false, u""},
+      {"Alt+O: disabled", 'O', {ssAlt}, u'o', "", false, u""},
       {"Alt+S: speed button", 'S', {ssAlt}, u's', "S", false, u""},
-      {"Alt+N: no accelerator shown", 'N', {ssAlt}, u'n', "", false, u"n"},
+      {"Alt+N: no accelerator shown", 'N', {ssAlt}, u'n', "", false, u""},
+      {"Alt+Z: no caption has it", 'Z', {ssAlt}, u'z', "", false, u""},
+      {"Alt+Shift+7: no caption has it", '7', {ssAlt, ssShift}, u'&', "", false, u""},
       {"Ctrl+Alt+M", 'M', {ssAlt, ssCtrl}, 0, "", false, u""},
+      {"Ctrl+Alt+Q: AltGr's text", 'Q', {ssAlt, ssCtrl}, u'@', "", false, u"@"},
       {"M alone", 'M', {}, u'm', "", false, u"m"},
       {"Alt+E: the label", 'E', {ssAlt}, u'e', "", true, u""},
   };
