@@ -72,21 +72,22 @@
 //
 // Keyboard. Keys go to the focused control: CN_KEYDOWN first (its default handles Tab and
 // Shift+Tab, moving the focus in tab order, unless the control's WM_GETDLGCODE answer contains
-// DLGC_WANTTAB; Ctrl+Tab and Ctrl+Shift+Tab move the focus whatever the answer; it offers Enter
-// and Escape to the form's controls as CM_DIALOGKEY unless the answer contains
-// DLGC_WANTALLKEYS), then, when that left Result at 0, WM_KEYDOWN: the form's
-// KeyDown first when its KeyPreview is set (unless the control's drop-down list is open: its
-// keys are the list's), then the control's KeyDown; a key set to 0 goes no further. Characters
-// (WM_CHAR) go through KeyPress the same way, key releases through CN_KEYUP and KeyUp. The
-// Menu key (VK_APPS), and Shift+F10 without Ctrl and Alt, send WM_CONTEXTMENU after WM_KEYDOWN
-// unless the control set the key to 0: the control's context menu as a right-button release
-// gives it, with OnContextPopup hearing the point (-1, -1) and the PopupMenu popping up at the
-// caret when the control holds it, else in the middle of the client area (of the parent that
-// takes the message on, when that one shows the menu). A key whose CN_KEYDOWN or WM_KEYDOWN
-// left a non-zero Result sends no character after it (a key merely set to 0 still sends its
-// character). The character a key-down sends goes to the control its key-down went to, while
-// the keys still go to that control: when the key-down's handlers moved the focus, closed the
-// form or showed another (a modal form whose loop meets the character), it goes nowhere.
+// DLGC_WANTTAB; Ctrl+Tab and Ctrl+Shift+Tab move the focus whatever the answer; it offers Enter and
+// Escape to the form's controls as CM_DIALOGKEY unless the answer contains DLGC_WANTALLKEYS), then,
+// when that left Result at 0, WM_KEYDOWN: the form's KeyDown first when its KeyPreview is set
+// (unless the control's drop-down list is open: its keys are the list's), then the control's
+// KeyDown; a key set to 0 goes no further. Characters (WM_CHAR) go through KeyPress the same way,
+// key releases through CN_KEYUP and KeyUp; the character of a key typed with Alt held and Ctrl not
+// is no text and reaches no control's KeyPress (an accelerator, CM_DIALOGCHAR, may act on its key),
+// except an open menu's, which holds the keys. The Menu key (VK_APPS), and Shift+F10 without Ctrl
+// and Alt, send WM_CONTEXTMENU after WM_KEYDOWN unless the control set the key to 0: the control's
+// context menu as a right-button release gives it, with OnContextPopup hearing the point (-1, -1)
+// and the PopupMenu popping up at the caret when the control holds it, else in the middle of the
+// client area (of the parent that takes the message on, when that one shows the menu). A key whose
+// CN_KEYDOWN or WM_KEYDOWN left a non-zero Result sends no character after it (a key merely set to
+// 0 still sends its character). The character a key-down sends goes to the control its key-down
+// went to, while the keys still go to that control: when the key-down's handlers moved the focus,
+// closed the form or showed another (a modal form whose loop meets the character), it goes nowhere.
 //
 // Focus. SetFocus makes a control its form's active control and, when the form is active, the
 // focused control: the control losing the focus gets WM_KILLFOCUS, the one getting it

@@ -4,6 +4,7 @@
 
 #include "platform/controls/framework_state.h"
 #include "platform/controls/responders.h"
+#include "platform/graphics/drawtext.h"
 
 namespace kyt {
 
@@ -272,8 +273,11 @@ class TMenuWindow : public TForm {
     }
     C.Brush().SetStyle(bsClear);
     C.Font().SetColor(text);
-    const String caption = PlainCaption(item.Caption());
-    C.TextOut(r.Left + kCheckColumn, midY - C.TextHeight(caption) / 2, caption);
+    // The caption with its accelerator underlined, as buttons and labels show theirs: the
+    // letter that chooses the item need not be its first.
+    TRect textRect{r.Left + kCheckColumn, midY - C.TextHeight(PlainCaption(item.Caption())) / 2,
+                   r.Right, r.Bottom};
+    DrawText(C, item.Caption(), textRect, DT_SINGLELINE | DT_NOCLIP);
     C.Brush().SetStyle(bsSolid);
     if (item.Count() > 0) {
       // The submenu arrow: a small triangle pointing right.

@@ -411,6 +411,11 @@ void TFramework::RouteKey(const TInputEvent& E) {
       break;
     }
     case ikChar:
+      // A character typed with Alt held (without Ctrl: Ctrl+Alt is AltGr's text) is a
+      // shortcut, not text: an accelerator that matched took it above; otherwise it reaches no
+      // control, as the desktop's text fields ignore Alt+letter. An open menu (holding the
+      // keys) still hears it: there the letter picks an item.
+      if (FKeys[VK_MENU] && !FKeys[VK_CONTROL] && KeyGrab() == nullptr) break;
       SendTo(target, WM_CHAR, E.CharCode, 1);
       break;
     default:

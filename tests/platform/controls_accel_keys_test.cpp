@@ -1,14 +1,18 @@
 // Alt with the letter a caption marks with '&' acts on the control of that caption, within the
 // form that has the focus: a button or speed button clicks, a label focuses its FocusControl.
-// The character of a key that acted goes nowhere; the character of one that acted on nothing
-// reaches the focused control as before.
+// The character of an Alt key goes nowhere, whether it acted or not: Alt with a letter is a
+// shortcut, never text. With Ctrl too (AltGr) its character is text. An open menu underlines
+// the letter of each item.
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "platform/controls/buttons.h"
 #include "platform/controls/extctrls.h"
+#include "platform/controls/menus.h"
 #include "platform/controls/stdctrls.h"
 #include "tests/support/controls_test_util.h"
+#include "tests/support/person_script.h"
 
 namespace kyt {
 namespace {
@@ -79,11 +83,14 @@ TEST_F(AccelKeys, AltWithACaptionsLetterActsOnItsControl) {
       {"Alt+M", 'M', {ssAlt}, u'm', "M", false, u""},
       {"Alt+Shift+M", 'M', {ssAlt, ssShift}, u'M', "M", false, u""},
       {"Alt+C after &&", 'C', {ssAlt}, u'c', "C", false, u""},
-      {"Alt+Q: && is no mark", 'Q', {ssAlt}, u'q', "", false, u"q"},
-      {"Alt+O: disabled", 'O', {ssAlt}, u'o', "", false, u"o"},
+      {"Alt+Q: && is no mark", 'Q', {ssAlt}, u'q', "", false, u""},
+      {"Alt+O: disabled", 'O', {ssAlt}, u'o', "", false, u""},
       {"Alt+S: speed button", 'S', {ssAlt}, u's', "S", false, u""},
-      {"Alt+N: no accelerator shown", 'N', {ssAlt}, u'n', "", false, u"n"},
+      {"Alt+N: no accelerator shown", 'N', {ssAlt}, u'n', "", false, u""},
+      {"Alt+Z: no caption has it", 'Z', {ssAlt}, u'z', "", false, u""},
+      {"Alt+Shift+7: no caption has it", '7', {ssAlt, ssShift}, u'&', "", false, u""},
       {"Ctrl+Alt+M", 'M', {ssAlt, ssCtrl}, 0, "", false, u""},
+      {"Ctrl+Alt+Q: AltGr's text", 'Q', {ssAlt, ssCtrl}, u'@', "", false, u"@"},
       {"M alone", 'M', {}, u'm', "", false, u"m"},
       {"Alt+E: the label", 'E', {ssAlt}, u'e', "", true, u""},
   };
@@ -99,6 +106,57 @@ TEST_F(AccelKeys, AltWithACaptionsLetterActsOnItsControl) {
     EXPECT_EQ(target->Text(), u"");
   }
   other.Hide();
+  f.Hide();
+}
+
+// An open popup menu shows which letter chooses an item, as buttons and labels do: under the
+// 'W' of "x&Wx" a line of the text colour as wide as the letter (the letters x and W have no
+// such line of their own; without the mark nothing is drawn there).
+TEST_F(AccelKeys, AnOpenMenuUnderlinesTheLetterThatChoosesAnItem) {
+  testing_util::TPersonAtTheDesk desk;
+  TForm f;
+  f.SetBounds(100, 100, 300, 200);
+  f.Show();
+  for (const bool marked : {true, false}) {
+    SCOPED_TRACE(marked ? "x&Wx" : "xWx");
+    TPopupMenu menu;
+    auto* item = new TMenuItem();
+    item->SetCaption(marked ? u"x&Wx" : u"xWx");
+    menu.Items().Add(item);
+    std::unique_ptr<TBitmap> shot;
+    Integer letter = 0;  // the width of "W" in the menu's font
+    testing_util::TPersonScript script({
+        [&] { menu.Popup(150, 150); },
+        [&] {
+          for (Integer i = 0; i < Screen().FormCount(); ++i) {
+            TForm* w = Screen().Forms(i);
+            if (w->ClassName() != u"TMenuWindow" || !w->Visible()) continue;
+            shot = Desk().CaptureForm(*w);
+            letter = w->Canvas().TextWidth(u"W");
+          }
+          Desk().PressKey(VK_ESCAPE);
+        },
+    });
+    ASSERT_TRUE(script.PlayUntil([] { return true; }));
+    ASSERT_NE(shot, nullptr);
+    ASSERT_GT(letter, 4);
+    // The longest run of pixels of exactly the text colour in any row.
+    const TColor ink = ColorToRGB(clMenuText);
+    Integer longest = 0;
+    for (Integer y = 0; y < shot->Height(); ++y) {
+      Integer run = 0;
+      for (Integer x = 0; x < shot->Width(); ++x) {
+        run = shot->GetPixel(x, y) == ink ? run + 1 : 0;
+        longest = std::max(longest, run);
+      }
+    }
+    if (marked) {
+      EXPECT_GE(longest, letter - 1);
+      EXPECT_LE(longest, letter + 1);
+    } else {
+      EXPECT_LT(longest, letter - 1);
+    }
+  }
   f.Hide();
 }
 

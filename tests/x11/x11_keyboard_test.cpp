@@ -112,7 +112,8 @@ TEST_F(X11Keyboard, TabLeavesAMemo) {
 }
 
 // Alt with the letter a caption marks: Alt+M clicks the button "&Modal...", Alt+E focuses the
-// edit a label "&Edit:" names as its FocusControl; neither types its letter anywhere.
+// edit a label "&Edit:" names as its FocusControl; neither types its letter anywhere, nor does
+// Alt with a letter no caption marks.
 TEST_F(X11Keyboard, AltWithACaptionsLetterActsOnItsControl) {
   constexpr xcb_keysym_t kAlt = 0xFFE9;
   TForm f;
@@ -138,6 +139,9 @@ TEST_F(X11Keyboard, AltWithACaptionsLetterActsOnItsControl) {
   Keys("x");
   EXPECT_EQ(StringToUtf8(typing->Text()), "");
   EXPECT_EQ(StringToUtf8(target->Text()), "x");
+  Keys("z", {kAlt});
+  Keys("y");
+  EXPECT_EQ(StringToUtf8(target->Text()), "xy");
   EXPECT_EQ(clicks, 1);
   f.Hide();
 }
